@@ -1,0 +1,26 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+class Engine;
+class Input;
+
+// What the frame loop needs from the platform: a screen, input, a clock and somewhere to show
+// the frame. The SDL backend opens a window; the headless one runs deterministically for tests.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Drawable size in pixels.
+    virtual glm::ivec2 screenSize() const = 0;
+    // Feeds the input that arrived since the last frame and returns this frame's delta time.
+    virtual float BeginFrame(Input& input) = 0;
+    // Shows the finished frame.
+    virtual void Present(Engine& /*engine*/) {}
+    // The user asked to close the program (window closed).
+    virtual bool quitRequested() const { return false; }
+};
+
+} // namespace engine

@@ -1,0 +1,245 @@
+#include "engine/core/Engine.h"
+
+#include "engine/backends/Backend.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+
+namespace {
+
+Engine* s_current = nullptr;
+
+GameObject* FindInTree(GameObject& object, const auto& matches) {
+    if (!object.activeInHierarchy()) return nullptr;
+    if (matches(object)) return &object;
+    for (GameObject* child : object.children())
+        if (GameObject* found = FindInTree(*child, matches)) return found;
+    return nullptr;
+}
+
+void CollectInTree(GameObject& object, const auto& matches, std::vector<GameObject*>& out) {
+    if (!object.activeInHierarchy()) return;
+    if (matches(object)) out.push_back(&object);
+    for (GameObject* child : object.children()) CollectInTree(*child, matches, out);
+}
+
+void CollectUpdatable(GameObject& object, std::vector<Ref<Component>>& out) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& c : object.components())
+        if (c->enabled() && Lifecycle::Started(*c)) out.emplace_back(c.get());
+    for (GameObject* child : object.children()) CollectUpdatable(*child, out);
+}
+
+} // namespace
+
+Engine::Engine(Backend& backend, Paths paths) : m_backend(backend), m_paths(std::move(paths)) {
+    if (m_paths.persistentData.empty() && m_paths.streamingAssets.empty() && m_paths.resources.empty())
+        m_paths = Paths::Resolve({});
+    s_current = this;
+}
+
+Engine::~Engine() {
+    if (m_activeScene)
+        for (GameObject* root : m_activeScene->roots()) DestroyImmediate(root);
+    ReleaseRetired();
+    m_activeScene.reset();
+    m_retiredScenes.clear();
+    if (s_current == this) s_current = nullptr;
+}
+
+Engine* Engine::Current() { return s_current; }
+
+Preferences& Engine::preferences() {
+    if (!m_preferences) m_preferences = std::make_unique<Preferences>(m_paths.persistentData / "preferences.json");
+    return *m_preferences;
+}
+
+int Engine::screenWidth() const { return m_backend.screenSize().x; }
+int Engine::screenHeight() const { return m_backend.screenSize().y; }
+
+void Engine::RegisterScene(std::string nameOrPath, SceneBuilder builder) {
+    m_sceneBuilders[std::move(nameOrPath)] = std::move(builder);
+}
+
+bool Engine::HasScene(std::string_view nameOrPath) const {
+    return m_sceneBuilders.find(nameOrPath) != m_sceneBuilders.end();
+}
+
+void Engine::LoadScene(std::string_view nameOrPath) {
+    m_requestedScene = std::string(nameOrPath);
+    m_asyncLoad.reset();
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view nameOrPath) {
+    if (!HasScene(nameOrPath)) {
+        Log::Error("Scene \"{0}\" cannot be loaded: no scene is registered under that name or path",
+                   std::string(nameOrPath));
+        return nullptr;
+    }
+    m_asyncLoad = std::make_shared<AsyncOperation>();
+    m_asyncScene = std::string(nameOrPath);
+    m_requestedScene.clear();
+    return m_asyncLoad;
+}
+
+void Engine::LoadSceneNow(std::string_view nameOrPath) {
+    s_current = this;
+    ActivateScene(std::string(nameOrPath));
+    ReleaseRetired();
+}
+
+void Engine::ActivateScene(const std::string& name) {
+    auto builder = m_sceneBuilders.find(name);
+    if (builder == m_sceneBuilders.end()) {
+        Log::Error("Scene \"{0}\" cannot be loaded: no scene is registered under that name or path", name);
+        return;
+    }
+    if (m_activeScene) {
+        for (GameObject* root : m_activeScene->roots()) DestroyImmediate(root);
+        m_retiredScenes.push_back(std::move(m_activeScene));
+    }
+    m_pendingStarts.clear();
+
+    m_activeScene = std::make_unique<Scene>(*this, name);
+    Scene& scene = *m_activeScene;
+    scene.m_building = true;
+    builder->second(scene);
+    scene.m_building = false;
+
+    // Every object exists now; wake them object by object in creation order.
+    auto created = std::move(scene.m_createdWhileBuilding);
+    for (auto& object : created) {
+        if (!object || !object->activeInHierarchy()) continue;
+        std::vector<Ref<Component>> components;
+        for (const auto& c : object->components()) components.emplace_back(c.get());
+        for (auto& c : components)
+            if (c) Lifecycle::Activate(*c);
+    }
+    sceneLoaded.Raise(scene, LoadSceneMode::Single);
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    if (!m_activeScene) return nullptr;
+    auto matches = [&](const GameObject& o) { return o.name() == name; };
+    for (GameObject* root : m_activeScene->roots())
+        if (GameObject* found = FindInTree(*root, matches)) return found;
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    if (!m_activeScene) return nullptr;
+    auto matches = [&](const GameObject& o) { return o.CompareTag(tag); };
+    for (GameObject* root : m_activeScene->roots())
+        if (GameObject* found = FindInTree(*root, matches)) return found;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    if (!m_activeScene) return found;
+    auto matches = [&](const GameObject& o) { return o.CompareTag(tag); };
+    for (GameObject* root : m_activeScene->roots()) CollectInTree(*root, matches, found);
+    return found;
+}
+
+Camera* Engine::mainCamera() const {
+    for (GameObject* object : FindGameObjectsWithTag("MainCamera"))
+        if (auto* camera = object->GetComponent<Camera>(); camera && camera->isActiveAndEnabled()) return camera;
+    return nullptr;
+}
+
+void Engine::QueueStart(Component& component) { m_pendingStarts.emplace_back(&component); }
+
+void Engine::QueueDestroy(GameObject& object) { m_pendingObjectDestroys.emplace_back(&object); }
+
+void Engine::QueueDestroy(Component& component) { m_pendingComponentDestroys.emplace_back(&component); }
+
+void Engine::Retire(std::unique_ptr<GameObject> object) { m_retiredObjects.push_back(std::move(object)); }
+
+void Engine::Retire(std::unique_ptr<Component> component) { m_retiredComponents.push_back(std::move(component)); }
+
+void Engine::Step() {
+    s_current = this;
+    m_input.BeginFrame();
+    float dt = m_backend.BeginFrame(m_input);
+    m_time.deltaTime = dt;
+    m_time.time += dt;
+    ++m_time.frameCount;
+
+    RunPendingStarts();
+    RunUpdates();
+    m_scheduler.RunDueInvocations();
+    m_scheduler.ResumeCoroutines();
+    for (auto& task : m_lateFrameTasks) task(*this);
+    m_physics.UpdateContacts();
+    RunDeferredDestroys();
+    SwitchSceneIfRequested();
+    ReleaseRetired();
+    m_backend.Present(*this);
+}
+
+void Engine::RunPendingStarts() {
+    // Starts queued by a Start run in this same pass wait for the next frame.
+    auto pending = std::move(m_pendingStarts);
+    m_pendingStarts.clear();
+    for (auto& c : pending)
+        if (c) Lifecycle::StartIfDue(*c);
+}
+
+void Engine::RunUpdates() {
+    if (!m_activeScene) return;
+    std::vector<Ref<Component>> updatable;
+    for (GameObject* root : m_activeScene->roots()) CollectUpdatable(*root, updatable);
+    for (auto& c : updatable)
+        if (c && c->isActiveAndEnabled()) c->Update();
+}
+
+void Engine::RunDeferredDestroys() {
+    auto components = std::move(m_pendingComponentDestroys);
+    m_pendingComponentDestroys.clear();
+    for (auto& c : components) DestroyImmediate(c.get());
+    auto objects = std::move(m_pendingObjectDestroys);
+    m_pendingObjectDestroys.clear();
+    for (auto& o : objects) DestroyImmediate(o.get());
+}
+
+void Engine::SwitchSceneIfRequested() {
+    if (!m_requestedScene.empty()) {
+        std::string name = std::move(m_requestedScene);
+        m_requestedScene.clear();
+        ActivateScene(name);
+        return;
+    }
+    if (!m_asyncLoad) return;
+    // The scene is "loaded" in the background within a frame; it then waits at 0.9 for permission.
+    if (m_asyncLoad->progress < 0.9f) {
+        m_asyncLoad->progress = 0.9f;
+        return;
+    }
+    if (!m_asyncLoad->allowSceneActivation) return;
+    auto load = std::move(m_asyncLoad);
+    m_asyncLoad.reset();
+    load->progress = 1.0f;
+    load->isDone = true;
+    ActivateScene(m_asyncScene);
+}
+
+void Engine::ReleaseRetired() {
+    // Released objects may retire others in their destructors; loop until nothing is left.
+    while (!m_retiredComponents.empty() || !m_retiredObjects.empty() || !m_retiredScenes.empty()) {
+        auto components = std::move(m_retiredComponents);
+        m_retiredComponents.clear();
+        components.clear();
+        auto objects = std::move(m_retiredObjects);
+        m_retiredObjects.clear();
+        objects.clear();
+        auto scenes = std::move(m_retiredScenes);
+        m_retiredScenes.clear();
+        scenes.clear();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/scheduling/Scheduler.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Backend;
+class Camera;
+class Component;
+
+enum class LoadSceneMode { Single };
+
+// A scene load started with Engine::LoadSceneAsync. Progress stops at 0.9 until activation is
+// allowed; the scene is switched in at the end of a frame, then isDone turns true.
+struct AsyncOperation {
+    float progress = 0;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+};
+
+// The running program: its scenes, the frame loop and the services every component reaches
+// through its game object (time, input, scheduling, physics, storage).
+class Engine {
+public:
+    explicit Engine(Backend& backend, Paths paths = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that is running a frame now, or the one created last. For code that has no
+    // object to ask (process-wide helpers); prefer an object's engine().
+    static Engine* Current();
+
+    // Scenes are registered by name or path with the function that builds them.
+    void RegisterScene(std::string nameOrPath, SceneBuilder builder);
+    bool HasScene(std::string_view nameOrPath) const;
+    // Replaces the loaded scene at the end of the frame.
+    void LoadScene(std::string_view nameOrPath);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view nameOrPath);
+    // Replaces the loaded scene now; for start-up and tests.
+    void LoadSceneNow(std::string_view nameOrPath);
+    Scene* activeScene() const { return m_activeScene.get(); }
+    // Raised after a scene was built and activated.
+    Event<Scene&, LoadSceneMode> sceneLoaded;
+
+    // Active objects only, depth first through the loaded scene.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <typename T>
+    T* FindObjectOfType() const;
+
+    // The first active camera tagged "MainCamera", or null.
+    Camera* mainCamera() const;
+
+    // Runs one frame: input, starts, updates, invocations, coroutines, tweens, trigger contacts,
+    // deferred destroys, scene switch, draw.
+    void Step();
+
+    const Time& time() const { return m_time; }
+    Input& input() { return m_input; }
+    const Input& input() const { return m_input; }
+    Scheduler& scheduler() { return m_scheduler; }
+    Physics2D& physics() { return m_physics; }
+    Backend& backend() const { return m_backend; }
+    const Paths& paths() const { return m_paths; }
+    Preferences& preferences();
+    // Screen size in pixels, from the backend.
+    int screenWidth() const;
+    int screenHeight() const;
+
+    // Per-frame work of modules outside the core (tweens, audio): run after coroutines.
+    using FrameTask = std::function<void(Engine&)>;
+    void AddLateFrameTask(FrameTask task) { m_lateFrameTasks.push_back(std::move(task)); }
+
+    // Lifecycle bookkeeping used by GameObject and Component.
+    void QueueStart(Component& component);
+    void QueueDestroy(GameObject& object);
+    void QueueDestroy(Component& component);
+    void Retire(std::unique_ptr<GameObject> object);
+    void Retire(std::unique_ptr<Component> component);
+
+private:
+    void RunPendingStarts();
+    void RunUpdates();
+    void RunDeferredDestroys();
+    void SwitchSceneIfRequested();
+    void ActivateScene(const std::string& name);
+    void ReleaseRetired();
+
+    Backend& m_backend;
+    Paths m_paths;
+    std::unique_ptr<Preferences> m_preferences;
+    Time m_time;
+    Input m_input;
+    Scheduler m_scheduler{m_time};
+    Physics2D m_physics;
+    std::map<std::string, SceneBuilder, std::less<>> m_sceneBuilders;
+    std::unique_ptr<Scene> m_activeScene;
+    std::vector<std::unique_ptr<Scene>> m_retiredScenes;
+
+    std::string m_requestedScene;
+    std::shared_ptr<AsyncOperation> m_asyncLoad;
+    std::string m_asyncScene;
+
+    std::vector<Ref<Component>> m_pendingStarts;
+    std::vector<Ref<GameObject>> m_pendingObjectDestroys;
+    std::vector<Ref<Component>> m_pendingComponentDestroys;
+    std::vector<std::unique_ptr<GameObject>> m_retiredObjects;
+    std::vector<std::unique_ptr<Component>> m_retiredComponents;
+    std::vector<FrameTask> m_lateFrameTasks;
+};
+
+template <typename T>
+T* Engine::FindObjectOfType() const {
+    if (!m_activeScene) return nullptr;
+    for (GameObject* root : m_activeScene->roots())
+        if (T* found = root->GetComponentInChildren<T>()) return found;
+    return nullptr;
+}
+
+} // namespace engine

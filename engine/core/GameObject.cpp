@@ -1,0 +1,155 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : m_scene(&scene), m_name(std::move(name)), m_transform(std::make_unique<Transform>(*this)) {}
+
+GameObject::~GameObject() = default;
+
+Engine& GameObject::engine() const { return m_scene->engine(); }
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->m_parent)
+        if (!o->m_activeSelf) return false;
+    return alive();
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active || !alive()) return;
+    bool wasActive = activeInHierarchy();
+    m_activeSelf = active;
+    bool nowActive = activeInHierarchy();
+    if (m_scene->building()) return;
+    if (!wasActive && nowActive) Lifecycle::ActivateTree(*this);
+    if (wasActive && !nowActive) Lifecycle::DeactivateTree(*this);
+}
+
+std::vector<GameObject*> GameObject::children() const {
+    std::vector<GameObject*> list;
+    list.reserve(m_children.size());
+    for (const auto& c : m_children) list.push_back(c.get());
+    return list;
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+    for (const auto& c : m_children)
+        if (c->alive() && c->m_name == name) return c.get();
+    return nullptr;
+}
+
+GameObject& GameObject::CreateChild(std::string name) {
+    m_children.push_back(std::make_unique<GameObject>(*m_scene, std::move(name)));
+    GameObject& child = *m_children.back();
+    child.m_parent = this;
+    m_scene->NoteCreated(child);
+    return child;
+}
+
+std::unique_ptr<GameObject> GameObject::Detach(GameObject& child) {
+    auto it = std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == &child; });
+    assert(it != m_children.end() && "Detach: not a child of this object");
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    m_children.erase(it);
+    owned->m_parent = nullptr;
+    return owned;
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == m_parent || parent == this) return;
+    for (GameObject* up = parent; up; up = up->m_parent)
+        assert(up != this && "SetParent: an object cannot become its own descendant");
+
+    bool wasActive = activeInHierarchy();
+    glm::vec3 position = m_transform->position();
+    glm::quat rotation = m_transform->rotation();
+    glm::vec3 scale = m_transform->lossyScale();
+
+    std::unique_ptr<GameObject> self = m_parent ? m_parent->Detach(*this) : m_scene->Detach(*this);
+    if (parent) {
+        m_parent = parent;
+        parent->m_children.push_back(std::move(self));
+    } else {
+        m_scene->Adopt(std::move(self));
+    }
+
+    if (worldPositionStays) {
+        m_transform->SetPosition(position);
+        m_transform->SetRotation(rotation);
+        glm::vec3 parentScale = parent ? parent->transform().lossyScale() : glm::vec3(1);
+        glm::vec3 local = scale;
+        for (int i = 0; i < 3; ++i) local[i] = parentScale[i] != 0 ? scale[i] / parentScale[i] : scale[i];
+        m_transform->SetLocalScale(local);
+    }
+
+    if (m_scene->building()) return;
+    bool nowActive = activeInHierarchy();
+    if (!wasActive && nowActive) Lifecycle::ActivateTree(*this);
+    if (wasActive && !nowActive) Lifecycle::DeactivateTree(*this);
+}
+
+void GameObject::SetAsLastSibling() {
+    auto& siblings = m_parent ? m_parent->m_children : m_scene->m_roots;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+    if (it == siblings.end()) return;
+    std::rotate(it, it + 1, siblings.end());
+}
+
+std::size_t GameObject::siblingIndex() const {
+    const auto& siblings = m_parent ? m_parent->m_children : m_scene->m_roots;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+    return static_cast<std::size_t>(it - siblings.begin());
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component) {
+    component->m_gameObject = this;
+    m_components.push_back(std::move(component));
+    Component& added = *m_components.back();
+    Lifecycle::Activate(added);
+    return added;
+}
+
+void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
+    replacement->SetLocalPosition(m_transform->localPosition());
+    replacement->SetLocalRotation(m_transform->localRotation());
+    replacement->SetLocalScale(m_transform->localScale());
+    m_transform = std::move(replacement);
+}
+
+void Destroy(GameObject* object) {
+    if (object && object->alive()) object->engine().QueueDestroy(*object);
+}
+
+void Destroy(Component* component) {
+    if (component && component->alive()) component->engine().QueueDestroy(*component);
+}
+
+void DestroyImmediate(GameObject* object) {
+    if (!object || !object->alive()) return;
+    Engine& engine = object->engine();
+    Lifecycle::Retire(*object);
+    GameObject* parent = object->parent();
+    engine.Retire(parent ? parent->Detach(*object) : object->scene().Detach(*object));
+}
+
+void DestroyImmediate(Component* component) {
+    if (!component || !component->alive()) return;
+    GameObject& owner = component->gameObject();
+    Lifecycle::Retire(*component);
+    auto& list = owner.m_components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
+    if (it == list.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    list.erase(it);
+    owner.engine().Retire(std::move(owned));
+}
+
+} // namespace engine

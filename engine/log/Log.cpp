@@ -1,0 +1,100 @@
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+std::vector<LogSink*>& Sinks() {
+    static std::vector<LogSink*> sinks;
+    return sinks;
+}
+
+template <typename Number>
+std::string ShortestText(Number value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+std::string ToText(std::string_view value) { return std::string(value); }
+std::string ToText(const std::string& value) { return value; }
+std::string ToText(const char* value) { return value ? std::string(value) : std::string(); }
+std::string ToText(bool value) { return value ? "True" : "False"; }
+std::string ToText(float value) { return ShortestText(value); }
+std::string ToText(double value) { return ShortestText(value); }
+std::string ToText(int value) { return std::to_string(value); }
+std::string ToText(long value) { return std::to_string(value); }
+std::string ToText(long long value) { return std::to_string(value); }
+std::string ToText(unsigned value) { return std::to_string(value); }
+std::string ToText(unsigned long value) { return std::to_string(value); }
+std::string ToText(unsigned long long value) { return std::to_string(value); }
+
+std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{') {
+            size_t close = pattern.find('}', i + 1);
+            if (close != std::string_view::npos && close > i + 1) {
+                std::string_view digits = pattern.substr(i + 1, close - i - 1);
+                size_t index = 0;
+                auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+                if (error == std::errc() && end == digits.data() + digits.size() && index < args.size()) {
+                    out += args[index];
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    auto& sinks = Sinks();
+    if (!sinks.empty()) {
+        sinks.back()->Write(level, text);
+        return;
+    }
+    std::fprintf(stderr, "%.*s\t%.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
+                 static_cast<int>(text.size()), text.data());
+}
+
+void Log::PushSink(LogSink* sink) { Sinks().push_back(sink); }
+
+void Log::PopSink(LogSink* sink) {
+    auto& sinks = Sinks();
+    auto it = std::find(sinks.rbegin(), sinks.rend(), sink);
+    if (it != sinks.rend()) sinks.erase(std::next(it).base());
+}
+
+std::vector<std::string> LogCapture::Of(LogLevel level) const {
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+        if (line.level == level) out.push_back(line.text);
+    return out;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+int LogCapture::Count(std::string_view text) const {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; }));
+}
+
+} // namespace engine

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test.
+#   scripts/test.sh            release build (warnings are errors when CI is set)
+#   scripts/test.sh asan       the same tests under the address and undefined-behaviour sanitizers
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+preset="${1:-release}"
+
+scripts/setup.sh
+if [[ "${CI:-}" == "true" ]]; then export PICTUREBOOK_WERROR=ON; else export PICTUREBOOK_WERROR="${PICTUREBOOK_WERROR:-OFF}"; fi
+
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+# Tests that need a display get a virtual one.
+exec xvfb-run -a -s "-screen 0 1280x800x24" ctest --preset "$preset" -j "$(nproc)"
