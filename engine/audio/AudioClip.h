@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A sound decoded to PCM: interleaved 32-bit float samples, `channels()` per frame.
+// Clips are shared data (std::shared_ptr); players and devices only read them.
+class AudioClip {
+public:
+    // The PCM format every decoded clip has. The mixer converts whatever the file holds to it.
+    static constexpr int kFrequency = 44100;
+    static constexpr int kChannels = 2;
+
+    // Decodes a WAV or OGG file held in memory. Returns null and logs one line on bad data.
+    // Decoding needs SDL2_mixer open; when no audio device opened it, it is opened once on SDL's
+    // "dummy" driver, so decoding works without a sound card.
+    static std::shared_ptr<AudioClip> Decode(std::string name, const std::vector<std::uint8_t>& bytes);
+
+    // A clip from PCM already in memory (generated tones, tests).
+    AudioClip(std::string name, std::vector<float> samples, int frequency = kFrequency, int channels = kChannels);
+
+    const std::string& name() const { return m_name; }
+    int frequency() const { return m_frequency; }
+    int channels() const { return m_channels; }
+    // Sample frames (one sample per channel each).
+    std::int64_t frames() const { return m_channels > 0 ? static_cast<std::int64_t>(m_samples.size()) / m_channels : 0; }
+    // Length in seconds.
+    float length() const { return m_frequency > 0 ? static_cast<float>(static_cast<double>(frames()) / m_frequency) : 0.0f; }
+    // Interleaved samples, -1..1.
+    const std::vector<float>& samples() const { return m_samples; }
+
+private:
+    std::string m_name;
+    std::vector<float> m_samples;
+    int m_frequency = kFrequency;
+    int m_channels = kChannels;
+};
+
+} // namespace engine
