@@ -1,0 +1,86 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Rect RectTransform::parentRect() const {
+    if (auto* up = dynamic_cast<const RectTransform*>(parent())) return up->rect();
+    return {};
+}
+
+Rect RectTransform::rect() const {
+    const glm::vec2 size = parentRect().size() * (m_anchorMax - m_anchorMin) + m_sizeDelta;
+    return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
+}
+
+glm::vec2 RectTransform::AnchorReference() const {
+    const Rect outer = parentRect();
+    const glm::vec2 anchor = m_anchorMin + (m_anchorMax - m_anchorMin) * m_pivot;
+    return outer.min() + outer.size() * anchor;
+}
+
+void RectTransform::SetAnchorMin(glm::vec2 anchor) {
+    m_anchorMin = anchor;
+    Refresh();
+}
+
+void RectTransform::SetAnchorMax(glm::vec2 anchor) {
+    m_anchorMax = anchor;
+    Refresh();
+}
+
+void RectTransform::SetAnchors(glm::vec2 anchorMin, glm::vec2 anchorMax) {
+    m_anchorMin = anchorMin;
+    m_anchorMax = anchorMax;
+    Refresh();
+}
+
+void RectTransform::SetPivot(glm::vec2 pivot) {
+    // The local position stays; the rect moves around it, so the anchored position changes.
+    const glm::vec3 kept = localPosition();
+    m_pivot = pivot;
+    SetLocalPosition(kept);
+    RefreshChildren();
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 position) {
+    m_anchoredPosition = position;
+    Refresh();
+}
+
+void RectTransform::SetSizeDelta(glm::vec2 size) {
+    m_sizeDelta = size;
+    Refresh();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    const int i = static_cast<int>(axis);
+    const float spread = parentRect().size()[i] * (m_anchorMax[i] - m_anchorMin[i]);
+    m_sizeDelta[i] = size - spread;
+    Refresh();
+}
+
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    const Rect r = rect();
+    return {TransformPoint({r.xMin(), r.yMin(), 0}), TransformPoint({r.xMin(), r.yMax(), 0}),
+            TransformPoint({r.xMax(), r.yMax(), 0}), TransformPoint({r.xMax(), r.yMin(), 0})};
+}
+
+void RectTransform::SetLocalPosition(glm::vec3 position) {
+    Transform::SetLocalPosition(position);
+    m_anchoredPosition = glm::vec2(position) - AnchorReference();
+}
+
+void RectTransform::Refresh() {
+    const glm::vec2 at = AnchorReference() + m_anchoredPosition;
+    Transform::SetLocalPosition({at.x, at.y, localPosition().z});
+    RefreshChildren();
+}
+
+void RectTransform::RefreshChildren() {
+    for (GameObject* child : gameObject().children())
+        if (auto* rt = dynamic_cast<RectTransform*>(&child->transform())) rt->Refresh();
+}
+
+} // namespace engine
