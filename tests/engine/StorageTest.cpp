@@ -1,0 +1,99 @@
+#include "engine/log/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempFolder {
+    TempFolder() {
+        path = fs::temp_directory_path() / ("pb-storage-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, ec);
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+} // namespace
+
+TEST(PreferencesTest, ValuesSurviveANewStore) {
+    TempFolder folder;
+    {
+        Preferences prefs(folder.path / "preferences.json");
+        EXPECT_EQ(prefs.GetInt("reader_language", 7), 7);
+        prefs.SetInt("reader_language", 1);
+    }
+    Preferences again(folder.path / "preferences.json");
+    EXPECT_TRUE(again.HasKey("reader_language"));
+    EXPECT_EQ(again.GetInt("reader_language"), 1);
+}
+
+TEST(PreferencesTest, DamagedFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
+    TempFolder folder;
+    fs::path file = folder.path / "preferences.json";
+    for (const char* damaged : {"{\"reader_language\": 1", "[1, 2]", "{\"reader_language\": \"one\"}"}) {
+        {
+            std::ofstream out(file);
+            out << damaged;
+        }
+        LogCapture log;
+        Preferences prefs(file);
+        EXPECT_EQ(prefs.GetInt("reader_language", 0), 0) << damaged;
+        EXPECT_EQ(log.Of(LogLevel::Warning).size(), 1u) << damaged;
+        EXPECT_FALSE(fs::exists(file)) << "the damaged file was moved, not overwritten";
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(folder.path))
+            if (entry.path().filename().string().starts_with("preferences.json.damaged-") &&
+                ReadWholeFile(entry.path()) == std::string(damaged))
+                ++kept;
+        EXPECT_EQ(kept, 1) << damaged;
+    }
+}
+
+TEST(PreferencesTest, UnwritableFolderWarnsOnceAndKeepsValuesForTheRun) {
+    TempFolder folder;
+    // A path below a regular file can never be created, whoever runs the test.
+    std::ofstream(folder.path / "not-a-folder") << "x";
+    LogCapture log;
+    Preferences prefs(folder.path / "not-a-folder" / "preferences.json");
+    prefs.SetInt("a", 1);
+    prefs.SetInt("b", 2);
+    EXPECT_EQ(prefs.GetInt("b"), 2);
+    EXPECT_EQ(log.Of(LogLevel::Warning).size(), 1u);
+}
+
+TEST(AtomicFileTest, FailedWriteLeavesThePreviousFile) {
+    TempFolder folder;
+    fs::path file = folder.path / "data.json";
+    ASSERT_TRUE(WriteFileAtomically(file, "old"));
+    // The temporary file's place is taken by a folder, so the write fails before the rename.
+    fs::create_directories(fs::path(file.string() + ".tmp-" + std::to_string(::getpid())));
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(file, "new", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadWholeFile(file), "old");
+}
+
+TEST(LogTest, PlaceholdersAreFilledInOrder) {
+    EXPECT_EQ(Format("({0}) failed to perform Performance of type ({1})!", "cat", "Move"),
+              "(cat) failed to perform Performance of type (Move)!");
+    EXPECT_EQ(Format("{1} {0} {2}", 3, 1.5f, true), "1.5 3 True");
+    EXPECT_EQ(Format("page {0} of {1}", 7), "page 7 of {1}");
+    LogCapture log;
+    Log::Warning("Invalid {0}", -1);
+    EXPECT_EQ(log.lines, (std::vector<LogLine>{{LogLevel::Warning, "Invalid -1"}}));
+}
