@@ -4,6 +4,15 @@
 
 namespace engine {
 
+RectTransform& RectTransform::Ensure(GameObject& object) {
+    if (auto* rt = Of(object)) return *rt;
+    return object.UseTransform<RectTransform>();
+}
+
+RectTransform* RectTransform::Of(const GameObject& object) {
+    return dynamic_cast<RectTransform*>(&object.transform());
+}
+
 Rect RectTransform::parentRect() const {
     if (auto* up = dynamic_cast<const RectTransform*>(parent())) return up->rect();
     return {};
@@ -80,7 +89,7 @@ void RectTransform::Refresh() {
 
 void RectTransform::RefreshChildren() {
     for (GameObject* child : gameObject().children())
-        if (auto* rt = dynamic_cast<RectTransform*>(&child->transform())) rt->Refresh();
+        if (auto* rt = Of(*child)) rt->Refresh();
 }
 
 } // namespace engine

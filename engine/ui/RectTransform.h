@@ -17,6 +17,12 @@ class RectTransform : public Transform {
 public:
     explicit RectTransform(GameObject& owner) : Transform(owner) {}
 
+    // The object's rect transform, swapping its plain transform for one (local placement kept)
+    // when it has none yet. Hold no reference to the old transform across this call.
+    static RectTransform& Ensure(GameObject& object);
+    // The object's rect transform, or null when it has a plain transform.
+    static RectTransform* Of(const GameObject& object);
+
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
     glm::vec2 anchorMin() const { return m_anchorMin; }

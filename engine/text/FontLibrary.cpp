@@ -1,0 +1,99 @@
+#include "engine/text/FontLibrary.h"
+
+#include "engine/log/Log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace engine {
+
+struct FontLibrary::Fonts {
+    bool ready = false;
+    std::map<std::pair<std::string, int>, TTF_Font*, std::less<>> open;
+    std::set<std::string, std::less<>> missing;
+};
+
+FontLibrary& FontLibrary::Shared() {
+    // Never destroyed: fonts stay open until the process ends, after every other static is gone.
+    static FontLibrary* library = new FontLibrary();
+    return *library;
+}
+
+FontLibrary::FontLibrary() : m_fonts(std::make_unique<Fonts>()) {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        Log::Error("Unable to start the font library: {0}", std::string(TTF_GetError()));
+        return;
+    }
+    m_fonts->ready = true;
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : m_fonts->open) TTF_CloseFont(font);
+}
+
+void* FontLibrary::Open(std::string_view fontPath, int pixelSize) {
+    if (!m_fonts->ready) return nullptr;
+    std::string path = fontPath.empty() ? std::string(kDefaultFontPath) : std::string(fontPath);
+    pixelSize = std::max(1, pixelSize);
+    auto key = std::make_pair(path, pixelSize);
+    if (auto found = m_fonts->open.find(key); found != m_fonts->open.end()) return found->second;
+    if (m_fonts->missing.contains(path)) return nullptr;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        Log::Error("Unable to open font {0}: {1}", path, std::string(TTF_GetError()));
+        m_fonts->missing.insert(path);
+        return nullptr;
+    }
+    m_fonts->open.emplace(std::move(key), font);
+    return font;
+}
+
+bool FontLibrary::MeasureLine(std::string_view fontPath, int pixelSize, std::string_view utf8, glm::ivec2& size) {
+    auto* font = static_cast<TTF_Font*>(Open(fontPath, pixelSize));
+    if (!font) return false;
+    size = {0, TTF_FontHeight(font)};
+    if (utf8.empty()) return true;
+    std::string line(utf8);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return false;
+    size = {w, h};
+    return true;
+}
+
+int FontLibrary::LineSkip(std::string_view fontPath, int pixelSize) {
+    auto* font = static_cast<TTF_Font*>(Open(fontPath, pixelSize));
+    return font ? TTF_FontLineSkip(font) : 0;
+}
+
+int FontLibrary::LineHeight(std::string_view fontPath, int pixelSize) {
+    auto* font = static_cast<TTF_Font*>(Open(fontPath, pixelSize));
+    return font ? TTF_FontHeight(font) : 0;
+}
+
+Texture FontLibrary::RenderLine(std::string_view fontPath, int pixelSize, std::string_view utf8) {
+    auto* font = static_cast<TTF_Font*>(Open(fontPath, pixelSize));
+    if (!font || utf8.empty()) return {};
+    std::string line(utf8);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!rendered) return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) return {};
+    Texture texture(line, rgba->w, rgba->h, {});
+    SDL_LockSurface(rgba);
+    const auto* source = static_cast<const std::uint8_t*>(rgba->pixels);
+    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(source + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), rowBytes,
+                    texture.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return texture;
+}
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/render/Texture.h"
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// TrueType fonts through SDL2_ttf, opened once per file and pixel size and kept for the process.
+// Works without a display. Fonts are looked up by file path; an empty path is the default font.
+class FontLibrary {
+public:
+    // Andika, a typeface made for beginning readers.
+    static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
+
+    static FontLibrary& Shared();
+
+    // Width and height in pixels of one line of text at `pixelSize`; false when the font is missing.
+    bool MeasureLine(std::string_view fontPath, int pixelSize, std::string_view utf8, glm::ivec2& size);
+    // Distance between two baselines, in pixels; 0 when the font is missing.
+    int LineSkip(std::string_view fontPath, int pixelSize);
+    // Height of a line (ascent + descent), in pixels; 0 when the font is missing.
+    int LineHeight(std::string_view fontPath, int pixelSize);
+    // One line drawn in white with anti-aliased alpha; empty for empty text or a missing font.
+    Texture RenderLine(std::string_view fontPath, int pixelSize, std::string_view utf8);
+
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+private:
+    FontLibrary();
+    ~FontLibrary();
+    struct Fonts;
+    // The opened font, or null (logged once per path) when it cannot be opened.
+    void* Open(std::string_view fontPath, int pixelSize);
+
+    std::unique_ptr<Fonts> m_fonts;
+};
+
+} // namespace engine

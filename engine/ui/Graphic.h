@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
+
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+class Canvas;
+
+// Something drawn on a canvas within its rect: the base of text elements and images. Adding one
+// turns the object's transform into a rect transform. Pointer events hit graphics whose
+// raycastTarget is on.
+class Graphic : public Component {
+public:
+    glm::vec4 color{1, 1, 1, 1};
+    bool raycastTarget = true;
+
+    RectTransform& rectTransform() const { return RectTransform::Ensure(gameObject()); }
+    // The nearest canvas among this object and its ancestors, or null.
+    Canvas* canvas() const;
+
+    void Awake() override { RectTransform::Ensure(gameObject()); }
+};
+
+} // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+class Camera;
+class RectTransform;
+
+// Conversions between screen pixels and rect transforms through a camera.
+class RectTransformUtility {
+public:
+    // The point of `rect`'s local plane (z = 0) under a screen pixel. Without a camera, screen
+    // pixels are taken as world points. False when the ray runs parallel to the plane.
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,
+                                                   const Camera* camera, glm::vec2& localPoint);
+    // The same point in world space.
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,
+                                                   const Camera* camera, glm::vec3& worldPoint);
+    // Whether a screen pixel falls within the rect.
+    static bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint, const Camera* camera);
+};
+
+} // namespace engine

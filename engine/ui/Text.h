@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/ui/FontMetric.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/TextAnchor.h"
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// A text element on a canvas. Its preferred size is the size of its text in its font at
+// `fontSize` (canvas units, one per font pixel), one line per '\n', never wrapped. Drawn with
+// the same font through SDL2_ttf.
+class Text : public Graphic, public LayoutElement {
+public:
+    Text() { color = {50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f}; }
+
+    std::string text;
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    // A TrueType file; empty for the default font (Andika).
+    std::string fontPath;
+
+    // The metric used for this element: its own if one was set, else the process-wide default.
+    std::shared_ptr<const FontMetric> fontMetric() const { return m_metric ? m_metric : FontMetric::Default(); }
+    void SetFontMetric(std::shared_ptr<const FontMetric> metric) { m_metric = std::move(metric); }
+
+    // The text's size in its font, measured again only when text, size, font or metric change.
+    glm::vec2 preferredSize() const;
+    float preferredWidth() const override { return preferredSize().x; }
+    float preferredHeight() const override { return preferredSize().y; }
+
+private:
+    std::shared_ptr<const FontMetric> m_metric;
+    struct Measured {
+        std::string text;
+        int fontSize = 0;
+        std::string fontPath;
+        std::shared_ptr<const FontMetric> metric;
+        glm::vec2 size{0, 0};
+    };
+    mutable Measured m_measured;
+};
+
+} // namespace engine
