@@ -14,6 +14,11 @@ std::map<std::string, ComponentRegistry::Factory, std::less<>>& Factories() {
     return factories;
 }
 
+std::map<std::string, ComponentRegistry::Configurer, std::less<>>& Configurers() {
+    static std::map<std::string, ComponentRegistry::Configurer, std::less<>> configurers;
+    return configurers;
+}
+
 } // namespace
 
 void ComponentRegistry::Register(std::string typeName, Factory factory) {
@@ -39,6 +44,15 @@ std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;
     for (const auto& [name, factory] : Factories()) names.push_back(name);
     return names;
+}
+
+void ComponentRegistry::SetConfigurer(std::string typeName, Configurer configurer) {
+    Configurers()[std::move(typeName)] = std::move(configurer);
+}
+
+void ComponentRegistry::Configure(Component& component, const nlohmann::json& fields) {
+    auto it = Configurers().find(component.typeName());
+    if (it != Configurers().end() && it->second) it->second(component, fields);
 }
 
 } // namespace engine

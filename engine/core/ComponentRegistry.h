@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,13 @@ public:
     // Creates and attaches; null when the name is unknown.
     static Component* Add(GameObject& object, std::string_view typeName);
     static std::vector<std::string> Names();
+
+    // Optional per type: fills a component's fields from its entry in data (an object template's
+    // {"type": "...", ...}). Types without one ignore the fields. A hook may throw on bad values.
+    using Configurer = std::function<void(Component&, const nlohmann::json&)>;
+    static void SetConfigurer(std::string typeName, Configurer configurer);
+    // Runs the hook of the component's registered type, if any.
+    static void Configure(Component& component, const nlohmann::json& fields);
 };
 
 } // namespace engine

@@ -1,10 +1,13 @@
 #include "engine/core/Engine.h"
 
+#include "engine/assets/Resources.h"
+#include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/backends/Backend.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/log/Log.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -35,7 +38,9 @@ void CollectUpdatable(GameObject& object, std::vector<Ref<Component>>& out) {
 
 } // namespace
 
-Engine::Engine(Backend& backend, Paths paths) : m_backend(backend), m_paths(std::move(paths)) {
+Engine::Engine(Backend& backend, Paths paths)
+    : m_backend(backend), m_paths(std::move(paths)), m_tweens(std::make_unique<TweenManager>()),
+      m_audio(std::make_unique<HeadlessAudioDevice>()) {
     if (m_paths.persistentData.empty() && m_paths.streamingAssets.empty() && m_paths.resources.empty())
         m_paths = Paths::Resolve({});
     s_current = this;
@@ -55,6 +60,15 @@ Engine* Engine::Current() { return s_current; }
 Preferences& Engine::preferences() {
     if (!m_preferences) m_preferences = std::make_unique<Preferences>(m_paths.persistentData / "preferences.json");
     return *m_preferences;
+}
+
+Resources& Engine::resources() {
+    if (!m_resources) m_resources = std::make_unique<Resources>(m_paths.resources);
+    return *m_resources;
+}
+
+void Engine::SetAudioDevice(std::unique_ptr<AudioDevice> device) {
+    if (device) m_audio = std::move(device);
 }
 
 int Engine::screenWidth() const { return m_backend.screenSize().x; }
@@ -168,11 +182,14 @@ void Engine::Step() {
     m_time.deltaTime = dt;
     m_time.time += dt;
     ++m_time.frameCount;
+    // Play positions move with game time, before anything of this frame reads them.
+    m_audio->Update(dt);
 
     RunPendingStarts();
     RunUpdates();
     m_scheduler.RunDueInvocations();
     m_scheduler.ResumeCoroutines();
+    m_tweens->Update(dt);
     for (auto& task : m_lateFrameTasks) task(*this);
     m_physics.UpdateContacts();
     RunDeferredDestroys();

@@ -18,9 +18,12 @@
 
 namespace engine {
 
+class AudioDevice;
 class Backend;
 class Camera;
 class Component;
+class TweenManager;
+class Resources;
 
 enum class LoadSceneMode { Single };
 
@@ -76,9 +79,16 @@ public:
     const Input& input() const { return m_input; }
     Scheduler& scheduler() { return m_scheduler; }
     Physics2D& physics() { return m_physics; }
+    // Tweens, advanced once a frame after coroutines.
+    TweenManager& tweens() { return *m_tweens; }
+    // Where audio players sound: headless until the app sets another device at start-up.
+    AudioDevice& audio() { return *m_audio; }
+    void SetAudioDevice(std::unique_ptr<AudioDevice> device);
     Backend& backend() const { return m_backend; }
     const Paths& paths() const { return m_paths; }
     Preferences& preferences();
+    // The built-in resources, from paths().resources.
+    Resources& resources();
     // Screen size in pixels, from the backend.
     int screenWidth() const;
     int screenHeight() const;
@@ -105,10 +115,13 @@ private:
     Backend& m_backend;
     Paths m_paths;
     std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<Resources> m_resources;
     Time m_time;
     Input m_input;
     Scheduler m_scheduler{m_time};
     Physics2D m_physics;
+    std::unique_ptr<TweenManager> m_tweens;
+    std::unique_ptr<AudioDevice> m_audio;
     std::map<std::string, SceneBuilder, std::less<>> m_sceneBuilders;
     std::unique_ptr<Scene> m_activeScene;
     std::vector<std::unique_ptr<Scene>> m_retiredScenes;

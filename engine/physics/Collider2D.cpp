@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteOutline.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 
@@ -44,7 +46,10 @@ std::vector<Polygon2D> PolygonCollider2D::WorldShapes() const {
 }
 
 void PolygonCollider2D::Awake() {
-    // The outline taken from the shown sprite comes with the rendering module.
+    if (!paths.empty()) return;
+    // The outline is taken once, from the sprite shown now; later sprite changes keep it.
+    auto* renderer = GetComponent<SpriteRenderer>();
+    if (renderer && renderer->sprite) paths = SpriteOutline::Trace(*renderer->sprite);
 }
 
 } // namespace engine

@@ -1,0 +1,121 @@
+#include "engine/assets/AssetBundle.h"
+
+#include "engine/log/Log.h"
+
+#include <zip.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+// The open archive over the bundle's bytes, which it keeps alive.
+struct AssetBundle::Archive {
+    std::vector<std::uint8_t> bytes;
+    zip_t* zip = nullptr;
+    ~Archive() {
+        if (zip) zip_discard(zip); // read-only: nothing to write back
+    }
+};
+
+namespace {
+
+std::string ZipErrorText(zip_error_t& error) {
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+} // namespace
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Log::Error("Cannot open asset bundle \"{0}\": no such file", path.string());
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        Log::Error("Cannot open asset bundle \"{0}\": the file cannot be read", path.string());
+        return nullptr;
+    }
+    return LoadFromMemory(std::move(bytes), path.string());
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::string name,
+                                                         AssetCatalog::Options options) {
+    auto archive = std::make_unique<Archive>();
+    archive->bytes = std::move(bytes);
+    if (archive->bytes.empty()) {
+        Log::Error("Cannot open asset bundle \"{0}\": the file is empty", name);
+        return nullptr;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, &error);
+    if (!source) {
+        Log::Error("Cannot open asset bundle \"{0}\": {1}", name, ZipErrorText(error));
+        return nullptr;
+    }
+    archive->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive->zip) {
+        zip_source_free(source);
+        Log::Error("Cannot open asset bundle \"{0}\": {1}", name, ZipErrorText(error));
+        return nullptr;
+    }
+    zip_error_fini(&error);
+
+    std::shared_ptr<AssetBundle> bundle(new AssetBundle());
+    bundle->m_name = name;
+    std::vector<std::string> entries;
+    const zip_int64_t count = zip_get_num_entries(archive->zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* entryName = zip_get_name(archive->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!entryName) continue;
+        std::string entry(entryName);
+        if (!entry.empty() && entry.back() == '/') continue; // a folder
+        if (!AssetCatalog::IsSafeEntryName(entry)) {
+            Log::Warning("Asset bundle \"{0}\": refused entry \"{1}\": names must be relative paths without \"..\"",
+                         name, entry);
+            bundle->m_refused.push_back(entry);
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+
+    zip_t* zip = archive->zip;
+    auto reader = [zip](const std::string& entry, std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat(zip, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+            why = "no such entry";
+            return std::nullopt;
+        }
+        zip_file_t* file = zip_fopen(zip, entry.c_str(), 0);
+        if (!file) {
+            why = zip_strerror(zip);
+            return std::nullopt;
+        }
+        std::vector<std::uint8_t> data(static_cast<std::size_t>(stat.size));
+        zip_int64_t read = data.empty() ? 0 : zip_fread(file, data.data(), data.size());
+        // Reading to the end makes libzip check the CRC of the entry.
+        std::uint8_t extra = 0;
+        zip_int64_t tail = zip_fread(file, &extra, 1);
+        bool ok = read == static_cast<zip_int64_t>(data.size()) && tail == 0;
+        if (!ok) why = zip_file_strerror(file);
+        zip_fclose(file);
+        if (!ok) return std::nullopt;
+        return data;
+    };
+    bundle->m_archive = std::move(archive);
+    bundle->m_catalog = std::make_unique<AssetCatalog>("Asset bundle \"" + name + "\"", std::move(entries),
+                                                       std::move(reader), options);
+    return bundle;
+}
+
+AssetBundle::~AssetBundle() {
+    m_catalog.reset(); // its reader uses the archive
+}
+
+} // namespace engine

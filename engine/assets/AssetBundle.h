@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/assets/AssetCatalog.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// A bundle: one zip file of a bundle folder, read in memory and never extracted. Entries whose
+// names are absolute or contain ".." are refused (one warning each) and never read.
+class AssetBundle {
+public:
+    // Null, with one log line, when the file is missing or is no readable zip.
+    static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path);
+    // `name` stands for the bundle in log lines.
+    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<std::uint8_t> bytes, std::string name,
+                                                       AssetCatalog::Options options = {});
+    ~AssetBundle();
+    AssetBundle(const AssetBundle&) = delete;
+    AssetBundle& operator=(const AssetBundle&) = delete;
+
+    const std::string& name() const { return m_name; }
+
+    template <typename T>
+    std::shared_ptr<T> LoadAsset(std::string_view assetName) {
+        return m_catalog->LoadAsset<T>(assetName);
+    }
+    bool Contains(std::string_view assetName) const { return m_catalog->Contains(assetName); }
+    bool IsTextAsset(std::string_view assetName) const { return m_catalog->IsTextAsset(assetName); }
+    std::optional<AssetKind> KindOf(std::string_view assetName) const { return m_catalog->KindOf(assetName); }
+    const std::vector<std::string>& GetAllAssetNames() const { return m_catalog->GetAllAssetNames(); }
+    std::vector<std::string> GetAllScenePaths() const { return m_catalog->GetAllScenePaths(); }
+    // Entry names that were refused when the bundle was opened.
+    const std::vector<std::string>& refusedEntries() const { return m_refused; }
+
+    AssetCatalog& catalog() { return *m_catalog; }
+
+private:
+    struct Archive;
+    AssetBundle() = default;
+
+    std::string m_name;
+    std::unique_ptr<Archive> m_archive;
+    std::unique_ptr<AssetCatalog> m_catalog;
+    std::vector<std::string> m_refused;
+};
+
+} // namespace engine

@@ -1,0 +1,308 @@
+#include "engine/assets/AssetCatalog.h"
+
+#include "engine/assets/AnimationControllerAsset.h"
+#include "engine/assets/ImageCodec.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SpriteAnimation.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/log/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+struct Folder {
+    std::string_view name;
+    AssetKind kind;
+};
+// Folder order is the order KindOf tries kinds in.
+constexpr std::array<Folder, 8> kFolders{{{"text", AssetKind::Text},
+                                          {"templates", AssetKind::Template},
+                                          {"materials", AssetKind::Material},
+                                          {"sprites", AssetKind::Sprite},
+                                          {"animations", AssetKind::Animation},
+                                          {"audio", AssetKind::Audio},
+                                          {"scenes", AssetKind::Scene},
+                                          {"controllers", AssetKind::Controller}}};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// "ui/cat.png" -> "ui/cat"; a dot in a folder name is not an extension.
+std::string WithoutExtension(std::string_view path) {
+    auto slash = path.rfind('/');
+    auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ||
+        dot == (slash == std::string_view::npos ? 0 : slash + 1))
+        return std::string(path);
+    return std::string(path.substr(0, dot));
+}
+
+std::string Extension(std::string_view path) {
+    std::string stem = WithoutExtension(path);
+    return Lower(path.substr(stem.size()));
+}
+
+std::string_view FileName(std::string_view path) {
+    auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The path below the kind folder: "sprites/ui/cat.png" -> "ui/cat.png".
+std::string_view BelowFolder(std::string_view entry) {
+    auto slash = entry.find('/');
+    return slash == std::string_view::npos ? std::string_view() : entry.substr(slash + 1);
+}
+
+glm::vec4 ReadColor(const nlohmann::json& value) {
+    if (!value.is_array() || value.size() < 3 || value.size() > 4) throw std::runtime_error("a colour needs 3 or 4 numbers");
+    return {value.at(0).get<float>(), value.at(1).get<float>(), value.at(2).get<float>(),
+            value.size() > 3 ? value.at(3).get<float>() : 1.0f};
+}
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+} // namespace
+
+std::string_view AssetKindName(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::Text: return "text asset";
+    case AssetKind::Template: return "object template";
+    case AssetKind::Material: return "material";
+    case AssetKind::Sprite: return "sprite";
+    case AssetKind::Animation: return "animation";
+    case AssetKind::Audio: return "audio clip";
+    case AssetKind::Scene: return "scene";
+    case AssetKind::Controller: return "animation controller";
+    case AssetKind::None: break;
+    }
+    return "file";
+}
+
+bool AssetCatalog::IsSafeEntryName(std::string_view entry) {
+    if (entry.empty() || entry.front() == '/' || entry.find('\\') != std::string_view::npos) return false;
+    if (entry.size() >= 2 && entry[1] == ':') return false; // "C:..."
+    if (entry.find('\0') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= entry.size()) {
+        auto end = entry.find('/', start);
+        if (end == std::string_view::npos) end = entry.size();
+        if (entry.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+AssetKind AssetCatalog::KindOfEntry(std::string_view entry) {
+    if (entry.empty() || entry.back() == '/') return AssetKind::None;
+    auto slash = entry.find('/');
+    if (slash == std::string_view::npos || slash + 1 >= entry.size()) return AssetKind::None;
+    std::string_view folder = entry.substr(0, slash);
+    const std::string ext = Extension(entry);
+    for (const auto& f : kFolders) {
+        if (f.name != folder) continue;
+        switch (f.kind) {
+        case AssetKind::Text:
+        case AssetKind::Scene: return f.kind;
+        case AssetKind::Sprite: return ext == ".png" || ext == ".svg" ? f.kind : AssetKind::None;
+        case AssetKind::Audio: return ext == ".wav" || ext == ".ogg" ? f.kind : AssetKind::None;
+        default: return ext == ".json" ? f.kind : AssetKind::None;
+        }
+    }
+    return AssetKind::None;
+}
+
+AssetCatalog::AssetCatalog(std::string sourceName, std::vector<std::string> entries, Reader reader)
+    : AssetCatalog(std::move(sourceName), std::move(entries), std::move(reader), Options{}) {}
+
+AssetCatalog::AssetCatalog(std::string sourceName, std::vector<std::string> entries, Reader reader, Options options)
+    : m_sourceName(std::move(sourceName)), m_entries(std::move(entries)), m_reader(std::move(reader)), m_options(options) {
+    std::sort(m_entries.begin(), m_entries.end());
+    m_entries.erase(std::unique(m_entries.begin(), m_entries.end()), m_entries.end());
+    for (const auto& entry : m_entries) {
+        AssetKind kind = KindOfEntry(entry);
+        if (kind == AssetKind::None) continue;
+        auto& index = m_index[kind];
+        std::string_view below = BelowFolder(entry);
+        // The first entry (in path order) keeps a key that several could answer to.
+        for (std::string key : {std::string(entry), std::string(below), WithoutExtension(below),
+                                std::string(FileName(below)), WithoutExtension(FileName(below))})
+            index.emplace(std::move(key), entry);
+    }
+}
+
+AssetCatalog::~AssetCatalog() = default;
+
+std::optional<std::string> AssetCatalog::EntryFor(AssetKind kind, std::string_view name) const {
+    auto kindIt = m_index.find(kind);
+    if (kindIt == m_index.end() || name.empty()) return std::nullopt;
+    auto it = kindIt->second.find(name);
+    if (it == kindIt->second.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<AssetKind> AssetCatalog::KindOf(std::string_view name) const {
+    for (const auto& f : kFolders)
+        if (EntryFor(f.kind, name)) return f.kind;
+    return std::nullopt;
+}
+
+std::vector<std::string> AssetCatalog::GetAllScenePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& entry : m_entries)
+        if (KindOfEntry(entry) == AssetKind::Scene) paths.push_back(WithoutExtension(BelowFolder(entry)));
+    return paths;
+}
+
+std::optional<std::vector<std::uint8_t>> AssetCatalog::Read(const std::string& entry, std::string& error) {
+    if (!m_reader) {
+        error = "no reader";
+        return std::nullopt;
+    }
+    return m_reader(entry, error);
+}
+
+void AssetCatalog::Fail(AssetKind kind, const std::string& entry, const std::string& reason) {
+    if (!m_failed.insert(entry).second) return;
+    Log::Error("{0}: cannot load {1} \"{2}\": {3}", m_sourceName, std::string(AssetKindName(kind)), entry, reason);
+}
+
+std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) {
+    auto entry = EntryFor(kind, name);
+    if (!entry) return nullptr;
+    if (auto it = m_loaded.find(*entry); it != m_loaded.end()) return it->second;
+    if (m_failed.count(*entry)) return nullptr;
+    std::string error;
+    std::shared_ptr<void> asset;
+    try {
+        asset = Decode(kind, *entry, error);
+    } catch (const std::exception& e) {
+        error = e.what();
+        asset = nullptr;
+    }
+    if (!asset) {
+        Fail(kind, *entry, error.empty() ? "unreadable data" : error);
+        return nullptr;
+    }
+    m_loaded.emplace(*entry, asset);
+    return asset;
+}
+
+std::shared_ptr<void> AssetCatalog::Decode(AssetKind kind, const std::string& entry, std::string& error) {
+    auto bytes = Read(entry, error);
+    if (!bytes) return nullptr;
+    const std::string stem = WithoutExtension(FileName(entry));
+    switch (kind) {
+    case AssetKind::Text: return std::make_shared<TextAsset>(std::string(FileName(entry)), AsText(*bytes));
+
+    case AssetKind::Material: {
+        auto json = nlohmann::json::parse(AsText(*bytes));
+        if (!json.is_object()) throw std::runtime_error("a material is a JSON object");
+        auto material = std::make_shared<Material>(stem);
+        if (json.contains("color")) material->color = ReadColor(json.at("color"));
+        return material;
+    }
+
+    case AssetKind::Sprite: {
+        auto texture = ImageCodec::Decode(stem, *bytes, Extension(entry) == ".svg", &error);
+        if (!texture) return nullptr;
+        glm::vec2 pivot{0.5f, 0.5f};
+        float pixelsPerUnit = 100.0f;
+        const std::string meta = WithoutExtension(entry) + ".json";
+        if (std::binary_search(m_entries.begin(), m_entries.end(), meta)) {
+            std::string metaError;
+            auto metaBytes = Read(meta, metaError);
+            if (!metaBytes) throw std::runtime_error("its settings \"" + meta + "\": " + metaError);
+            try {
+                auto json = nlohmann::json::parse(AsText(*metaBytes));
+                if (json.contains("pivot")) {
+                    const auto& p = json.at("pivot");
+                    if (!p.is_array() || p.size() != 2) throw std::runtime_error("pivot needs 2 numbers");
+                    pivot = {p.at(0).get<float>(), p.at(1).get<float>()};
+                }
+                pixelsPerUnit = json.value("pixelsPerUnit", pixelsPerUnit);
+                if (!(pixelsPerUnit > 0)) throw std::runtime_error("pixelsPerUnit must be above 0");
+            } catch (const std::exception& e) {
+                throw std::runtime_error("its settings \"" + meta + "\": " + e.what());
+            }
+        }
+        return Sprite::Create(stem, std::move(texture), pivot, pixelsPerUnit);
+    }
+
+    case AssetKind::Animation: {
+        auto json = nlohmann::json::parse(AsText(*bytes));
+        auto animation = std::make_shared<SpriteAnimation>();
+        animation->name = stem;
+        animation->secondsPerFrame = json.value("secondsPerFrame", animation->secondsPerFrame);
+        animation->loop = json.value("loop", animation->loop);
+        for (const auto& frame : json.at("frames")) {
+            auto frameName = frame.get<std::string>();
+            auto sprite = LoadAsset<Sprite>(frameName);
+            if (!sprite) throw std::runtime_error("frame \"" + frameName + "\" is no readable sprite");
+            animation->frames.push_back(std::move(sprite));
+        }
+        return animation;
+    }
+
+    case AssetKind::Template: {
+        auto objectTemplate = ObjectTemplate::Parse(stem, AsText(*bytes), m_options.checkComponentTypes, &error);
+        if (!objectTemplate) return nullptr;
+        for (const auto& spriteName : objectTemplate->SpriteNames()) {
+            if (auto sprite = LoadAsset<Sprite>(spriteName))
+                objectTemplate->sprites.emplace(spriteName, std::move(sprite));
+            else
+                Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold", m_sourceName,
+                             entry, spriteName);
+        }
+        for (const auto& materialName : objectTemplate->MaterialNames()) {
+            if (auto material = LoadAsset<Material>(materialName))
+                objectTemplate->materials.emplace(materialName, std::move(material));
+            else if (materialName == Material::SpritesDefault()->name)
+                objectTemplate->materials.emplace(materialName, Material::SpritesDefault());
+            else
+                Log::Warning("{0}: object template \"{1}\" names material \"{2}\", which it does not hold",
+                             m_sourceName, entry, materialName);
+        }
+        return objectTemplate;
+    }
+
+    case AssetKind::Audio: {
+        // The decoder writes its own line; fold it into ours so that a bad entry gives one line.
+        std::shared_ptr<AudioClip> clip;
+        std::vector<LogLine> lines;
+        {
+            LogCapture capture;
+            clip = AudioClip::Decode(stem, *bytes);
+            lines = capture.lines;
+        }
+        if (!clip) {
+            for (const auto& line : lines) error += (error.empty() ? "" : "; ") + line.text;
+            return nullptr;
+        }
+        for (const auto& line : lines) Log::Write(line.level, line.text);
+        return clip;
+    }
+
+    case AssetKind::Controller: return AnimationControllerAsset::Parse(stem, AsText(*bytes), &error);
+
+    case AssetKind::Scene:
+    case AssetKind::None: break;
+    }
+    error = "not a loadable kind";
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AnimationControllerAsset;
+class AudioClip;
+class Material;
+class ObjectTemplate;
+class Sprite;
+class SpriteAnimation;
+class TextAsset;
+
+// What an entry holds, decided by its top folder.
+enum class AssetKind { Text, Template, Material, Sprite, Animation, Audio, Scene, Controller, None };
+
+// The name of a kind for log lines ("sprite", "audio clip", ...).
+std::string_view AssetKindName(AssetKind kind);
+
+template <typename T>
+struct AssetKindOf;
+template <> struct AssetKindOf<TextAsset> { static constexpr AssetKind kind = AssetKind::Text; };
+template <> struct AssetKindOf<ObjectTemplate> { static constexpr AssetKind kind = AssetKind::Template; };
+template <> struct AssetKindOf<Material> { static constexpr AssetKind kind = AssetKind::Material; };
+template <> struct AssetKindOf<Sprite> { static constexpr AssetKind kind = AssetKind::Sprite; };
+template <> struct AssetKindOf<SpriteAnimation> { static constexpr AssetKind kind = AssetKind::Animation; };
+template <> struct AssetKindOf<AudioClip> { static constexpr AssetKind kind = AssetKind::Audio; };
+template <> struct AssetKindOf<AnimationControllerAsset> { static constexpr AssetKind kind = AssetKind::Controller; };
+
+// The assets of one source (a bundle's entries or the built-in resources folder), by kind and
+// name. Entries are read and decoded on first use and kept. Bad data gives one log line naming the
+// entry, and the look-up returns none; a missing asset returns none without a line.
+//
+// Folders: text/ templates/ materials/ sprites/ animations/ audio/ scenes/ controllers/. An asset
+// is found by its path below its folder or by its file name, each with or without extension
+// ("sprites/ui/cat.png" answers to "ui/cat.png", "ui/cat", "cat.png" and "cat").
+class AssetCatalog {
+public:
+    using Reader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& entry, std::string& error)>;
+    struct Options {
+        // Templates must name registered component types. The packer checks bundles for a
+        // program whose types it does not know, so it turns this off.
+        bool checkComponentTypes = true;
+    };
+
+    // `sourceName` names the source in log lines; `entries` are paths with '/' separators.
+    AssetCatalog(std::string sourceName, std::vector<std::string> entries, Reader reader);
+    AssetCatalog(std::string sourceName, std::vector<std::string> entries, Reader reader, Options options);
+    ~AssetCatalog();
+
+    template <typename T>
+    std::shared_ptr<T> LoadAsset(std::string_view name) {
+        return std::static_pointer_cast<T>(Load(AssetKindOf<T>::kind, name));
+    }
+    // The entry an asset of that kind and name comes from, if any.
+    std::optional<std::string> EntryFor(AssetKind kind, std::string_view name) const;
+    // The first kind (in folder order) that has an asset of that name.
+    std::optional<AssetKind> KindOf(std::string_view name) const;
+    bool Contains(std::string_view name) const { return KindOf(name).has_value(); }
+    bool IsTextAsset(std::string_view name) const { return EntryFor(AssetKind::Text, name).has_value(); }
+
+    // Every entry path, sorted.
+    const std::vector<std::string>& GetAllAssetNames() const { return m_entries; }
+    // One scene path per file of scenes/: its path below the folder without extension.
+    std::vector<std::string> GetAllScenePaths() const;
+    const std::string& sourceName() const { return m_sourceName; }
+
+    // The kind an entry path stands for, or None (an unknown folder, a sprite's meta JSON, an
+    // extension the kind does not take).
+    static AssetKind KindOfEntry(std::string_view entry);
+    // False for names that could reach outside the bundle: absolute, a drive, "..", backslashes.
+    static bool IsSafeEntryName(std::string_view entry);
+
+private:
+    std::shared_ptr<void> Load(AssetKind kind, std::string_view name);
+    std::shared_ptr<void> Decode(AssetKind kind, const std::string& entry, std::string& error);
+    std::optional<std::vector<std::uint8_t>> Read(const std::string& entry, std::string& error);
+    void Fail(AssetKind kind, const std::string& entry, const std::string& reason);
+
+    std::string m_sourceName;
+    std::vector<std::string> m_entries;
+    Reader m_reader;
+    Options m_options;
+    std::map<AssetKind, std::map<std::string, std::string, std::less<>>> m_index; // kind -> key -> entry
+    std::map<std::string, std::shared_ptr<void>> m_loaded;                          // by entry
+    std::set<std::string> m_failed;                                                 // logged once
+};
+
+} // namespace engine

@@ -1,0 +1,252 @@
+#include "engine/assets/ObjectTemplate.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/AnimationController.h"
+#include "engine/render/SpriteAnimator.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+using json = nlohmann::json;
+
+glm::vec2 Vec2(const json& v) {
+    if (!v.is_array() || v.size() != 2) throw std::runtime_error("expected [x, y]");
+    return {v.at(0).get<float>(), v.at(1).get<float>()};
+}
+
+glm::vec3 Vec3(const json& v) {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) throw std::runtime_error("expected [x, y, z]");
+    return {v.at(0).get<float>(), v.at(1).get<float>(), v.size() > 2 ? v.at(2).get<float>() : 0.0f};
+}
+
+glm::vec4 Color(const json& v) {
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) throw std::runtime_error("expected [r, g, b, a]");
+    return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>(), v.size() > 3 ? v.at(3).get<float>() : 1.0f};
+}
+
+const json* Member(const json& node, const char* key, json::value_t type) {
+    auto it = node.find(key);
+    if (it == node.end()) return nullptr;
+    if (it->type() != type && !(type == json::value_t::number_float && it->is_number()))
+        throw std::runtime_error(std::string("\"") + key + "\" has the wrong type");
+    return &*it;
+}
+
+// Reads every value the builder will read, so that a bad tree fails at load and never halfway
+// through building a copy.
+void Check(const json& node, bool checkTypes, const std::string& where) {
+    if (!node.is_object()) throw std::runtime_error(where + ": an object is a JSON object");
+    Member(node, "name", json::value_t::string);
+    Member(node, "tag", json::value_t::string);
+    Member(node, "active", json::value_t::boolean);
+    try {
+        if (auto* t = Member(node, "transform", json::value_t::object)) {
+            if (t->contains("position")) Vec3(t->at("position"));
+            if (t->contains("rotation")) Vec3(t->at("rotation"));
+            if (t->contains("scale")) Vec3(t->at("scale"));
+        }
+        if (auto* r = Member(node, "rectTransform", json::value_t::object))
+            for (const char* key : {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "size"})
+                if (r->contains(key)) Vec2(r->at(key));
+        if (auto* s = Member(node, "spriteRenderer", json::value_t::object)) {
+            Member(*s, "sprite", json::value_t::string);
+            Member(*s, "material", json::value_t::string);
+            if (s->contains("sortingOrder")) s->at("sortingOrder").get<int>();
+            if (s->contains("color")) Color(s->at("color"));
+        }
+    } catch (const std::exception& e) {
+        throw std::runtime_error(where + ": " + e.what());
+    }
+    if (auto* components = Member(node, "components", json::value_t::array))
+        for (const auto& c : *components) {
+            if (!c.is_object() || !c.contains("type") || !c.at("type").is_string())
+                throw std::runtime_error(where + ": a component entry needs a \"type\" name");
+            const auto type = c.at("type").get<std::string>();
+            if (checkTypes && !ComponentRegistry::Has(type))
+                throw std::runtime_error(where + ": unknown component type \"" + type + "\"");
+        }
+    if (auto* children = Member(node, "children", json::value_t::array))
+        for (const auto& child : *children)
+            Check(child, checkTypes, where + "/" + (child.is_object() ? child.value("name", std::string("?")) : "?"));
+}
+
+void Collect(const json& node, const char* key, std::vector<std::string>& names, std::set<std::string>& seen) {
+    if (auto it = node.find("spriteRenderer"); it != node.end() && it->is_object())
+        if (auto v = it->find(key); v != it->end() && v->is_string() && !v->get<std::string>().empty())
+            if (seen.insert(v->get<std::string>()).second) names.push_back(v->get<std::string>());
+    if (auto it = node.find("children"); it != node.end() && it->is_array())
+        for (const auto& child : *it) Collect(child, key, names, seen);
+}
+
+void Build(const ObjectTemplate& source, const json& node, GameObject& object) {
+    object.SetName(node.value("name", std::string()));
+    if (node.contains("tag")) object.SetTag(node.at("tag").get<std::string>());
+
+    Transform* transform = &object.transform();
+    if (node.contains("rectTransform")) transform = &object.UseTransform<RectTransform>();
+    if (auto it = node.find("transform"); it != node.end()) {
+        if (it->contains("position")) transform->SetLocalPosition(Vec3(it->at("position")));
+        if (it->contains("rotation")) transform->SetLocalEulerAngles(Vec3(it->at("rotation")));
+        if (it->contains("scale")) transform->SetLocalScale(Vec3(it->at("scale")));
+    }
+    if (auto it = node.find("rectTransform"); it != node.end()) {
+        auto& rect = static_cast<RectTransform&>(*transform);
+        glm::vec2 anchorMin = it->contains("anchorMin") ? Vec2(it->at("anchorMin")) : rect.anchorMin();
+        glm::vec2 anchorMax = it->contains("anchorMax") ? Vec2(it->at("anchorMax")) : rect.anchorMax();
+        rect.SetAnchors(anchorMin, anchorMax);
+        if (it->contains("pivot")) rect.SetPivot(Vec2(it->at("pivot")));
+        if (it->contains("size")) rect.SetSizeDelta(Vec2(it->at("size")));
+        if (it->contains("anchoredPosition")) rect.SetAnchoredPosition(Vec2(it->at("anchoredPosition")));
+    }
+
+    // The renderer comes before the other components: a polygon collider takes its outline from
+    // the sprite shown when it wakes.
+    if (auto it = node.find("spriteRenderer"); it != node.end()) {
+        auto& renderer = object.AddComponent<SpriteRenderer>();
+        if (auto name = it->value("sprite", std::string()); !name.empty())
+            if (auto found = source.sprites.find(name); found != source.sprites.end()) renderer.sprite = found->second;
+        if (auto name = it->value("material", std::string()); !name.empty())
+            if (auto found = source.materials.find(name); found != source.materials.end())
+                renderer.SetSharedMaterial(found->second);
+        renderer.sortingOrder = it->value("sortingOrder", 0);
+        if (it->contains("color")) renderer.color = Color(it->at("color"));
+    }
+    if (auto it = node.find("components"); it != node.end())
+        for (const auto& entry : *it) {
+            const auto type = entry.at("type").get<std::string>();
+            auto component = ComponentRegistry::Create(type);
+            if (!component) {
+                Log::Error("Object template \"{0}\": unknown component type \"{1}\"", source.name, type);
+                continue;
+            }
+            Component& added = object.AddComponent(std::move(component));
+            try {
+                ComponentRegistry::Configure(added, entry);
+            } catch (const std::exception& e) {
+                Log::Error("Object template \"{0}\": bad fields for component \"{1}\": {2}", source.name, type,
+                           std::string(e.what()));
+            }
+        }
+    if (auto it = node.find("children"); it != node.end())
+        for (const auto& childNode : *it) {
+            GameObject& child = object.CreateChild(childNode.value("name", std::string()));
+            Build(source, childNode, child);
+        }
+    // Children are switched off as they are built; the root is switched on by the caller.
+    if (object.parent() && !node.value("active", true)) object.SetActive(false);
+}
+
+GameObject* BuildCopy(const ObjectTemplate& objectTemplate, Scene* scene, GameObject* parent) {
+    RegisterEngineComponentTypes();
+    const json& tree = objectTemplate.tree;
+    const std::string name = tree.is_object() ? tree.value("name", objectTemplate.name) : objectTemplate.name;
+    GameObject& root = parent ? parent->CreateChild(name) : scene->CreateGameObject(name);
+    // Built switched off, so that Awake and OnEnable run once the whole tree is there.
+    root.SetActive(false);
+    try {
+        Build(objectTemplate, tree, root);
+    } catch (const std::exception& e) {
+        Log::Error("Object template \"{0}\" could not be built: {1}", objectTemplate.name, std::string(e.what()));
+    }
+    if (!tree.contains("name")) root.SetName(objectTemplate.name);
+    root.SetActive(tree.is_object() ? tree.value("active", true) : true);
+    return &root;
+}
+
+} // namespace
+
+std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view text, bool checkComponentTypes,
+                                                      std::string* error) {
+    RegisterEngineComponentTypes();
+    try {
+        auto objectTemplate = std::make_shared<ObjectTemplate>();
+        objectTemplate->tree = json::parse(text);
+        Check(objectTemplate->tree, checkComponentTypes, objectTemplate->tree.value("name", name));
+        objectTemplate->name = std::move(name);
+        return objectTemplate;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+}
+
+std::vector<std::string> ObjectTemplate::SpriteNames() const {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    Collect(tree, "sprite", names, seen);
+    return names;
+}
+
+std::vector<std::string> ObjectTemplate::MaterialNames() const {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    Collect(tree, "material", names, seen);
+    return names;
+}
+
+GameObject* Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent) {
+    if (parent) return BuildCopy(objectTemplate, nullptr, parent);
+    Engine* engine = Engine::Current();
+    Scene* scene = engine ? engine->activeScene() : nullptr;
+    if (!scene) {
+        Log::Error("Object template \"{0}\" cannot be built: no scene is loaded", objectTemplate.name);
+        return nullptr;
+    }
+    return BuildCopy(objectTemplate, scene, nullptr);
+}
+
+GameObject* Instantiate(const ObjectTemplate& objectTemplate, Scene& scene) {
+    return BuildCopy(objectTemplate, &scene, nullptr);
+}
+
+std::shared_ptr<Material> Instantiate(const Material& material) { return material.Clone(); }
+
+void RegisterEngineComponentTypes() {
+    static const bool registered = [] {
+        ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+        ComponentRegistry::Register<SpriteAnimator>("SpriteAnimator");
+        ComponentRegistry::Register<AnimationController>("AnimationController");
+        ComponentRegistry::Register<BoxCollider2D>("BoxCollider2D");
+        ComponentRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
+        ComponentRegistry::Register<Rigidbody2D>("Rigidbody2D");
+        auto collider = [](Collider2D& c, const json& fields) {
+            if (fields.contains("isTrigger")) c.isTrigger = fields.at("isTrigger").get<bool>();
+            if (fields.contains("offset")) c.offset = Vec2(fields.at("offset"));
+        };
+        ComponentRegistry::SetConfigurer("BoxCollider2D", [collider](Component& c, const json& fields) {
+            auto& box = static_cast<BoxCollider2D&>(c);
+            collider(box, fields);
+            if (fields.contains("size")) box.size = Vec2(fields.at("size"));
+        });
+        ComponentRegistry::SetConfigurer("PolygonCollider2D", [collider](Component& c, const json& fields) {
+            collider(static_cast<PolygonCollider2D&>(c), fields);
+        });
+        ComponentRegistry::SetConfigurer("Rigidbody2D", [](Component& c, const json& fields) {
+            if (fields.contains("isKinematic"))
+                static_cast<Rigidbody2D&>(c).SetKinematic(fields.at("isKinematic").get<bool>());
+        });
+        ComponentRegistry::SetConfigurer("SpriteRenderer", [](Component& c, const json& fields) {
+            auto& renderer = static_cast<SpriteRenderer&>(c);
+            renderer.sortingOrder = fields.value("sortingOrder", renderer.sortingOrder);
+            if (fields.contains("color")) renderer.color = Color(fields.at("color"));
+        });
+        ComponentRegistry::SetConfigurer("AnimationController", [](Component& c, const json& fields) {
+            static_cast<AnimationController&>(c).speed = fields.value("speed", 1.0f);
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+// A stored tree of objects (JSON, every key optional):
+//   {"name", "tag", "active", "transform": {"position", "rotation", "scale"},
+//    "rectTransform": {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "size"},
+//    "spriteRenderer": {"sprite", "material", "sortingOrder", "color"},
+//    "components": [{"type": "<registered name>", ...fields}], "children": [...]}
+// The sprites and materials it names are resolved when it is loaded from its bundle, so a copy
+// can be made after the bundle is gone.
+class ObjectTemplate {
+public:
+    std::string name;
+    nlohmann::json tree;
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+    std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
+
+    // Checks the shape of the tree. With `checkComponentTypes`, every component type must be
+    // registered. Null on failure; the reason goes to `error`.
+    static std::shared_ptr<ObjectTemplate> Parse(std::string name, std::string_view json, bool checkComponentTypes,
+                                                 std::string* error = nullptr);
+    // The sprite and material names the tree refers to, each once.
+    std::vector<std::string> SpriteNames() const;
+    std::vector<std::string> MaterialNames() const;
+};
+
+// Builds a copy of the template: under `parent` (keeping the template's local placement), or at
+// the top of the running scene when there is no parent. Awake and OnEnable run once the whole
+// tree is built. Null when there is no scene to build in.
+GameObject* Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent = nullptr);
+GameObject* Instantiate(const ObjectTemplate& objectTemplate, Scene& scene);
+// A new material with the same name and colour.
+std::shared_ptr<Material> Instantiate(const Material& material);
+
+// Registers the engine's own component types under their class names ("SpriteRenderer",
+// "SpriteAnimator", "AnimationController", "BoxCollider2D", "PolygonCollider2D", "Rigidbody2D").
+// Safe to call more than once.
+void RegisterEngineComponentTypes();
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/TextAnchor.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// A picture (or a plain colour when there is no texture) mapped onto a parallelogram. Positions
+// are output pixels with the origin at the top left, y growing downwards.
+struct DrawQuad {
+    std::shared_ptr<const Texture> texture;
+    // The part of the texture to show, in texture pixels (row 0 at the top).
+    SpriteRect source;
+    // Where the source's top-left, top-right, bottom-right and bottom-left corners land.
+    std::array<glm::vec2, 4> corners{};
+    glm::vec4 color{1, 1, 1, 1};
+};
+
+// Lines of text placed in an axis-aligned box of output pixels (origin at the top left).
+struct DrawText {
+    std::string text;
+    // A TrueType file; empty for the default font.
+    std::string fontPath;
+    // The font's size in output pixels.
+    int pixelSize = 14;
+    glm::vec4 color{0, 0, 0, 1};
+    glm::vec2 topLeft{0, 0};
+    glm::vec2 size{0, 0};
+    TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+using DrawCommand = std::variant<DrawQuad, DrawText>;
+
+// One frame, back to front, in output pixels: what a render target draws. Built from a scene
+// once and drawn the same way into an image (headless) or a window.
+struct DrawList {
+    glm::ivec2 size{0, 0};
+    glm::vec4 clearColor{0, 0, 0, 1};
+    std::vector<DrawCommand> commands;
+};
+
+} // namespace engine

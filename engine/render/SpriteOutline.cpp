@@ -1,0 +1,101 @@
+#include "engine/render/SpriteOutline.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+struct Edge {
+    glm::ivec2 from;
+    glm::ivec2 to;
+    bool used = false;
+};
+
+std::int64_t Key(glm::ivec2 v) { return (static_cast<std::int64_t>(v.x) << 32) ^ static_cast<std::uint32_t>(v.y); }
+
+} // namespace
+
+std::vector<std::vector<glm::vec2>> SpriteOutline::Trace(const Sprite& sprite) {
+    std::vector<std::vector<glm::vec2>> paths;
+    const Texture* texture = sprite.texture.get();
+    const int w = sprite.rect.width;
+    const int h = sprite.rect.height;
+    if (!texture || w <= 0 || h <= 0 || sprite.pixelsPerUnit <= 0) return paths;
+
+    const int cell = std::max(1, (std::max(w, h) + kMaxCells - 1) / kMaxCells);
+    const int gw = (w + cell - 1) / cell;
+    const int gh = (h + cell - 1) / cell;
+    // Grid rows count from the bottom, as local y does.
+    std::vector<std::uint8_t> visible(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
+    for (int py = 0; py < h; ++py) {
+        const int row = sprite.rect.y + h - 1 - py;
+        for (int px = 0; px < w; ++px)
+            if (texture->Alpha(sprite.rect.x + px, row) > kAlphaThreshold)
+                visible[static_cast<std::size_t>(py / cell) * static_cast<std::size_t>(gw) + static_cast<std::size_t>(px / cell)] = 1;
+    }
+    auto at = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < gw && y < gh &&
+               visible[static_cast<std::size_t>(y) * static_cast<std::size_t>(gw) + static_cast<std::size_t>(x)];
+    };
+
+    // Every side between a visible and a transparent cell, counter-clockwise around the visible one.
+    std::vector<Edge> edges;
+    for (int y = 0; y < gh; ++y)
+        for (int x = 0; x < gw; ++x) {
+            if (!at(x, y)) continue;
+            if (!at(x, y - 1)) edges.push_back({{x, y}, {x + 1, y}});
+            if (!at(x + 1, y)) edges.push_back({{x + 1, y}, {x + 1, y + 1}});
+            if (!at(x, y + 1)) edges.push_back({{x + 1, y + 1}, {x, y + 1}});
+            if (!at(x - 1, y)) edges.push_back({{x, y + 1}, {x, y}});
+        }
+    std::unordered_multimap<std::int64_t, std::size_t> byStart;
+    byStart.reserve(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) byStart.emplace(Key(edges[i].from), i);
+
+    const glm::vec2 origin = sprite.pivot * glm::vec2(static_cast<float>(w), static_cast<float>(h));
+    auto toLocal = [&](glm::ivec2 g) {
+        glm::vec2 pixels(static_cast<float>(std::min(g.x * cell, w)), static_cast<float>(std::min(g.y * cell, h)));
+        return (pixels - origin) / sprite.pixelsPerUnit;
+    };
+
+    // Linking the sides into loops: at a corner where two loops touch either pairing is fine,
+    // the even-odd rule depends only on the sides themselves.
+    for (std::size_t first = 0; first < edges.size(); ++first) {
+        if (edges[first].used) continue;
+        std::vector<glm::ivec2> loop;
+        std::size_t current = first;
+        while (true) {
+            Edge& e = edges[current];
+            e.used = true;
+            loop.push_back(e.from);
+            if (e.to == edges[first].from) break;
+            std::size_t next = edges.size();
+            auto [lo, hi] = byStart.equal_range(Key(e.to));
+            for (auto it = lo; it != hi; ++it)
+                if (!edges[it->second].used) {
+                    next = it->second;
+                    break;
+                }
+            if (next == edges.size()) break; // cannot happen for a closed boundary
+            current = next;
+        }
+        // Keep only the corners.
+        std::vector<glm::vec2> path;
+        const std::size_t n = loop.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            glm::ivec2 prev = loop[(i + n - 1) % n];
+            glm::ivec2 here = loop[i];
+            glm::ivec2 next = loop[(i + 1) % n];
+            glm::ivec2 a = here - prev;
+            glm::ivec2 b = next - here;
+            if (a.x * b.y - a.y * b.x != 0) path.push_back(toLocal(here));
+        }
+        if (path.size() >= 3) paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+} // namespace engine
