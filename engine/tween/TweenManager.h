@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenKey.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Tween;
+
+// Library-wide defaults for new tweens.
+struct TweenSettings {
+    Ease defaultEase = Ease::OutQuad;
+};
+
+// The tweens that run in one engine, advanced once a frame by the frame loop (after coroutines).
+// Commands and queries go by key: a tween matches a key when the key is its id or its target
+// (or, for a sequence, the id or target of one of its parts); they act on the whole tween or
+// sequence. A tween whose id or target is destroyed is dropped without its callback.
+class TweenManager {
+public:
+    TweenManager() = default;
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    // Back to the default settings; running tweens are kept.
+    void Init(TweenSettings settings = TweenSettings()) { m_settings = settings; }
+    const TweenSettings& settings() const { return m_settings; }
+
+    // Starts running `tween` (from the next update when added during one). Returns it.
+    template <typename T>
+    std::shared_ptr<T> Add(std::shared_ptr<T> tween) {
+        AddTween(tween);
+        return tween;
+    }
+
+    // Frame step: advances every running tween by `deltaTime`, calling completion callbacks.
+    // Tweens added during the step wait for the next one.
+    void Update(float deltaTime);
+
+    // Some tween that is not done (playing, paused or waiting out its delay) matches the key.
+    bool IsTweening(const TweenKey& key) const;
+    // Some tween matches the object or anything of it (its transform, any of its components).
+    bool IsTweeningObject(const GameObject& object) const;
+    // Ends matching tweens without their callbacks (with `complete`: at their end values, with
+    // callbacks). Returns how many.
+    int Kill(const TweenKey& key, bool complete = false);
+    // Matching tweens go back to their start values and play again, delays kept. Returns how many.
+    int Restart(const TweenKey& key, bool includeDelay = true);
+    int Pause(const TweenKey& key);
+    int Play(const TweenKey& key);
+    int KillAll();
+
+    // Running tweens (sequences count once).
+    int activeCount() const;
+    // Matching tweens that are not done.
+    std::vector<std::shared_ptr<Tween>> TweensOf(const TweenKey& key) const;
+
+private:
+    void AddTween(std::shared_ptr<Tween> tween);
+    bool Runs(const Tween& tween) const;
+
+    TweenSettings m_settings;
+    std::vector<std::shared_ptr<Tween>> m_tweens;
+    bool m_updating = false;
+};
+
+} // namespace engine

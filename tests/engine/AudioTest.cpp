@@ -1,0 +1,188 @@
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/backends/headless/HeadlessDriver.h"
+#include "engine/log/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace engine;
+
+namespace {
+
+// A mono 16-bit WAV file of `seconds` of a quiet tone.
+std::vector<std::uint8_t> MakeWav(float seconds, int frequency = 22050) {
+    auto frames = static_cast<std::uint32_t>(std::lround(seconds * static_cast<float>(frequency)));
+    std::vector<std::uint8_t> bytes;
+    auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    auto tag = [&](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
+    tag("RIFF");
+    put(36 + frames * 2, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2); // PCM
+    put(1, 2); // mono
+    put(static_cast<std::uint32_t>(frequency), 4);
+    put(static_cast<std::uint32_t>(frequency * 2), 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(frames * 2, 4);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 0.05))), 2);
+    return bytes;
+}
+
+// A clip of `seconds` of silence in the device format, without decoding.
+std::shared_ptr<AudioClip> Silence(float seconds) {
+    auto frames = static_cast<std::size_t>(std::lround(seconds * AudioClip::kFrequency));
+    return std::make_shared<AudioClip>("silence", std::vector<float>(frames * AudioClip::kChannels, 0.0f));
+}
+
+} // namespace
+
+TEST(AudioClipTest, DecodesWavToPcmWithItsLength) {
+    auto clip = AudioClip::Decode("word", MakeWav(0.5f));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name(), "word");
+    EXPECT_NEAR(clip->length(), 0.5f, 0.002f);
+    EXPECT_EQ(clip->channels(), AudioClip::kChannels);
+    EXPECT_EQ(clip->frequency(), AudioClip::kFrequency);
+    EXPECT_EQ(clip->samples().size(), static_cast<std::size_t>(clip->frames() * clip->channels()));
+    float loudest = 0;
+    for (float s : clip->samples()) loudest = std::max(loudest, std::abs(s));
+    EXPECT_GT(loudest, 0.05f) << "the tone survives decoding";
+    EXPECT_LE(loudest, 1.0f);
+}
+
+TEST(AudioClipTest, DecodesOgg) {
+    auto dir = std::filesystem::temp_directory_path() / ("audio-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto file = dir / "tone.ogg";
+    std::string command = "sox -n -r 44100 -c 1 '" + file.string() + "' synth 0.75 sine 440 2>/dev/null";
+    if (std::system(command.c_str()) != 0 || !std::filesystem::exists(file)) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "sox cannot write OGG here";
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove_all(dir);
+
+    auto clip = AudioClip::Decode("narration", bytes);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->length(), 0.75f, 0.01f);
+}
+
+TEST(AudioClipTest, BadDataGivesOneLogLineAndNoClip) {
+    auto wav = MakeWav(0.2f);
+    std::vector<std::uint8_t> truncated(wav.begin(), wav.begin() + 20);
+    std::vector<std::uint8_t> garbage(300, 0x5a);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"empty", {}}, {"truncated header", truncated}, {"not audio", garbage}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(AudioClip::Decode("broken", c.bytes), nullptr) << c.what;
+        ASSERT_EQ(log.Of(LogLevel::Error).size(), 1u) << c.what;
+        EXPECT_NE(log.Of(LogLevel::Error)[0].find("Audio clip \"broken\" could not be decoded"), std::string::npos)
+            << c.what;
+    }
+}
+
+struct AudioSourceTest : ::testing::Test {
+    AudioSourceTest() : driver({}, {1280, 800}, 0.125f) {
+        driver.engine.RegisterScene("page", [](Scene& scene) { scene.CreateGameObject("Canvas").AddComponent<AudioSource>(); });
+        driver.engine.LoadSceneNow("page");
+        source = driver.engine.Find("Canvas")->GetComponent<AudioSource>();
+        source->ended.Subscribe([this](AudioSource&) { ++ends; });
+    }
+    HeadlessDriver driver;
+    Ref<AudioSource> source;
+    int ends = 0;
+};
+
+TEST_F(AudioSourceTest, HeadlessDevicePlaysSeeksReportsTheEndAndStops) {
+    source->SetClip(Silence(2.0f));
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(driver.engine.audio().playingCount(), 1);
+    driver.RunFor(0.5f);
+    EXPECT_FLOAT_EQ(source->time(), 0.5f) << "the position follows game time";
+
+    source->SetTime(1.5f); // seek while playing
+    driver.RunFor(0.25f);
+    EXPECT_FLOAT_EQ(source->time(), 1.75f);
+    EXPECT_TRUE(source->isPlaying());
+
+    driver.RunFor(0.25f);
+    EXPECT_FALSE(source->isPlaying()) << "the clip has ended";
+    EXPECT_EQ(ends, 1);
+    EXPECT_FLOAT_EQ(source->time(), 0.0f);
+    EXPECT_EQ(driver.engine.audio().playingCount(), 0);
+    driver.RunFor(0.5f);
+    EXPECT_EQ(ends, 1) << "the end is reported once";
+
+    // A position set before Play is where it starts; Stop goes back to 0 and holds.
+    source->SetTime(1.0f);
+    source->Play();
+    driver.RunFor(0.25f);
+    EXPECT_FLOAT_EQ(source->time(), 1.25f);
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FLOAT_EQ(source->time(), 0.0f);
+    driver.RunFor(0.5f);
+    EXPECT_FLOAT_EQ(source->time(), 0.0f);
+    EXPECT_EQ(ends, 1) << "a stop is not an end";
+}
+
+TEST_F(AudioSourceTest, PlayWhilePlayingGoesOnAndPauseKeepsThePosition) {
+    source->SetClip(Silence(2.0f));
+    source->Play();
+    driver.RunFor(0.5f);
+    source->Play();
+    EXPECT_FLOAT_EQ(source->time(), 0.5f);
+    source->Pause();
+    driver.RunFor(0.5f);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FLOAT_EQ(source->time(), 0.5f);
+    source->UnPause();
+    driver.RunFor(0.25f);
+    EXPECT_FLOAT_EQ(source->time(), 0.75f);
+}
+
+TEST_F(AudioSourceTest, WithoutAClipItStaysSilentAndSeeksAreKeptWithinTheClip) {
+    source->Play();
+    EXPECT_FALSE(source->isPlaying());
+    source->SetTime(3.0f);
+    EXPECT_FLOAT_EQ(source->time(), 0.0f);
+
+    source->SetClip(Silence(1.0f));
+    source->SetTime(-1.0f);
+    EXPECT_FLOAT_EQ(source->time(), 0.0f);
+    source->SetTime(5.0f);
+    EXPECT_FLOAT_EQ(source->time(), 1.0f);
+}
+
+TEST_F(AudioSourceTest, DisablingOrDestroyingThePlayerStopsIt) {
+    source->SetClip(Silence(2.0f));
+    source->Play();
+    driver.RunFor(0.25f);
+    source->gameObject().SetActive(false);
+    EXPECT_FALSE(source->isPlaying());
+    source->gameObject().SetActive(true);
+    source->Play();
+    EXPECT_EQ(driver.engine.audio().playingCount(), 1);
+    DestroyImmediate(&source->gameObject());
+    driver.RunFrames(2);
+    EXPECT_EQ(driver.engine.audio().playingCount(), 0);
+}
