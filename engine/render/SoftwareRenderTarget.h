@@ -3,6 +3,8 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 
+#include <utility>
+
 namespace engine {
 
 // Draws into RGBA8 pixels in memory: nearest-texel sampling, alpha blending over what is there,

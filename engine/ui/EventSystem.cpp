@@ -1,0 +1,76 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransformUtility.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+std::vector<Canvas*> CanvasesInOrder(const Scene& scene) {
+    std::vector<Canvas*> canvases;
+    for (GameObject* root : scene.roots())
+        for (Canvas* canvas : root->GetComponentsInChildren<Canvas>())
+            if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+} // namespace
+
+std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
+    std::vector<Graphic*> hits;
+    const Scene* scene = engine().activeScene();
+    if (!scene) return hits;
+    for (Canvas* canvas : CanvasesInOrder(*scene)) {
+        const Camera* camera = canvas->camera();
+        for (Graphic* graphic : canvas->gameObject().GetComponentsInChildren<Graphic>()) {
+            if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+            if (RectTransformUtility::RectangleContainsScreenPoint(graphic->rectTransform(), screenPoint, camera))
+                hits.push_back(graphic);
+        }
+    }
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+Component* EventSystem::HandlerOf(const Graphic& graphic) {
+    for (const GameObject* object = &graphic.gameObject(); object; object = object->parent())
+        for (const auto& component : object->components())
+            if (component->alive() && component->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(component.get()))
+                return component.get();
+    return nullptr;
+}
+
+void EventSystem::Update() {
+    const Input& input = engine().input();
+    const glm::vec2 position(input.pointerPosition());
+    auto handlerUnder = [this](glm::vec2 point) -> Component* {
+        auto hits = RaycastAll(point);
+        return hits.empty() ? nullptr : HandlerOf(*hits.front());
+    };
+
+    if (input.pointerDown()) {
+        m_pressPosition = position;
+        m_pressed = handlerUnder(position);
+        if (Component* pressed = m_pressed.get())
+            dynamic_cast<PointerHandler*>(pressed)->OnPointerDown({position, m_pressPosition});
+    }
+    if (input.pointerUp()) {
+        Component* pressed = m_pressed.get();
+        m_pressed.reset();
+        if (!pressed) return;
+        const PointerEventData event{position, m_pressPosition};
+        auto* handler = dynamic_cast<PointerHandler*>(pressed);
+        handler->OnPointerUp(event);
+        if (handlerUnder(position) == pressed) handler->OnPointerClick(event);
+    }
+}
+
+} // namespace engine
