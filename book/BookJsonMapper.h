@@ -1,0 +1,59 @@
+#pragma once
+
+#include "book/StoryBookJson.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Fills the book description records and the trigger parameter records from JSON text.
+//
+// Reading rules: keys match field names exactly (case-sensitive); an absent key leaves the
+// field's initial value; an absent string, array or nested record stays absent (a JSON null reads
+// as absent too), an empty one is present and empty; unknown keys and keys of in-memory-only
+// fields are ignored. A value of the wrong type fails the whole text, and the message names the
+// key path ("pages[2].gameObjects[0].posX: ...") or, for text that is not JSON, the byte offset.
+class BookJsonMapper {
+public:
+    BookJsonMapper() = delete;
+
+    // The root record, or null with `error` (when given) saying what and where.
+    static std::shared_ptr<StoryBookJson> ParseStoryBook(std::string_view text, std::string* error = nullptr);
+
+    // A trigger's `Params` text as the record `Record` (one of MoveParams, ScaleParams,
+    // RotateParams, HighlightParams, SpriteAnimationParams, NavigationParams, or their bases).
+    // Null when the text is absent, empty, not a JSON object or of the wrong shape; such a
+    // trigger is skipped by its caller without a message, so `error` is only for tools and tests.
+    template <typename Record>
+    static std::shared_ptr<Record> ParseParams(const std::optional<std::string>& text,
+                                               std::string* error = nullptr);
+};
+
+namespace Vellora::Performance {
+class PerformanceParams;
+class TweenActorParams;
+class MoveParams;
+class ScaleParams;
+class RotateParams;
+class HighlightParams;
+class SpriteAnimationParams;
+} // namespace Vellora::Performance
+class NavigationParams;
+
+extern template std::shared_ptr<Vellora::Performance::PerformanceParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
+extern template std::shared_ptr<Vellora::Performance::TweenActorParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
+extern template std::shared_ptr<Vellora::Performance::MoveParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
+extern template std::shared_ptr<Vellora::Performance::ScaleParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
+extern template std::shared_ptr<Vellora::Performance::RotateParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
+extern template std::shared_ptr<Vellora::Performance::HighlightParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
+extern template std::shared_ptr<Vellora::Performance::SpriteAnimationParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
+extern template std::shared_ptr<NavigationParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);

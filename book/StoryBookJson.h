@@ -1,0 +1,29 @@
+#pragma once
+
+#include "book/PageClass.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The root record of a book description. Records are shared: objects built from them keep
+// references, and a change made at run time lasts until the book is parsed again.
+class StoryBookJson {
+public:
+    // Reported to analytics when the book is opened.
+    int id{0};
+    std::optional<std::string> fontColor;
+    float textStartPositionX{0.0f};
+    // Vertical position, in canvas units, of every page's first stanza.
+    float textStartPositionY{0.0f};
+    int textFontSize{0};
+    std::optional<std::string> storyImageFile;
+    std::optional<std::string> backgroundColor;
+    std::optional<std::string> arrowColor;
+    std::optional<std::string> fontFamily;
+    std::optional<std::string> language;
+    // In reading order; entries may be null when the text holds null.
+    std::optional<std::vector<std::shared_ptr<PageClass>>> pages;
+};
