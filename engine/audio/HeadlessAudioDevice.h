@@ -16,6 +16,10 @@ public:
     void Update(float deltaTime) override;
     int playingCount() const override;
 
+protected:
+    // The players that are sounding, for a device that mixes them.
+    const std::vector<Ref<AudioSource>>& playing() const { return m_playing; }
+
 private:
     std::vector<Ref<AudioSource>> m_playing;
 };

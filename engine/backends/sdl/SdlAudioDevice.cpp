@@ -1,0 +1,81 @@
+#include "engine/backends/sdl/SdlAudioDevice.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/log/Log.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Enough queued sound to ride over an uneven frame, little enough that a tap is heard at once.
+constexpr double kMaxQueuedSeconds = 0.12;
+
+} // namespace
+
+SdlAudioDevice::SdlAudioDevice() {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning("No sound: the audio system cannot start ({0})", SDL_GetError());
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = AudioClip::kFrequency;
+    want.format = AUDIO_F32SYS;
+    want.channels = AudioClip::kChannels;
+    want.samples = 512;
+    SDL_AudioSpec have{};
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (m_device == 0) {
+        Log::Warning("No sound: the audio device cannot be opened ({0})", SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(m_device, 0);
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (m_device != 0) SDL_CloseAudioDevice(m_device);
+}
+
+void SdlAudioDevice::Mix(std::int64_t frames) {
+    const int channels = AudioClip::kChannels;
+    m_mix.assign(static_cast<std::size_t>(frames * channels), 0.0f);
+    for (const auto& source : playing()) {
+        if (!source || !source->isPlaying() || !source->clip()) continue;
+        const AudioClip& clip = *source->clip();
+        const auto& samples = clip.samples();
+        const std::int64_t clipFrames = clip.frames();
+        auto start = static_cast<std::int64_t>(std::llround(static_cast<double>(source->time()) * clip.frequency()));
+        for (std::int64_t f = 0; f < frames; ++f) {
+            std::int64_t at = start + f;
+            if (at >= clipFrames) {
+                if (!source->loop || clipFrames == 0) break;
+                at %= clipFrames;
+            }
+            for (int c = 0; c < channels; ++c)
+                m_mix[static_cast<std::size_t>(f * channels + c)] +=
+                    samples[static_cast<std::size_t>(at * clip.channels() + std::min(c, clip.channels() - 1))] *
+                    source->volume;
+        }
+    }
+    for (float& s : m_mix) s = std::clamp(s, -1.0f, 1.0f);
+    SDL_QueueAudio(m_device, m_mix.data(), static_cast<Uint32>(m_mix.size() * sizeof(float)));
+}
+
+void SdlAudioDevice::Update(float deltaTime) {
+    if (m_device != 0) {
+        const double bytesPerSecond = AudioClip::kFrequency * AudioClip::kChannels * sizeof(float);
+        // A stall (a page being built, the window dragged) must not pile up late sound.
+        if (SDL_GetQueuedAudioSize(m_device) / bytesPerSecond > kMaxQueuedSeconds) SDL_ClearQueuedAudio(m_device);
+        m_pendingFrames += static_cast<double>(deltaTime) * AudioClip::kFrequency;
+        auto frames = static_cast<std::int64_t>(m_pendingFrames);
+        m_pendingFrames -= static_cast<double>(frames);
+        if (frames > 0) Mix(frames);
+    }
+    HeadlessAudioDevice::Update(deltaTime);
+}
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/audio/HeadlessAudioDevice.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// Sounds every playing audio player on the sound card. Each frame the players' next stretch of
+// samples, as long as the frame's game time, is mixed on the main thread and queued to the
+// device; then their positions move on exactly as on the headless device, so what is heard and
+// what the program reports as the play position stay together. No thread touches the players.
+class SdlAudioDevice final : public HeadlessAudioDevice {
+public:
+    // Opens the default output; when none can be opened the device stays silent (one warning).
+    SdlAudioDevice();
+    ~SdlAudioDevice() override;
+
+    bool opened() const { return m_device != 0; }
+    void Update(float deltaTime) override;
+
+private:
+    void Mix(std::int64_t frames);
+
+    std::uint32_t m_device = 0;
+    double m_pendingFrames = 0;
+    std::vector<float> m_mix;
+};
+
+} // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/backends/Backend.h"
+#include "engine/render/Renderer.h"
+
+#include <glm/vec2.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class SdlRenderTarget;
+
+// A real window: SDL2 video, vsync, mouse and touch (the first finger is the primary pointer),
+// the back key (Escape or the Android back key), fullscreen on F11 or Alt+Enter. The picture keeps
+// the proportions of `pageSize` and is letterboxed inside the window; the engine's screen is that
+// letterboxed area, in drawable pixels (high-DPI aware).
+class SdlBackend final : public Backend {
+public:
+    struct Options {
+        std::string title = "Picture book";
+        glm::ivec2 windowSize{1280, 800};
+        glm::ivec2 pageSize{1280, 800};
+        bool fullscreen = false;
+        bool vsync = true;
+    };
+
+    // Opens the window; none and a reason when there is no display.
+    static std::unique_ptr<SdlBackend> Open(const Options& options, std::string& error);
+    ~SdlBackend() override;
+
+    glm::ivec2 screenSize() const override { return m_viewport.size; }
+    float BeginFrame(Input& input) override;
+    void Present(Engine& engine) override;
+    bool quitRequested() const override { return m_quit; }
+
+    void SetFullscreen(bool fullscreen);
+    bool fullscreen() const { return m_fullscreen; }
+
+    Renderer renderer;
+
+private:
+    struct Viewport {
+        glm::ivec2 offset{0, 0};
+        glm::ivec2 size{1, 1};
+    };
+    SdlBackend() = default;
+    void UpdateViewport();
+    // Window coordinates (or normalised touch coordinates) to engine screen pixels.
+    glm::vec2 FromWindow(glm::vec2 windowPoint) const;
+    void Handle(const SDL_Event& event, Input& input);
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderTarget> m_target;
+    glm::ivec2 m_pageSize{1280, 800};
+    Viewport m_viewport;
+    bool m_fullscreen = false;
+    bool m_quit = false;
+    std::optional<long long> m_primaryFinger;
+    std::uint64_t m_lastCounter = 0;
+};
+
+} // namespace engine

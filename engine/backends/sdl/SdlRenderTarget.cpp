@@ -1,0 +1,124 @@
+#include "engine/backends/sdl/SdlRenderTarget.h"
+
+#include "engine/render/TextLayout.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+Uint8 ToByte(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ToColor(glm::vec4 c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+} // namespace
+
+SdlRenderTarget::~SdlRenderTarget() {
+    for (auto& [key, cached] : m_textures) SDL_DestroyTexture(cached.texture);
+    for (auto& [key, cached] : m_texts)
+        for (auto& [texture, box] : cached.lines) SDL_DestroyTexture(texture);
+}
+
+SDL_Texture* SdlRenderTarget::UploadPixels(const Texture& pixels) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels.pixels.data(), pixels.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+SDL_Texture* SdlRenderTarget::Upload(const std::shared_ptr<const Texture>& texture) {
+    auto it = m_textures.find(texture.get());
+    if (it != m_textures.end()) {
+        // The same address may belong to a new texture once the old one is gone.
+        if (it->second.source.lock() == texture) return it->second.texture;
+        SDL_DestroyTexture(it->second.texture);
+        m_textures.erase(it);
+    }
+    SDL_Texture* uploaded = UploadPixels(*texture);
+    if (uploaded) m_textures[texture.get()] = {texture, uploaded};
+    return uploaded;
+}
+
+void SdlRenderTarget::Begin(glm::ivec2, glm::vec4 clearColor) {
+    ++m_frame;
+    SDL_Color c = ToColor(clearColor);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
+    SDL_RenderFillRect(m_renderer, nullptr);
+}
+
+void SdlRenderTarget::Draw(const DrawQuad& quad) {
+    SDL_Texture* texture = nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (quad.texture && !quad.texture->empty() && quad.source.width > 0 && quad.source.height > 0) {
+        texture = Upload(quad.texture);
+        if (!texture) return;
+        float w = static_cast<float>(quad.texture->width), h = static_cast<float>(quad.texture->height);
+        u0 = static_cast<float>(quad.source.x) / w;
+        v0 = static_cast<float>(quad.source.y) / h;
+        u1 = static_cast<float>(quad.source.x + quad.source.width) / w;
+        v1 = static_cast<float>(quad.source.y + quad.source.height) / h;
+    }
+    SDL_Color color = ToColor(quad.color);
+    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = {{quad.corners[i].x, quad.corners[i].y}, color, uv[i]};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, texture, vertices, 4, indices, 6);
+}
+
+void SdlRenderTarget::Draw(const DrawText& text) {
+    TextKey key{text.text,
+                text.fontPath,
+                text.pixelSize,
+                static_cast<int>(text.alignment),
+                static_cast<int>(std::lround(text.topLeft.x)),
+                static_cast<int>(std::lround(text.topLeft.y)),
+                static_cast<int>(std::lround(text.size.x)),
+                static_cast<int>(std::lround(text.size.y))};
+    auto it = m_texts.find(key);
+    if (it == m_texts.end()) {
+        CachedText cached;
+        for (const TextLine& line : LayOutText(text))
+            if (SDL_Texture* texture = UploadPixels(line.glyphs))
+                cached.lines.push_back({texture, {line.topLeft.x, line.topLeft.y, line.glyphs.width, line.glyphs.height}});
+        it = m_texts.emplace(std::move(key), std::move(cached)).first;
+    }
+    it->second.lastUsedFrame = m_frame;
+    SDL_Color color = ToColor(text.color);
+    for (auto& [texture, box] : it->second.lines) {
+        auto [x, y, w, h] = box;
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_Rect target{x, y, w, h};
+        SDL_RenderCopy(m_renderer, texture, nullptr, &target);
+    }
+}
+
+void SdlRenderTarget::End() { DropUnused(); }
+
+void SdlRenderTarget::DropUnused() {
+    // Text that has not been drawn for a while (a page turned) is let go.
+    for (auto it = m_texts.begin(); it != m_texts.end();) {
+        if (m_frame - it->second.lastUsedFrame > 120) {
+            for (auto& [texture, box] : it->second.lines) SDL_DestroyTexture(texture);
+            it = m_texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.source.expired()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace engine

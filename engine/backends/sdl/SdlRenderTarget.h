@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/render/RenderTarget.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// Draws draw lists into an SDL window through SDL's renderer. Texture pixels are uploaded once
+// and kept while the texture lives; text lines are kept by their text, font and size.
+class SdlRenderTarget final : public RenderTarget {
+public:
+    explicit SdlRenderTarget(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    ~SdlRenderTarget() override;
+    SdlRenderTarget(const SdlRenderTarget&) = delete;
+    SdlRenderTarget& operator=(const SdlRenderTarget&) = delete;
+
+    void Begin(glm::ivec2 size, glm::vec4 clearColor) override;
+    void Draw(const DrawQuad& quad) override;
+    void Draw(const DrawText& text) override;
+    void End() override;
+
+private:
+    struct CachedTexture {
+        std::weak_ptr<const Texture> source;
+        SDL_Texture* texture = nullptr;
+    };
+    struct CachedText {
+        std::vector<std::pair<SDL_Texture*, std::tuple<int, int, int, int>>> lines; // texture, x, y, w, h
+        std::uint64_t lastUsedFrame = 0;
+    };
+    using TextKey = std::tuple<std::string, std::string, int, int, int, int, int, int>;
+
+    SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
+    SDL_Texture* UploadPixels(const Texture& pixels);
+    void DropUnused();
+
+    SDL_Renderer* m_renderer;
+    std::unordered_map<const Texture*, CachedTexture> m_textures;
+    std::map<TextKey, CachedText> m_texts;
+    std::uint64_t m_frame = 0;
+};
+
+} // namespace engine
