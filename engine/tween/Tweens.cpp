@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -37,6 +38,13 @@ std::shared_ptr<RotationTweener> Tweens::Rotate(Transform& transform, glm::vec3 
         manager.settings().defaultEase);
     tween->SetTarget(TweenKey(&transform));
     return manager.Add(std::move(tween));
+}
+
+std::shared_ptr<Tweener<glm::vec4>> Tweens::Color(Graphic& graphic, glm::vec4 endColor, float duration) {
+    Graphic* target = &graphic;
+    return To<glm::vec4>(
+        graphic.engine().tweens(), [target] { return target->color; },
+        [target](const glm::vec4& c) { target->color = c; }, endColor, duration, TweenKey(target));
 }
 
 std::shared_ptr<Tweener<glm::vec4>> Tweens::Color(TweenManager& manager, const std::shared_ptr<Material>& material,

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Graphic;
 class Material;
 class Transform;
 
@@ -28,6 +29,8 @@ public:
     // Local rotation to Euler angles in degrees (composed z, x, y).
     static std::shared_ptr<RotationTweener> Rotate(Transform& transform, glm::vec3 endDegrees, float duration,
                                                    RotateMode mode = RotateMode::Fast);
+    // A UI graphic's colour: a text element's or an image's. Its target is the graphic component.
+    static std::shared_ptr<Tweener<glm::vec4>> Color(Graphic& graphic, glm::vec4 endColor, float duration);
     // A material's colour. The tween ends silently when the material is released.
     static std::shared_ptr<Tweener<glm::vec4>> Color(TweenManager& manager, const std::shared_ptr<Material>& material,
                                                      glm::vec4 endColor, float duration);
