@@ -176,7 +176,7 @@ std::optional<std::vector<std::uint8_t>> AssetCatalog::Read(const std::string& e
 }
 
 void AssetCatalog::Fail(AssetKind kind, const std::string& entry, const std::string& reason) {
-    if (!m_failed.insert(entry).second) return;
+    if (!m_failed.emplace(entry, reason).second) return;
     Log::Error("{0}: cannot load {1} \"{2}\": {3}", m_sourceName, std::string(AssetKindName(kind)), entry, reason);
 }
 

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +72,8 @@ public:
     // One scene path per file of scenes/: its path below the folder without extension.
     std::vector<std::string> GetAllScenePaths() const;
     const std::string& sourceName() const { return m_sourceName; }
+    // Entries that could not be loaded so far, with the reason.
+    const std::map<std::string, std::string>& failures() const { return m_failed; }
 
     // The kind an entry path stands for, or None (an unknown folder, a sprite's meta JSON, an
     // extension the kind does not take).
@@ -92,7 +93,7 @@ private:
     Options m_options;
     std::map<AssetKind, std::map<std::string, std::string, std::less<>>> m_index; // kind -> key -> entry
     std::map<std::string, std::shared_ptr<void>> m_loaded;                          // by entry
-    std::set<std::string> m_failed;                                                 // logged once
+    std::map<std::string, std::string> m_failed;                                    // logged once
 };
 
 } // namespace engine

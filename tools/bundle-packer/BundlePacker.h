@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Checks every file of a bundle folder and zips the usable ones into a bundle. A file is usable
+// when its folder and extension name a kind and its content decodes as that kind (the same
+// decoders the reader uses); a sprite's settings JSON is checked with its sprite.
+class BundlePacker {
+public:
+    struct Problem {
+        std::string file; // path within the folder
+        std::string reason;
+    };
+    struct Result {
+        std::vector<std::string> packed;      // entries written, sorted
+        std::vector<Problem> problems;        // files left out, sorted by file
+        std::vector<std::string> warnings;    // usable files with something to note
+        std::optional<std::vector<std::uint8_t>> bundle; // the zip; none when nothing could be written
+    };
+
+    // With `strict`, any problem leaves the bundle unwritten.
+    static Result Pack(const std::filesystem::path& folder, bool strict = false);
+    // Packs and writes `output`. Prints problems and warnings to `report`. Exit code: 0 all files
+    // packed, 1 failure (nothing written), 2 written without the files named.
+    static int Run(const std::filesystem::path& folder, const std::filesystem::path& output, bool strict,
+                   std::ostream& report);
+};
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#include "tools/bundle-packer/BundlePacker.h"
+
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    bool strict = false;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--strict")
+            strict = true;
+        else
+            args.push_back(arg);
+    }
+    if (args.size() != 2) {
+        std::cerr << "usage: bundle-packer [--strict] <bundle folder> <bundle file>\n"
+                     "Checks every file of the folder and zips the usable ones; names each file left out.\n"
+                     "--strict writes nothing when any file cannot be used.\n";
+        return 1;
+    }
+    return engine::BundlePacker::Run(args[0], args[1], strict, std::cerr);
+}
