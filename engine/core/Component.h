@@ -68,6 +68,9 @@ public:
 
 protected:
     Component() = default;
+    // Runs inside AddComponent as soon as the component belongs to its object, before any
+    // lifecycle step (an inactive object's components awake later): set-up the object needs at once.
+    virtual void OnAttach() {}
     // Makes `operation` invocable by name (Invoke, CallOperation).
     void Publish(std::string name, std::function<void()> operation);
 

@@ -113,6 +113,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     component->m_gameObject = this;
     m_components.push_back(std::move(component));
     Component& added = *m_components.back();
+    added.OnAttach();
     Lifecycle::Activate(added);
     return added;
 }

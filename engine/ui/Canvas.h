@@ -40,6 +40,9 @@ public:
 
     void Awake() override { Refresh(); }
     void Update() override { Refresh(); }
+
+protected:
+    void OnAttach() override { RectTransform::Ensure(gameObject()); }
 };
 
 } // namespace engine

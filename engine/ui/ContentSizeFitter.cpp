@@ -17,7 +17,7 @@ void Fit(GameObject& object, ContentSizeFitter::FitMode mode, RectTransform::Axi
 
 } // namespace
 
-void ContentSizeFitter::Awake() { RectTransform::Ensure(gameObject()); }
+void ContentSizeFitter::OnAttach() { RectTransform::Ensure(gameObject()); }
 
 void ContentSizeFitter::SetLayoutHorizontal() { Fit(gameObject(), horizontalFit, RectTransform::Axis::Horizontal); }
 

@@ -13,10 +13,12 @@ public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
 
-    void Awake() override;
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
     bool controlsSelf() const override { return true; }
+
+protected:
+    void OnAttach() override;
 };
 
 } // namespace engine

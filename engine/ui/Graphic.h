@@ -21,7 +21,8 @@ public:
     // The nearest canvas among this object and its ancestors, or null.
     Canvas* canvas() const;
 
-    void Awake() override { RectTransform::Ensure(gameObject()); }
+protected:
+    void OnAttach() override { RectTransform::Ensure(gameObject()); }
 };
 
 } // namespace engine

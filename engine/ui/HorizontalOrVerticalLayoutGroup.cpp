@@ -26,7 +26,7 @@ void PlaceChild(RectTransform& child, int axis, float pos, float size, float sca
 
 } // namespace
 
-void HorizontalOrVerticalLayoutGroup::Awake() { RectTransform::Ensure(gameObject()); }
+void HorizontalOrVerticalLayoutGroup::OnAttach() { RectTransform::Ensure(gameObject()); }
 
 void HorizontalOrVerticalLayoutGroup::CollectChildren() {
     m_children.clear();

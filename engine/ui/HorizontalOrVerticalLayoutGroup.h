@@ -40,8 +40,6 @@ public:
     bool childScaleWidth = false;
     bool childScaleHeight = false;
 
-    void Awake() override;
-
     float minWidth() const override { return m_totalMin.x; }
     float preferredWidth() const override { return m_totalPreferred.x; }
     float flexibleWidth() const override { return m_totalFlexible.x; }
@@ -51,6 +49,7 @@ public:
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_vertical(vertical) {}
+    void OnAttach() override;
 
     void CalculateAlongAxis(int axis);
     void SetChildrenAlongAxis(int axis);
