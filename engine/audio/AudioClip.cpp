@@ -11,6 +11,12 @@ namespace engine {
 
 namespace {
 
+// What EnsureMixerOpen opened, so that ReleaseDecoder closes only that.
+bool s_openedMixer = false;
+bool s_openedAudio = false;
+bool s_choseDriver = false;
+bool s_failed = false;
+
 // Opens the mixer for decoding when no device has. Without a sound card only SDL's "dummy" audio
 // driver opens reliably, so that driver is used when the usual choice fails or none is set up.
 bool EnsureMixerOpen() {
@@ -20,28 +26,31 @@ bool EnsureMixerOpen() {
     if (Mix_QuerySpec(&frequency, &format, &channels) != 0)
         return true;
 
-    static bool triedAndFailed = false;
-    if (triedAndFailed)
+    if (s_failed)
         return false;
 
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         // Decoding must not depend on a sound card: pick the dummy driver unless one was chosen.
         const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-        if (chosen == nullptr || *chosen == '\0')
+        if (chosen == nullptr || *chosen == '\0') {
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            s_choseDriver = true;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Error("Audio decoder: cannot start SDL audio: {0}", std::string(SDL_GetError()));
-            triedAndFailed = true;
+            s_failed = true;
             return false;
         }
+        s_openedAudio = true;
     }
     Mix_Init(MIX_INIT_OGG);
     // No format changes allowed: SDL converts for the device, and every clip gets the same PCM.
     if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_F32SYS, AudioClip::kChannels, 1024, nullptr, 0) != 0) {
         Log::Error("Audio decoder: cannot open the mixer: {0}", std::string(Mix_GetError()));
-        triedAndFailed = true;
+        s_failed = true;
         return false;
     }
+    s_openedMixer = true;
     return true;
 }
 
@@ -49,6 +58,13 @@ bool EnsureMixerOpen() {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int frequency, int channels)
     : m_name(std::move(name)), m_samples(std::move(samples)), m_frequency(frequency), m_channels(channels) {}
+
+void AudioClip::ReleaseDecoder() {
+    if (s_openedMixer) Mix_CloseAudio();
+    if (s_openedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (s_choseDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    s_openedMixer = s_openedAudio = s_choseDriver = s_failed = false;
+}
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty()) {

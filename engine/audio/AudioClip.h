@@ -19,6 +19,11 @@ public:
     // Decoding needs SDL2_mixer open; when no audio device opened it, it is opened once on SDL's
     // "dummy" driver, so decoding works without a sound card.
     static std::shared_ptr<AudioClip> Decode(std::string name, const std::vector<std::uint8_t>& bytes);
+    // Closes the mixer and SDL audio if Decode opened them, and forgets its driver choice, so that a
+    // sound-card device can open audio on the real driver. Clips decoded so far stay valid. A device
+    // that opens the mixer itself (Mix_OpenAudioDevice, kFrequency, float, kChannels) needs no call:
+    // Decode then uses it.
+    static void ReleaseDecoder();
 
     // A clip from PCM already in memory (generated tones, tests).
     AudioClip(std::string name, std::vector<float> samples, int frequency = kFrequency, int channels = kChannels);
