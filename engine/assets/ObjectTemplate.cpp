@@ -64,6 +64,7 @@ void Check(const json& node, bool checkTypes, const std::string& where) {
             Member(*s, "material", json::value_t::string);
             if (s->contains("sortingOrder")) s->at("sortingOrder").get<int>();
             if (s->contains("color")) Color(s->at("color"));
+            Member(*s, "enabled", json::value_t::boolean);
         }
     } catch (const std::exception& e) {
         throw std::runtime_error(where + ": " + e.what());
@@ -75,6 +76,8 @@ void Check(const json& node, bool checkTypes, const std::string& where) {
             const auto type = c.at("type").get<std::string>();
             if (checkTypes && !ComponentRegistry::Has(type))
                 throw std::runtime_error(where + ": unknown component type \"" + type + "\"");
+            if (c.contains("enabled") && !c.at("enabled").is_boolean())
+                throw std::runtime_error(where + ": \"enabled\" of a component is true or false");
         }
     if (auto* children = Member(node, "children", json::value_t::array))
         for (const auto& child : *children)
@@ -121,6 +124,7 @@ void Build(const ObjectTemplate& source, const json& node, GameObject& object) {
                 renderer.SetSharedMaterial(found->second);
         renderer.sortingOrder = it->value("sortingOrder", 0);
         if (it->contains("color")) renderer.color = Color(it->at("color"));
+        if (!it->value("enabled", true)) renderer.SetEnabled(false);
     }
     if (auto it = node.find("components"); it != node.end())
         for (const auto& entry : *it) {
@@ -131,6 +135,7 @@ void Build(const ObjectTemplate& source, const json& node, GameObject& object) {
                 continue;
             }
             Component& added = object.AddComponent(std::move(component));
+            if (!entry.value("enabled", true)) added.SetEnabled(false);
             try {
                 ComponentRegistry::Configure(added, entry);
             } catch (const std::exception& e) {

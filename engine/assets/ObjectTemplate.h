@@ -19,8 +19,8 @@ class Scene;
 // A stored tree of objects (JSON, every key optional):
 //   {"name", "tag", "active", "transform": {"position", "rotation", "scale"},
 //    "rectTransform": {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "size"},
-//    "spriteRenderer": {"sprite", "material", "sortingOrder", "color"},
-//    "components": [{"type": "<registered name>", ...fields}], "children": [...]}
+//    "spriteRenderer": {"sprite", "material", "sortingOrder", "color", "enabled"},
+//    "components": [{"type": "<registered name>", "enabled", ...fields}], "children": [...]}
 // The sprites and materials it names are resolved when it is loaded from its bundle, so a copy
 // can be made after the bundle is gone.
 class ObjectTemplate {

@@ -164,7 +164,11 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
         BundleWriter usable;
         for (const auto& [file, bytes] : writer.entries()) {
             if (auto it = failed.find(file); it != failed.end()) {
-                result.problems.push_back({file, it->second});
+                auto kind = kinds.count(file) ? kinds.at(file) : AssetKind::None;
+                result.problems.push_back({file, kind == AssetKind::None
+                                                     ? it->second
+                                                     : "cannot be used as " + std::string(AssetKindName(kind)) + ": " +
+                                                           it->second});
                 continue;
             }
             usable.Add(file, bytes);
