@@ -1,8 +1,7 @@
 #include "engine/assets/AnimationControllerAsset.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace engine {
@@ -31,22 +30,26 @@ const AnimationControllerAsset::State* AnimationControllerAsset::FindState(std::
 namespace {
 
 glm::vec3 ReadVec3(const nlohmann::json& value) {
-    if (!value.is_array() || value.size() < 2 || value.size() > 3) throw std::runtime_error("a vector needs 2 or 3 numbers");
-    return {value.at(0).get<float>(), value.at(1).get<float>(), value.size() > 2 ? value.at(2).get<float>() : 0.0f};
+    if (!value.is_array() || value.size() < 2 || value.size() > 3)
+        throw std::runtime_error("a vector needs 2 or 3 numbers");
+    return {value.at(0).get<float>(), value.at(1).get<float>(),
+            value.size() > 2 ? value.at(2).get<float>() : 0.0f};
 }
 
 AnimationCurve3 ReadCurve(const nlohmann::json& state, const char* key) {
     AnimationCurve3 curve;
     if (!state.contains(key)) return curve;
-    for (const auto& k : state.at(key)) curve.keys.push_back({k.at("time").get<float>(), ReadVec3(k.at("value"))});
-    std::stable_sort(curve.keys.begin(), curve.keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    for (const auto& k : state.at(key))
+        curve.keys.push_back({k.at("time").get<float>(), ReadVec3(k.at("value"))});
+    std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
     return curve;
 }
 
 } // namespace
 
-std::shared_ptr<AnimationControllerAsset> AnimationControllerAsset::Parse(std::string name, std::string_view json,
-                                                                          std::string* error) {
+std::shared_ptr<AnimationControllerAsset>
+AnimationControllerAsset::Parse(std::string name, std::string_view json, std::string* error) {
     try {
         auto root = nlohmann::json::parse(json);
         auto asset = std::make_shared<AnimationControllerAsset>();
@@ -61,7 +64,8 @@ std::shared_ptr<AnimationControllerAsset> AnimationControllerAsset::Parse(std::s
             state.localEulerAngles = ReadCurve(s, "localEulerAngles");
             asset->states.push_back(std::move(state));
         }
-        asset->defaultState = root.value("defaultState", asset->states.empty() ? std::string() : asset->states.front().name);
+        asset->defaultState =
+            root.value("defaultState", asset->states.empty() ? std::string() : asset->states.front().name);
         if (!asset->defaultState.empty() && !asset->FindState(asset->defaultState))
             throw std::runtime_error("unknown default state \"" + asset->defaultState + "\"");
         for (const auto& t : root.value("transitions", nlohmann::json::array())) {
@@ -70,7 +74,8 @@ std::shared_ptr<AnimationControllerAsset> AnimationControllerAsset::Parse(std::s
             transition.to = t.at("to").get<std::string>();
             transition.trigger = t.value("trigger", std::string());
             if (t.contains("exitTime")) transition.exitTime = t.at("exitTime").get<float>();
-            if (!asset->FindState(transition.to)) throw std::runtime_error("transition to unknown state \"" + transition.to + "\"");
+            if (!asset->FindState(transition.to))
+                throw std::runtime_error("transition to unknown state \"" + transition.to + "\"");
             if (transition.from != "Any" && !asset->FindState(transition.from))
                 throw std::runtime_error("transition from unknown state \"" + transition.from + "\"");
             asset->transitions.push_back(std::move(transition));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <glm/vec3.hpp>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,8 +41,8 @@ public:
     struct Transition {
         std::string from; // a state name, or "Any"
         std::string to;
-        std::string trigger;              // fires when this trigger is set
-        std::optional<float> exitTime;    // or when the state's normalised time reaches this
+        std::string trigger;           // fires when this trigger is set
+        std::optional<float> exitTime; // or when the state's normalised time reaches this
     };
 
     std::string name;

@@ -2,10 +2,9 @@
 
 #include "engine/log/Log.h"
 
-#include <zip.h>
-
 #include <fstream>
 #include <iterator>
+#include <zip.h>
 
 namespace engine {
 
@@ -76,8 +75,9 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
         std::string entry(entryName);
         if (!entry.empty() && entry.back() == '/') continue; // a folder
         if (!AssetCatalog::IsSafeEntryName(entry)) {
-            Log::Warning("Asset bundle \"{0}\": refused entry \"{1}\": names must be relative paths without \"..\"",
-                         name, entry);
+            Log::Warning(
+                "Asset bundle \"{0}\": refused entry \"{1}\": names must be relative paths without \"..\"",
+                name, entry);
             bundle->m_refused.push_back(entry);
             continue;
         }
@@ -85,7 +85,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
     }
 
     zip_t* zip = archive->zip;
-    auto reader = [zip](const std::string& entry, std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+    auto reader = [zip](const std::string& entry,
+                        std::string& why) -> std::optional<std::vector<std::uint8_t>> {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat(zip, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {

@@ -27,8 +27,7 @@ public:
 
     const std::string& name() const { return m_name; }
 
-    template <typename T>
-    std::shared_ptr<T> LoadAsset(std::string_view assetName) {
+    template <typename T> std::shared_ptr<T> LoadAsset(std::string_view assetName) {
         return m_catalog->LoadAsset<T>(assetName);
     }
     bool Contains(std::string_view assetName) const { return m_catalog->Contains(assetName); }

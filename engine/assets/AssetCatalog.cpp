@@ -10,11 +10,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace engine {
@@ -37,7 +36,8 @@ constexpr std::array<Folder, 8> kFolders{{{"text", AssetKind::Text},
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -68,26 +68,38 @@ std::string_view BelowFolder(std::string_view entry) {
 }
 
 glm::vec4 ReadColor(const nlohmann::json& value) {
-    if (!value.is_array() || value.size() < 3 || value.size() > 4) throw std::runtime_error("a colour needs 3 or 4 numbers");
+    if (!value.is_array() || value.size() < 3 || value.size() > 4)
+        throw std::runtime_error("a colour needs 3 or 4 numbers");
     return {value.at(0).get<float>(), value.at(1).get<float>(), value.at(2).get<float>(),
             value.size() > 3 ? value.at(3).get<float>() : 1.0f};
 }
 
-std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 } // namespace
 
 std::string_view AssetKindName(AssetKind kind) {
     switch (kind) {
-    case AssetKind::Text: return "text asset";
-    case AssetKind::Template: return "object template";
-    case AssetKind::Material: return "material";
-    case AssetKind::Sprite: return "sprite";
-    case AssetKind::Animation: return "animation";
-    case AssetKind::Audio: return "audio clip";
-    case AssetKind::Scene: return "scene";
-    case AssetKind::Controller: return "animation controller";
-    case AssetKind::None: break;
+    case AssetKind::Text:
+        return "text asset";
+    case AssetKind::Template:
+        return "object template";
+    case AssetKind::Material:
+        return "material";
+    case AssetKind::Sprite:
+        return "sprite";
+    case AssetKind::Animation:
+        return "animation";
+    case AssetKind::Audio:
+        return "audio clip";
+    case AssetKind::Scene:
+        return "scene";
+    case AssetKind::Controller:
+        return "animation controller";
+    case AssetKind::None:
+        break;
     }
     return "file";
 }
@@ -116,10 +128,14 @@ AssetKind AssetCatalog::KindOfEntry(std::string_view entry) {
         if (f.name != folder) continue;
         switch (f.kind) {
         case AssetKind::Text:
-        case AssetKind::Scene: return f.kind;
-        case AssetKind::Sprite: return ext == ".png" || ext == ".svg" ? f.kind : AssetKind::None;
-        case AssetKind::Audio: return ext == ".wav" || ext == ".ogg" ? f.kind : AssetKind::None;
-        default: return ext == ".json" ? f.kind : AssetKind::None;
+        case AssetKind::Scene:
+            return f.kind;
+        case AssetKind::Sprite:
+            return ext == ".png" || ext == ".svg" ? f.kind : AssetKind::None;
+        case AssetKind::Audio:
+            return ext == ".wav" || ext == ".ogg" ? f.kind : AssetKind::None;
+        default:
+            return ext == ".json" ? f.kind : AssetKind::None;
         }
     }
     return AssetKind::None;
@@ -128,8 +144,10 @@ AssetKind AssetCatalog::KindOfEntry(std::string_view entry) {
 AssetCatalog::AssetCatalog(std::string sourceName, std::vector<std::string> entries, Reader reader)
     : AssetCatalog(std::move(sourceName), std::move(entries), std::move(reader), Options{}) {}
 
-AssetCatalog::AssetCatalog(std::string sourceName, std::vector<std::string> entries, Reader reader, Options options)
-    : m_sourceName(std::move(sourceName)), m_entries(std::move(entries)), m_reader(std::move(reader)), m_options(options) {
+AssetCatalog::AssetCatalog(std::string sourceName, std::vector<std::string> entries, Reader reader,
+                           Options options)
+    : m_sourceName(std::move(sourceName)), m_entries(std::move(entries)), m_reader(std::move(reader)),
+      m_options(options) {
     std::sort(m_entries.begin(), m_entries.end());
     m_entries.erase(std::unique(m_entries.begin(), m_entries.end()), m_entries.end());
     for (const auto& entry : m_entries) {
@@ -177,7 +195,8 @@ std::optional<std::vector<std::uint8_t>> AssetCatalog::Read(const std::string& e
 
 void AssetCatalog::Fail(AssetKind kind, const std::string& entry, const std::string& reason) {
     if (!m_failed.emplace(entry, reason).second) return;
-    Log::Error("{0}: cannot load {1} \"{2}\": {3}", m_sourceName, std::string(AssetKindName(kind)), entry, reason);
+    Log::Error("{0}: cannot load {1} \"{2}\": {3}", m_sourceName, std::string(AssetKindName(kind)), entry,
+               reason);
 }
 
 std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) {
@@ -206,7 +225,8 @@ std::shared_ptr<void> AssetCatalog::Decode(AssetKind kind, const std::string& en
     if (!bytes) return nullptr;
     const std::string stem = WithoutExtension(FileName(entry));
     switch (kind) {
-    case AssetKind::Text: return std::make_shared<TextAsset>(std::string(FileName(entry)), AsText(*bytes));
+    case AssetKind::Text:
+        return std::make_shared<TextAsset>(std::string(FileName(entry)), AsText(*bytes));
 
     case AssetKind::Material: {
         auto json = nlohmann::json::parse(AsText(*bytes));
@@ -258,14 +278,15 @@ std::shared_ptr<void> AssetCatalog::Decode(AssetKind kind, const std::string& en
     }
 
     case AssetKind::Template: {
-        auto objectTemplate = ObjectTemplate::Parse(stem, AsText(*bytes), m_options.checkComponentTypes, &error);
+        auto objectTemplate =
+            ObjectTemplate::Parse(stem, AsText(*bytes), m_options.checkComponentTypes, &error);
         if (!objectTemplate) return nullptr;
         for (const auto& spriteName : objectTemplate->SpriteNames()) {
             if (auto sprite = LoadAsset<Sprite>(spriteName))
                 objectTemplate->sprites.emplace(spriteName, std::move(sprite));
             else
-                Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold", m_sourceName,
-                             entry, spriteName);
+                Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold",
+                             m_sourceName, entry, spriteName);
         }
         for (const auto& materialName : objectTemplate->MaterialNames()) {
             if (auto material = LoadAsset<Material>(materialName))
@@ -289,17 +310,21 @@ std::shared_ptr<void> AssetCatalog::Decode(AssetKind kind, const std::string& en
             lines = capture.lines;
         }
         if (!clip) {
-            for (const auto& line : lines) error += (error.empty() ? "" : "; ") + line.text;
+            for (const auto& line : lines)
+                error += (error.empty() ? "" : "; ") + line.text;
             return nullptr;
         }
-        for (const auto& line : lines) Log::Write(line.level, line.text);
+        for (const auto& line : lines)
+            Log::Write(line.level, line.text);
         return clip;
     }
 
-    case AssetKind::Controller: return AnimationControllerAsset::Parse(stem, AsText(*bytes), &error);
+    case AssetKind::Controller:
+        return AnimationControllerAsset::Parse(stem, AsText(*bytes), &error);
 
     case AssetKind::Scene:
-    case AssetKind::None: break;
+    case AssetKind::None:
+        break;
     }
     error = "not a loadable kind";
     return nullptr;

@@ -25,15 +25,16 @@ enum class AssetKind { Text, Template, Material, Sprite, Animation, Audio, Scene
 // The name of a kind for log lines ("sprite", "audio clip", ...).
 std::string_view AssetKindName(AssetKind kind);
 
-template <typename T>
-struct AssetKindOf;
+template <typename T> struct AssetKindOf;
 template <> struct AssetKindOf<TextAsset> { static constexpr AssetKind kind = AssetKind::Text; };
 template <> struct AssetKindOf<ObjectTemplate> { static constexpr AssetKind kind = AssetKind::Template; };
 template <> struct AssetKindOf<Material> { static constexpr AssetKind kind = AssetKind::Material; };
 template <> struct AssetKindOf<Sprite> { static constexpr AssetKind kind = AssetKind::Sprite; };
 template <> struct AssetKindOf<SpriteAnimation> { static constexpr AssetKind kind = AssetKind::Animation; };
 template <> struct AssetKindOf<AudioClip> { static constexpr AssetKind kind = AssetKind::Audio; };
-template <> struct AssetKindOf<AnimationControllerAsset> { static constexpr AssetKind kind = AssetKind::Controller; };
+template <> struct AssetKindOf<AnimationControllerAsset> {
+    static constexpr AssetKind kind = AssetKind::Controller;
+};
 
 // The assets of one source (a bundle's entries or the built-in resources folder), by kind and
 // name. Entries are read and decoded on first use and kept. Bad data gives one log line naming the
@@ -44,7 +45,8 @@ template <> struct AssetKindOf<AnimationControllerAsset> { static constexpr Asse
 // ("sprites/ui/cat.png" answers to "ui/cat.png", "ui/cat", "cat.png" and "cat").
 class AssetCatalog {
 public:
-    using Reader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& entry, std::string& error)>;
+    using Reader =
+        std::function<std::optional<std::vector<std::uint8_t>>(const std::string& entry, std::string& error)>;
     struct Options {
         // Templates must name registered component types. The packer checks bundles for a
         // program whose types it does not know, so it turns this off.
@@ -56,8 +58,7 @@ public:
     AssetCatalog(std::string sourceName, std::vector<std::string> entries, Reader reader, Options options);
     ~AssetCatalog();
 
-    template <typename T>
-    std::shared_ptr<T> LoadAsset(std::string_view name) {
+    template <typename T> std::shared_ptr<T> LoadAsset(std::string_view name) {
         return std::static_pointer_cast<T>(Load(AssetKindOf<T>::kind, name));
     }
     // The entry an asset of that kind and name comes from, if any.
@@ -92,8 +93,8 @@ private:
     Reader m_reader;
     Options m_options;
     std::map<AssetKind, std::map<std::string, std::string, std::less<>>> m_index; // kind -> key -> entry
-    std::map<std::string, std::shared_ptr<void>> m_loaded;                          // by entry
-    std::map<std::string, std::string> m_failed;                                    // logged once
+    std::map<std::string, std::shared_ptr<void>> m_loaded;                        // by entry
+    std::map<std::string, std::string> m_failed;                                  // logged once
 };
 
 } // namespace engine

@@ -1,8 +1,7 @@
 #include "engine/assets/BundleWriter.h"
 
-#include <zip.h>
-
 #include <fstream>
+#include <zip.h>
 
 namespace engine {
 

@@ -13,7 +13,9 @@ namespace engine {
 // written as given, so a caller can also make a bundle that the reader must refuse.
 class BundleWriter {
 public:
-    void Add(std::string entryName, std::vector<std::uint8_t> bytes) { m_entries[std::move(entryName)] = std::move(bytes); }
+    void Add(std::string entryName, std::vector<std::uint8_t> bytes) {
+        m_entries[std::move(entryName)] = std::move(bytes);
+    }
     void Add(std::string entryName, const std::string& text) {
         Add(std::move(entryName), std::vector<std::uint8_t>(text.begin(), text.end()));
     }

@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <cstring>
 
 namespace engine {
 
-std::shared_ptr<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes, bool svg,
-                                            std::string* error) {
+std::shared_ptr<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes,
+                                            bool svg, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return std::shared_ptr<Texture>();
@@ -26,12 +25,14 @@ std::shared_ptr<Texture> ImageCodec::Decode(std::string name, const std::vector<
         SDL_FreeSurface(rgba);
         return fail("empty image");
     }
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) *
+                                     4);
     SDL_LockSurface(rgba);
     const auto rowBytes = static_cast<std::size_t>(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(pixels.data() + static_cast<std::size_t>(y) * rowBytes,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
+                    static_cast<const std::uint8_t*>(rgba->pixels) +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
                     rowBytes);
     SDL_UnlockSurface(rgba);
     auto texture = std::make_shared<Texture>(std::move(name), rgba->w, rgba->h, std::move(pixels));
@@ -43,8 +44,8 @@ std::vector<std::uint8_t> ImageCodec::EncodePng(const Texture& texture) {
     std::vector<std::uint8_t> out;
     if (texture.empty()) return out;
     std::vector<std::uint8_t> pixels = texture.pixels;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), texture.width, texture.height, 32,
-                                                              texture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), texture.width, texture.height,
+                                                              32, texture.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return out;
     // Write to a growing memory stream; SDL's own memory RWops cannot grow, so collect the bytes.
     SDL_RWops* rw = SDL_AllocRW();
@@ -60,10 +61,12 @@ std::vector<std::uint8_t> ImageCodec::EncodePng(const Texture& texture) {
         return count;
     };
     rw->size = [](SDL_RWops* ops) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(ops->hidden.unknown.data1)->size());
+        return static_cast<Sint64>(
+            static_cast<std::vector<std::uint8_t>*>(ops->hidden.unknown.data1)->size());
     };
     rw->seek = [](SDL_RWops* ops, Sint64, int) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(ops->hidden.unknown.data1)->size());
+        return static_cast<Sint64>(
+            static_cast<std::vector<std::uint8_t>*>(ops->hidden.unknown.data1)->size());
     };
     rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
     rw->close = [](SDL_RWops* ops) -> int {

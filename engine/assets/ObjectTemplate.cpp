@@ -32,7 +32,8 @@ glm::vec3 Vec3(const json& v) {
 
 glm::vec4 Color(const json& v) {
     if (!v.is_array() || v.size() < 3 || v.size() > 4) throw std::runtime_error("expected [r, g, b, a]");
-    return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>(), v.size() > 3 ? v.at(3).get<float>() : 1.0f};
+    return {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>(),
+            v.size() > 3 ? v.at(3).get<float>() : 1.0f};
 }
 
 const json* Member(const json& node, const char* key, json::value_t type) {
@@ -81,15 +82,18 @@ void Check(const json& node, bool checkTypes, const std::string& where) {
         }
     if (auto* children = Member(node, "children", json::value_t::array))
         for (const auto& child : *children)
-            Check(child, checkTypes, where + "/" + (child.is_object() ? child.value("name", std::string("?")) : "?"));
+            Check(child, checkTypes,
+                  where + "/" + (child.is_object() ? child.value("name", std::string("?")) : "?"));
 }
 
-void Collect(const json& node, const char* key, std::vector<std::string>& names, std::set<std::string>& seen) {
+void Collect(const json& node, const char* key, std::vector<std::string>& names,
+             std::set<std::string>& seen) {
     if (auto it = node.find("spriteRenderer"); it != node.end() && it->is_object())
         if (auto v = it->find(key); v != it->end() && v->is_string() && !v->get<std::string>().empty())
             if (seen.insert(v->get<std::string>()).second) names.push_back(v->get<std::string>());
     if (auto it = node.find("children"); it != node.end() && it->is_array())
-        for (const auto& child : *it) Collect(child, key, names, seen);
+        for (const auto& child : *it)
+            Collect(child, key, names, seen);
 }
 
 void Build(const ObjectTemplate& source, const json& node, GameObject& object) {
@@ -118,7 +122,8 @@ void Build(const ObjectTemplate& source, const json& node, GameObject& object) {
     if (auto it = node.find("spriteRenderer"); it != node.end()) {
         auto& renderer = object.AddComponent<SpriteRenderer>();
         if (auto name = it->value("sprite", std::string()); !name.empty())
-            if (auto found = source.sprites.find(name); found != source.sprites.end()) renderer.sprite = found->second;
+            if (auto found = source.sprites.find(name); found != source.sprites.end())
+                renderer.sprite = found->second;
         if (auto name = it->value("material", std::string()); !name.empty())
             if (auto found = source.materials.find(name); found != source.materials.end())
                 renderer.SetSharedMaterial(found->second);
@@ -139,8 +144,8 @@ void Build(const ObjectTemplate& source, const json& node, GameObject& object) {
             try {
                 ComponentRegistry::Configure(added, entry);
             } catch (const std::exception& e) {
-                Log::Error("Object template \"{0}\": bad fields for component \"{1}\": {2}", source.name, type,
-                           std::string(e.what()));
+                Log::Error("Object template \"{0}\": bad fields for component \"{1}\": {2}", source.name,
+                           type, std::string(e.what()));
             }
         }
     if (auto it = node.find("children"); it != node.end())
@@ -162,7 +167,8 @@ GameObject* BuildCopy(const ObjectTemplate& objectTemplate, Scene* scene, GameOb
     try {
         Build(objectTemplate, tree, root);
     } catch (const std::exception& e) {
-        Log::Error("Object template \"{0}\" could not be built: {1}", objectTemplate.name, std::string(e.what()));
+        Log::Error("Object template \"{0}\" could not be built: {1}", objectTemplate.name,
+                   std::string(e.what()));
     }
     if (!tree.contains("name")) root.SetName(objectTemplate.name);
     root.SetActive(tree.is_object() ? tree.value("active", true) : true);
@@ -171,8 +177,8 @@ GameObject* BuildCopy(const ObjectTemplate& objectTemplate, Scene* scene, GameOb
 
 } // namespace
 
-std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view text, bool checkComponentTypes,
-                                                      std::string* error) {
+std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view text,
+                                                      bool checkComponentTypes, std::string* error) {
     RegisterEngineComponentTypes();
     try {
         auto objectTemplate = std::make_shared<ObjectTemplate>();
@@ -215,7 +221,9 @@ GameObject* Instantiate(const ObjectTemplate& objectTemplate, Scene& scene) {
     return BuildCopy(objectTemplate, &scene, nullptr);
 }
 
-std::shared_ptr<Material> Instantiate(const Material& material) { return material.Clone(); }
+std::shared_ptr<Material> Instantiate(const Material& material) {
+    return material.Clone();
+}
 
 void RegisterEngineComponentTypes() {
     static const bool registered = [] {

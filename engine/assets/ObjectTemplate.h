@@ -3,10 +3,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +31,8 @@ public:
 
     // Checks the shape of the tree. With `checkComponentTypes`, every component type must be
     // registered. Null on failure; the reason goes to `error`.
-    static std::shared_ptr<ObjectTemplate> Parse(std::string name, std::string_view json, bool checkComponentTypes,
-                                                 std::string* error = nullptr);
+    static std::shared_ptr<ObjectTemplate> Parse(std::string name, std::string_view json,
+                                                 bool checkComponentTypes, std::string* error = nullptr);
     // The sprite and material names the tree refers to, each once.
     std::vector<std::string> SpriteNames() const;
     std::vector<std::string> MaterialNames() const;

@@ -17,16 +17,19 @@ AssetCatalog& Resources::catalog() {
         // Links are not followed: the resources are the folder's own files.
         for (auto it = std::filesystem::recursive_directory_iterator(m_folder, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file(ec)) entries.push_back(std::filesystem::relative(it->path(), m_folder, ec).generic_string());
+            if (it->is_regular_file(ec))
+                entries.push_back(std::filesystem::relative(it->path(), m_folder, ec).generic_string());
     }
     auto folder = m_folder;
-    auto reader = [folder](const std::string& entry, std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+    auto reader = [folder](const std::string& entry,
+                           std::string& why) -> std::optional<std::vector<std::uint8_t>> {
         std::ifstream in(folder / entry, std::ios::binary);
         if (!in) {
             why = "the file cannot be read";
             return std::nullopt;
         }
-        return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
     };
     m_catalog = std::make_unique<AssetCatalog>("Resources \"" + m_folder.string() + "\"", std::move(entries),
                                                std::move(reader));

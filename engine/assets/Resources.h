@@ -16,12 +16,13 @@ public:
     explicit Resources(std::filesystem::path folder);
     ~Resources();
 
-    template <typename T>
-    std::shared_ptr<T> Load(std::string_view path) {
+    template <typename T> std::shared_ptr<T> Load(std::string_view path) {
         if (!AssetCatalog::IsSafeEntryName(path)) return nullptr;
         return catalog().LoadAsset<T>(path);
     }
-    bool Contains(std::string_view path) { return AssetCatalog::IsSafeEntryName(path) && catalog().Contains(path); }
+    bool Contains(std::string_view path) {
+        return AssetCatalog::IsSafeEntryName(path) && catalog().Contains(path);
+    }
 
     const std::filesystem::path& folder() const { return m_folder; }
     AssetCatalog& catalog();

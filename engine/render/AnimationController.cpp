@@ -24,7 +24,8 @@ float AnimationController::normalizedTime() const {
     return s->length > 0 ? m_time / s->length : 1.0f;
 }
 
-bool AnimationController::Play(std::string_view stateName, int /*layer*/, std::optional<float> normalizedTimeAt) {
+bool AnimationController::Play(std::string_view stateName, int /*layer*/,
+                               std::optional<float> normalizedTimeAt) {
     if (!m_controller) return false;
     const auto* s = m_controller->FindState(stateName);
     if (!s) return false;
@@ -34,7 +35,9 @@ bool AnimationController::Play(std::string_view stateName, int /*layer*/, std::o
     return true;
 }
 
-void AnimationController::SetTrigger(std::string_view trigger) { m_triggers.emplace(trigger); }
+void AnimationController::SetTrigger(std::string_view trigger) {
+    m_triggers.emplace(trigger);
+}
 
 void AnimationController::ResetTrigger(std::string_view trigger) {
     if (auto it = m_triggers.find(trigger); it != m_triggers.end()) m_triggers.erase(it);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <glm/vec4.hpp>
-
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,7 +12,8 @@ namespace engine {
 class Material {
 public:
     Material() = default;
-    explicit Material(std::string name, glm::vec4 color = {1, 1, 1, 1}) : name(std::move(name)), color(color) {}
+    explicit Material(std::string name, glm::vec4 color = {1, 1, 1, 1})
+        : name(std::move(name)), color(color) {}
 
     std::string name;
     glm::vec4 color{1, 1, 1, 1};

@@ -2,9 +2,8 @@
 
 #include "engine/render/Texture.h"
 
-#include <glm/vec2.hpp>
-
 #include <cmath>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 
@@ -53,7 +52,8 @@ public:
         if (!texture || rect.width <= 0 || rect.height <= 0) return false;
         float px = local.x * pixelsPerUnit + pivot.x * static_cast<float>(rect.width);
         float pyUp = local.y * pixelsPerUnit + pivot.y * static_cast<float>(rect.height);
-        if (px < 0 || pyUp < 0 || px >= static_cast<float>(rect.width) || pyUp >= static_cast<float>(rect.height))
+        if (px < 0 || pyUp < 0 || px >= static_cast<float>(rect.width) ||
+            pyUp >= static_cast<float>(rect.height))
             return false;
         column = rect.x + static_cast<int>(std::floor(px));
         row = rect.y + rect.height - 1 - static_cast<int>(std::floor(pyUp));

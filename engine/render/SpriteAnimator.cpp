@@ -45,9 +45,13 @@ void SpriteAnimator::Restart() {
     ShowFrame();
 }
 
-void SpriteAnimator::Stop() { m_playing = false; }
+void SpriteAnimator::Stop() {
+    m_playing = false;
+}
 
-SpriteRenderer* SpriteAnimator::spriteRenderer() const { return GetComponent<SpriteRenderer>(); }
+SpriteRenderer* SpriteAnimator::spriteRenderer() const {
+    return GetComponent<SpriteRenderer>();
+}
 
 int SpriteAnimator::FirstFrame() const {
     if (!m_current || m_current->frameCount() == 0) return 0;
@@ -56,7 +60,8 @@ int SpriteAnimator::FirstFrame() const {
 
 void SpriteAnimator::ShowFrame() {
     if (!m_current || m_frame < 0 || m_frame >= static_cast<int>(m_current->frameCount())) return;
-    if (auto* renderer = spriteRenderer()) renderer->sprite = m_current->frames[static_cast<std::size_t>(m_frame)];
+    if (auto* renderer = spriteRenderer())
+        renderer->sprite = m_current->frames[static_cast<std::size_t>(m_frame)];
 }
 
 void SpriteAnimator::Update() {

@@ -14,7 +14,9 @@ struct Edge {
     bool used = false;
 };
 
-std::int64_t Key(glm::ivec2 v) { return (static_cast<std::int64_t>(v.x) << 32) ^ static_cast<std::uint32_t>(v.y); }
+std::int64_t Key(glm::ivec2 v) {
+    return (static_cast<std::int64_t>(v.x) << 32) ^ static_cast<std::uint32_t>(v.y);
+}
 
 } // namespace
 
@@ -34,11 +36,13 @@ std::vector<std::vector<glm::vec2>> SpriteOutline::Trace(const Sprite& sprite) {
         const int row = sprite.rect.y + h - 1 - py;
         for (int px = 0; px < w; ++px)
             if (texture->Alpha(sprite.rect.x + px, row) > kAlphaThreshold)
-                visible[static_cast<std::size_t>(py / cell) * static_cast<std::size_t>(gw) + static_cast<std::size_t>(px / cell)] = 1;
+                visible[static_cast<std::size_t>(py / cell) * static_cast<std::size_t>(gw) +
+                        static_cast<std::size_t>(px / cell)] = 1;
     }
     auto at = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < gw && y < gh &&
-               visible[static_cast<std::size_t>(y) * static_cast<std::size_t>(gw) + static_cast<std::size_t>(x)];
+               visible[static_cast<std::size_t>(y) * static_cast<std::size_t>(gw) +
+                       static_cast<std::size_t>(x)];
     };
 
     // Every side between a visible and a transparent cell, counter-clockwise around the visible one.
@@ -53,11 +57,13 @@ std::vector<std::vector<glm::vec2>> SpriteOutline::Trace(const Sprite& sprite) {
         }
     std::unordered_multimap<std::int64_t, std::size_t> byStart;
     byStart.reserve(edges.size());
-    for (std::size_t i = 0; i < edges.size(); ++i) byStart.emplace(Key(edges[i].from), i);
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        byStart.emplace(Key(edges[i].from), i);
 
     const glm::vec2 origin = sprite.pivot * glm::vec2(static_cast<float>(w), static_cast<float>(h));
     auto toLocal = [&](glm::ivec2 g) {
-        glm::vec2 pixels(static_cast<float>(std::min(g.x * cell, w)), static_cast<float>(std::min(g.y * cell, h)));
+        glm::vec2 pixels(static_cast<float>(std::min(g.x * cell, w)),
+                         static_cast<float>(std::min(g.y * cell, h)));
         return (pixels - origin) / sprite.pixelsPerUnit;
     };
 

@@ -3,7 +3,6 @@
 #include "engine/render/Sprite.h"
 
 #include <glm/vec2.hpp>
-
 #include <vector>
 
 namespace engine {

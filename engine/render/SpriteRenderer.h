@@ -5,7 +5,6 @@
 #include "engine/render/Sprite.h"
 
 #include <glm/vec4.hpp>
-
 #include <memory>
 #include <utility>
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <glm/vec4.hpp>
-
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,7 +29,8 @@ public:
     glm::vec4 Pixel(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
         const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(x)) * 4];
+                                         static_cast<std::size_t>(x)) *
+                                        4];
         return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
     }
     float Alpha(int x, int y) const { return Pixel(x, y).a; }

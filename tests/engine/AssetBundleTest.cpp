@@ -1,5 +1,6 @@
-#include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetBundle.h"
+
+#include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -10,10 +11,9 @@
 #include "engine/render/Sprite.h"
 #include "support/TestBundle.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace engine;
 using testsupport::TempFolder;
@@ -66,7 +66,8 @@ TEST(AssetBundle, MissingOrDamagedZipGivesOneLineAndNoBundle) {
     truncated.resize(truncated.size() / 2);
     {
         std::ofstream out(folder / "truncated", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(truncated.data()), static_cast<std::streamsize>(truncated.size()));
+        out.write(reinterpret_cast<const char*>(truncated.data()),
+                  static_cast<std::streamsize>(truncated.size()));
     }
     for (const char* name : {"missing", "garbage", "empty", "truncated"}) {
         SCOPED_TRACE(name);
@@ -85,10 +86,14 @@ TEST(AssetBundle, DamagedEntryGivesItsLineOnceAndNone) {
         std::function<bool(AssetBundle&)> load; // true when something was returned
     };
     const std::vector<Case> cases{
-        {"sprites/bad.png", "\x89PNG\r\n\x1a\n broken", [](AssetBundle& b) { return !!b.LoadAsset<Sprite>("bad"); }},
-        {"audio/bad.wav", "RIFF....WAVEfmt broken", [](AssetBundle& b) { return !!b.LoadAsset<AudioClip>("bad"); }},
-        {"templates/bad.json", "{\"name\": \"cat\",", [](AssetBundle& b) { return !!b.LoadAsset<ObjectTemplate>("bad"); }},
-        {"materials/bad.json", "{\"color\": [1, 0]}", [](AssetBundle& b) { return !!b.LoadAsset<Material>("bad"); }},
+        {"sprites/bad.png", "\x89PNG\r\n\x1a\n broken",
+         [](AssetBundle& b) { return !!b.LoadAsset<Sprite>("bad"); }},
+        {"audio/bad.wav", "RIFF....WAVEfmt broken",
+         [](AssetBundle& b) { return !!b.LoadAsset<AudioClip>("bad"); }},
+        {"templates/bad.json", "{\"name\": \"cat\",",
+         [](AssetBundle& b) { return !!b.LoadAsset<ObjectTemplate>("bad"); }},
+        {"materials/bad.json", "{\"color\": [1, 0]}",
+         [](AssetBundle& b) { return !!b.LoadAsset<Material>("bad"); }},
         {"animations/bad.json", "{\"frames\": [\"nowhere\"]}",
          [](AssetBundle& b) { return !!b.LoadAsset<SpriteAnimation>("bad"); }},
     };
@@ -106,7 +111,9 @@ TEST(AssetBundle, DamagedEntryGivesItsLineOnceAndNone) {
 }
 
 TEST(AssetBundle, TemplateNamingAnUnknownComponentTypeIsNone) {
-    auto bundle = TestBundle().Template("cat", {{"name", "cat"}, {"components", {{{"type", "NoSuchComponent"}}}}}).Open();
+    auto bundle = TestBundle()
+                      .Template("cat", {{"name", "cat"}, {"components", {{{"type", "NoSuchComponent"}}}}})
+                      .Open();
     LogCapture log;
     EXPECT_FALSE(bundle->LoadAsset<ObjectTemplate>("cat"));
     ASSERT_EQ(log.lines.size(), 1u);
@@ -126,7 +133,8 @@ TEST(AssetBundle, RefusesAbsoluteAndParentEntryNames) {
     EXPECT_EQ(bundle->refusedEntries().size(), 4u);
     EXPECT_EQ(log.Of(LogLevel::Warning).size(), 4u);
     EXPECT_EQ(bundle->GetAllAssetNames(), std::vector<std::string>{"text/fine.txt"});
-    for (const char* name : {"up.txt", "out.txt", "abs.txt", "drive.txt"}) EXPECT_FALSE(bundle->LoadAsset<TextAsset>(name));
+    for (const char* name : {"up.txt", "out.txt", "abs.txt", "drive.txt"})
+        EXPECT_FALSE(bundle->LoadAsset<TextAsset>(name));
     EXPECT_TRUE(bundle->LoadAsset<TextAsset>("fine.txt"));
 }
 
@@ -136,9 +144,7 @@ TEST(Resources, LoadsByPathWithoutExtensionAndRefusesParentPaths) {
         .Template("Prefabs/StanzaObject", {{"name", "StanzaObject"}})
         .Controller("TextAnimations/textzoomcontroller", {{"states", {{{"name", "Idle"}}}}})
         .WriteFolder(folder.path() / "resources");
-    {
-        std::ofstream(folder / "secret.json") << "{\"name\": \"outside\"}";
-    }
+    { std::ofstream(folder / "secret.json") << "{\"name\": \"outside\"}"; }
     Resources resources(folder.path() / "resources");
     auto stanza = resources.Load<ObjectTemplate>("Prefabs/StanzaObject");
     ASSERT_TRUE(stanza);

@@ -1,8 +1,9 @@
+#include "engine/render/SpriteAnimator.h"
+
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/SpriteAnimation.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/render/AnimationController.h"
-#include "engine/render/SpriteAnimator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "support/TestBundle.h"
 
@@ -32,8 +33,9 @@ protected:
         renderer = &bird.AddComponent<SpriteRenderer>();
         renderer->sprite = bundle->LoadAsset<Sprite>("still");
         animator = &bird.AddComponent<SpriteAnimator>();
-        animator->Initialize(false, {bundle->LoadAsset<SpriteAnimation>("fly"), bundle->LoadAsset<SpriteAnimation>("flap")},
-                             "fly");
+        animator->Initialize(
+            false, {bundle->LoadAsset<SpriteAnimation>("fly"), bundle->LoadAsset<SpriteAnimation>("flap")},
+            "fly");
     }
 
     std::string Shown() const { return renderer->sprite ? renderer->sprite->name : ""; }
@@ -103,7 +105,8 @@ TEST(AnimationController, PlaysStatesAtNormalisedTimeFollowsTriggersAndSpeed) {
           {"name": "Off", "length": 1, "localScale": [{"time": 0, "value": [1, 1, 1]}]},
           {"name": "On", "length": 1, "localPosition": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [10, 0, 0]}]}
         ],
-        "transitions": [{"from": "Off", "to": "On", "trigger": "switch"}]})", &error);
+        "transitions": [{"from": "Off", "to": "On", "trigger": "switch"}]})",
+                                                 &error);
     ASSERT_TRUE(asset) << error;
 
     HeadlessDriver driver;

@@ -17,7 +17,9 @@ namespace {
 class SpriteColliderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bundle = TestBundle().Sprite("star", TestImage(20, 20, {1, 1, 0, 1}).ClearCorners(5), std::nullopt, 10.0f).Open();
+        bundle = TestBundle()
+                     .Sprite("star", TestImage(20, 20, {1, 1, 0, 1}).ClearCorners(5), std::nullopt, 10.0f)
+                     .Open();
         ASSERT_TRUE(bundle);
         driver.engine.RegisterScene("page", [](Scene&) {});
         driver.engine.LoadSceneNow("page");
@@ -47,12 +49,12 @@ TEST_F(SpriteColliderTest, TapOnTransparentCornerMissesAndOnOpaquePixelHits) {
     ASSERT_GT(collider.pathCount(), 0u);
 
     // Local (x, y) maps to world (3 + 2x, 1 + 2y); the sprite spans local -1..1.
-    EXPECT_TRUE(Hits({3, 1}));                      // centre
-    EXPECT_TRUE(Hits({3 + 2 * 0.9f, 1}));          // right edge, middle row
-    EXPECT_FALSE(Hits({3 - 2 * 0.9f, 1 + 2 * 0.9f})); // top-left corner, transparent
-    EXPECT_FALSE(Hits({3 + 2 * 0.9f, 1 - 2 * 0.9f})); // bottom-right corner, transparent
+    EXPECT_TRUE(Hits({3, 1}));                         // centre
+    EXPECT_TRUE(Hits({3 + 2 * 0.9f, 1}));              // right edge, middle row
+    EXPECT_FALSE(Hits({3 - 2 * 0.9f, 1 + 2 * 0.9f}));  // top-left corner, transparent
+    EXPECT_FALSE(Hits({3 + 2 * 0.9f, 1 - 2 * 0.9f}));  // bottom-right corner, transparent
     EXPECT_TRUE(Hits({3 - 2 * 0.45f, 1 + 2 * 0.45f})); // just inside the cut corner
-    EXPECT_FALSE(Hits({3 + 2 * 1.1f, 1}));          // beside the sprite
+    EXPECT_FALSE(Hits({3 + 2 * 1.1f, 1}));             // beside the sprite
 }
 
 TEST_F(SpriteColliderTest, ColliderWithoutShownSpriteHasNoOutline) {

@@ -40,13 +40,18 @@ nlohmann::json CatTree() {
     return {{"name", "cat"},
             {"tag", "Actor"},
             {"transform", {{"position", {1, 2, 3}}, {"rotation", {0, 0, 90}}, {"scale", {2, 2, 1}}}},
-            {"spriteRenderer", {{"sprite", "cat"}, {"material", "Blue"}, {"sortingOrder", 4}, {"color", {1, 1, 1, 0.5}}}},
+            {"spriteRenderer",
+             {{"sprite", "cat"}, {"material", "Blue"}, {"sortingOrder", 4}, {"color", {1, 1, 1, 0.5}}}},
             {"components", {{{"type", "TemplateMarker"}, {"label", "hello"}}}},
             {"children",
              {{{"name", "label"},
                {"active", false},
-               {"rectTransform", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 1}},
-                                  {"anchoredPosition", {10, -5}}, {"size", {200, 40}}}}}}}};
+               {"rectTransform",
+                {{"anchorMin", {0, 0}},
+                 {"anchorMax", {0, 0}},
+                 {"pivot", {0, 1}},
+                 {"anchoredPosition", {10, -5}},
+                 {"size", {200, 40}}}}}}}};
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "engine/assets/ImageCodec.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -26,14 +25,19 @@ TempFolder::~TempFolder() {
 }
 
 TestImage::TestImage(int width, int height, glm::vec4 color)
-    : texture("test", width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4))) {
+    : texture("test", width, height,
+              std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4))) {
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) Set(x, y, color);
+        for (int x = 0; x < width; ++x)
+            Set(x, y, color);
 }
 
 TestImage& TestImage::Set(int x, int y, glm::vec4 color) {
-    auto* p = &texture.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.width) + static_cast<std::size_t>(x)) * 4];
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+    auto* p = &texture.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.width) +
+                               static_cast<std::size_t>(x)) *
+                              4];
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
     return *this;
 }
 
@@ -57,7 +61,8 @@ std::vector<std::uint8_t> PngBytes(const TestImage& image) {
 std::vector<std::uint8_t> WavBytes(const std::vector<float>& samples, int frequency, int channels) {
     std::vector<std::uint8_t> out;
     auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
     auto u16 = [&](std::uint16_t v) {
         out.push_back(static_cast<std::uint8_t>(v));
@@ -78,14 +83,18 @@ std::vector<std::uint8_t> WavBytes(const std::vector<float>& samples, int freque
     u16(16);
     tag("data");
     u32(dataBytes);
-    for (float s : samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
+    for (float s : samples)
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
     return out;
 }
 
 std::vector<float> Tone(float seconds, int frequency, float hertz) {
-    std::vector<float> samples(static_cast<std::size_t>(std::lround(seconds * static_cast<float>(frequency))));
+    std::vector<float> samples(
+        static_cast<std::size_t>(std::lround(seconds * static_cast<float>(frequency))));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = 0.25f * std::sin(6.2831853f * hertz * static_cast<float>(i) / static_cast<float>(frequency));
+        samples[i] =
+            0.25f * std::sin(6.2831853f * hertz * static_cast<float>(i) / static_cast<float>(frequency));
     return samples;
 }
 
@@ -100,12 +109,13 @@ TestBundle& TestBundle::Template(const std::string& name, const nlohmann::json& 
 }
 
 TestBundle& TestBundle::Material(const std::string& name, glm::vec4 color) {
-    m_writer.Add("materials/" + name + ".json", nlohmann::json{{"color", {color.r, color.g, color.b, color.a}}}.dump());
+    m_writer.Add("materials/" + name + ".json",
+                 nlohmann::json{{"color", {color.r, color.g, color.b, color.a}}}.dump());
     return *this;
 }
 
-TestBundle& TestBundle::Sprite(const std::string& name, const TestImage& image, std::optional<glm::vec2> pivot,
-                               std::optional<float> pixelsPerUnit) {
+TestBundle& TestBundle::Sprite(const std::string& name, const TestImage& image,
+                               std::optional<glm::vec2> pivot, std::optional<float> pixelsPerUnit) {
     m_writer.Add("sprites/" + name + ".png", PngBytes(image));
     if (pivot || pixelsPerUnit) {
         nlohmann::json meta = nlohmann::json::object();
@@ -121,10 +131,11 @@ TestBundle& TestBundle::SvgSprite(const std::string& name, const std::string& sv
     return *this;
 }
 
-TestBundle& TestBundle::Animation(const std::string& name, const std::vector<std::string>& frames, float secondsPerFrame,
-                                  bool loop) {
-    m_writer.Add("animations/" + name + ".json",
-                 nlohmann::json{{"frames", frames}, {"secondsPerFrame", secondsPerFrame}, {"loop", loop}}.dump());
+TestBundle& TestBundle::Animation(const std::string& name, const std::vector<std::string>& frames,
+                                  float secondsPerFrame, bool loop) {
+    m_writer.Add(
+        "animations/" + name + ".json",
+        nlohmann::json{{"frames", frames}, {"secondsPerFrame", secondsPerFrame}, {"loop", loop}}.dump());
     return *this;
 }
 

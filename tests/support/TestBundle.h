@@ -4,14 +4,13 @@
 #include "engine/assets/BundleWriter.h"
 #include "engine/render/Texture.h"
 
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <initializer_list>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +42,8 @@ struct TestImage {
 
 std::vector<std::uint8_t> PngBytes(const TestImage& image);
 // A 16-bit PCM WAV file of the samples (-1..1), interleaved when there are several channels.
-std::vector<std::uint8_t> WavBytes(const std::vector<float>& samples, int frequency = 44100, int channels = 1);
+std::vector<std::uint8_t> WavBytes(const std::vector<float>& samples, int frequency = 44100,
+                                   int channels = 1);
 // `seconds` of a quiet sine tone.
 std::vector<float> Tone(float seconds, int frequency = 44100, float hertz = 440);
 
@@ -56,11 +56,12 @@ public:
     TestBundle& Template(const std::string& name, const nlohmann::json& tree);
     TestBundle& Material(const std::string& name, glm::vec4 color);
     // A PNG sprite; pivot and pixels-per-unit go into its settings file when given.
-    TestBundle& Sprite(const std::string& name, const TestImage& image, std::optional<glm::vec2> pivot = std::nullopt,
+    TestBundle& Sprite(const std::string& name, const TestImage& image,
+                       std::optional<glm::vec2> pivot = std::nullopt,
                        std::optional<float> pixelsPerUnit = std::nullopt);
     TestBundle& SvgSprite(const std::string& name, const std::string& svg);
-    TestBundle& Animation(const std::string& name, const std::vector<std::string>& frames, float secondsPerFrame = 0.1f,
-                          bool loop = false);
+    TestBundle& Animation(const std::string& name, const std::vector<std::string>& frames,
+                          float secondsPerFrame = 0.1f, bool loop = false);
     TestBundle& Audio(const std::string& name, const std::vector<float>& samples, int frequency = 44100);
     TestBundle& Scene(const std::string& path);
     TestBundle& Controller(const std::string& name, const nlohmann::json& data);

@@ -1,19 +1,19 @@
+#include "tools/bundle-packer/BundlePacker.h"
+
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "support/TestBundle.h"
-#include "tools/bundle-packer/BundlePacker.h"
-
-#include <gtest/gtest.h>
 
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace engine;
@@ -31,7 +31,9 @@ const char* kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="
 TestBundle EveryKind() {
     return TestBundle()
         .Text("book1.json", "{\"pages\": []}")
-        .Template("cat", {{"name", "cat"}, {"tag", "Actor"}, {"spriteRenderer", {{"sprite", "cat"}, {"material", "Red"}}},
+        .Template("cat", {{"name", "cat"},
+                          {"tag", "Actor"},
+                          {"spriteRenderer", {{"sprite", "cat"}, {"material", "Red"}}},
                           {"components", {{{"type", "SomeReaderComponent"}}}}})
         .Material("Red", {1, 0, 0, 1})
         .Sprite("cat", TestImage(4, 4, {0, 0, 1, 1}), glm::vec2{0.5f, 0.0f}, 4.0f)
@@ -107,10 +109,11 @@ TEST(BundlePacker, NamesEveryFileItCannotUseAndPacksTheRest) {
 
     auto result = BundlePacker::Pack(folder / "book");
     std::vector<std::string> named;
-    for (const auto& problem : result.problems) named.push_back(problem.file);
-    EXPECT_EQ(named, (std::vector<std::string>{"animations/orphan.json", "audio/broken.wav", "audio/notes.txt",
-                                               "materials/broken.json", "pictures/cat.png", "sprites/broken.png",
-                                               "text/latin1.txt"}));
+    for (const auto& problem : result.problems)
+        named.push_back(problem.file);
+    EXPECT_EQ(named, (std::vector<std::string>{"animations/orphan.json", "audio/broken.wav",
+                                               "audio/notes.txt", "materials/broken.json", "pictures/cat.png",
+                                               "sprites/broken.png", "text/latin1.txt"}));
     ASSERT_TRUE(result.bundle);
     auto bundle = AssetBundle::LoadFromMemory(*result.bundle, "packed");
     ASSERT_TRUE(bundle);

@@ -44,15 +44,30 @@ std::string WithoutExtension(const std::string& path) {
 // Loads one entry as its kind, so that the catalog records whether it decodes.
 void LoadEntry(AssetBundle& bundle, AssetKind kind, const std::string& entry) {
     switch (kind) {
-    case AssetKind::Text: bundle.LoadAsset<TextAsset>(entry); break;
-    case AssetKind::Template: bundle.LoadAsset<ObjectTemplate>(entry); break;
-    case AssetKind::Material: bundle.LoadAsset<Material>(entry); break;
-    case AssetKind::Sprite: bundle.LoadAsset<Sprite>(entry); break;
-    case AssetKind::Animation: bundle.LoadAsset<SpriteAnimation>(entry); break;
-    case AssetKind::Audio: bundle.LoadAsset<AudioClip>(entry); break;
-    case AssetKind::Controller: bundle.LoadAsset<AnimationControllerAsset>(entry); break;
+    case AssetKind::Text:
+        bundle.LoadAsset<TextAsset>(entry);
+        break;
+    case AssetKind::Template:
+        bundle.LoadAsset<ObjectTemplate>(entry);
+        break;
+    case AssetKind::Material:
+        bundle.LoadAsset<Material>(entry);
+        break;
+    case AssetKind::Sprite:
+        bundle.LoadAsset<Sprite>(entry);
+        break;
+    case AssetKind::Animation:
+        bundle.LoadAsset<SpriteAnimation>(entry);
+        break;
+    case AssetKind::Audio:
+        bundle.LoadAsset<AudioClip>(entry);
+        break;
+    case AssetKind::Controller:
+        bundle.LoadAsset<AnimationControllerAsset>(entry);
+        break;
     case AssetKind::Scene:
-    case AssetKind::None: break;
+    case AssetKind::None:
+        break;
     }
 }
 
@@ -82,7 +97,8 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
             continue;
         }
         std::ifstream in(it->path(), std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
             result.problems.push_back({file, "cannot be read"});
             continue;
@@ -107,7 +123,8 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
                                          files.count(WithoutExtension(file) + ".svg"));
             if (!spriteSettings) {
                 result.problems.push_back(
-                    {file, "not an asset: the folder or extension names no kind (see docs/bundle-format.md)"});
+                    {file,
+                     "not an asset: the folder or extension names no kind (see docs/bundle-format.md)"});
                 continue;
             }
         } else if (kind == AssetKind::Text && !IsUtf8(bytes)) {
@@ -142,7 +159,8 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
         lines = capture.lines;
     }
     if (!bundle) {
-        result.problems.push_back({folder.string(), lines.empty() ? "cannot be opened as a bundle" : lines.front().text});
+        result.problems.push_back(
+            {folder.string(), lines.empty() ? "cannot be opened as a bundle" : lines.front().text});
         return result;
     }
     for (const auto& line : lines)
@@ -153,22 +171,23 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
     for (const auto& [file, kind] : kinds)
         if (kind == AssetKind::None)
             for (const char* ext : {".png", ".svg"})
-                if (auto it = failed.find(WithoutExtension(file) + ext); it != failed.end() &&
-                                                                         it->second.find(file) != std::string::npos)
+                if (auto it = failed.find(WithoutExtension(file) + ext);
+                    it != failed.end() && it->second.find(file) != std::string::npos)
                     failed.emplace(file, "settings of a sprite that cannot be used");
 
     if (failed.empty()) {
-        for (const auto& [file, kind] : kinds) result.packed.push_back(file);
+        for (const auto& [file, kind] : kinds)
+            result.packed.push_back(file);
         result.bundle = std::move(zip);
     } else {
         BundleWriter usable;
         for (const auto& [file, bytes] : writer.entries()) {
             if (auto it = failed.find(file); it != failed.end()) {
                 auto kind = kinds.count(file) ? kinds.at(file) : AssetKind::None;
-                result.problems.push_back({file, kind == AssetKind::None
-                                                     ? it->second
-                                                     : "cannot be used as " + std::string(AssetKindName(kind)) + ": " +
-                                                           it->second});
+                result.problems.push_back(
+                    {file, kind == AssetKind::None ? it->second
+                                                   : "cannot be used as " + std::string(AssetKindName(kind)) +
+                                                         ": " + it->second});
                 continue;
             }
             usable.Add(file, bytes);
@@ -185,8 +204,10 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
 int BundlePacker::Run(const std::filesystem::path& folder, const std::filesystem::path& output, bool strict,
                       std::ostream& report) {
     Result result = Pack(folder, strict);
-    for (const auto& warning : result.warnings) report << "warning: " << warning << '\n';
-    for (const auto& problem : result.problems) report << "not packed: " << problem.file << ": " << problem.reason << '\n';
+    for (const auto& warning : result.warnings)
+        report << "warning: " << warning << '\n';
+    for (const auto& problem : result.problems)
+        report << "not packed: " << problem.file << ": " << problem.reason << '\n';
     if (!result.bundle) {
         report << "no bundle written\n";
         return 1;
@@ -196,7 +217,8 @@ int BundlePacker::Run(const std::filesystem::path& folder, const std::filesystem
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(result.bundle->data()), static_cast<std::streamsize>(result.bundle->size()));
+        out.write(reinterpret_cast<const char*>(result.bundle->data()),
+                  static_cast<std::streamsize>(result.bundle->size()));
         if (!out) {
             report << "cannot write " << temporary.string() << '\n';
             return 1;

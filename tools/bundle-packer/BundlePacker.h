@@ -18,9 +18,9 @@ public:
         std::string reason;
     };
     struct Result {
-        std::vector<std::string> packed;      // entries written, sorted
-        std::vector<Problem> problems;        // files left out, sorted by file
-        std::vector<std::string> warnings;    // usable files with something to note
+        std::vector<std::string> packed;                 // entries written, sorted
+        std::vector<Problem> problems;                   // files left out, sorted by file
+        std::vector<std::string> warnings;               // usable files with something to note
         std::optional<std::vector<std::uint8_t>> bundle; // the zip; none when nothing could be written
     };
 
