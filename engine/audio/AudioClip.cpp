@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <cstring>
 
 namespace engine {
@@ -23,11 +22,9 @@ bool EnsureMixerOpen() {
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) != 0)
-        return true;
+    if (Mix_QuerySpec(&frequency, &format, &channels) != 0) return true;
 
-    if (s_failed)
-        return false;
+    if (s_failed) return false;
 
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         // Decoding must not depend on a sound card: pick the dummy driver unless one was chosen.
@@ -45,7 +42,8 @@ bool EnsureMixerOpen() {
     }
     Mix_Init(MIX_INIT_OGG);
     // No format changes allowed: SDL converts for the device, and every clip gets the same PCM.
-    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_F32SYS, AudioClip::kChannels, 1024, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_F32SYS, AudioClip::kChannels, 1024, nullptr, 0) !=
+        0) {
         Log::Error("Audio decoder: cannot open the mixer: {0}", std::string(Mix_GetError()));
         s_failed = true;
         return false;

@@ -26,15 +26,20 @@ public:
     static void ReleaseDecoder();
 
     // A clip from PCM already in memory (generated tones, tests).
-    AudioClip(std::string name, std::vector<float> samples, int frequency = kFrequency, int channels = kChannels);
+    AudioClip(std::string name, std::vector<float> samples, int frequency = kFrequency,
+              int channels = kChannels);
 
     const std::string& name() const { return m_name; }
     int frequency() const { return m_frequency; }
     int channels() const { return m_channels; }
     // Sample frames (one sample per channel each).
-    std::int64_t frames() const { return m_channels > 0 ? static_cast<std::int64_t>(m_samples.size()) / m_channels : 0; }
+    std::int64_t frames() const {
+        return m_channels > 0 ? static_cast<std::int64_t>(m_samples.size()) / m_channels : 0;
+    }
     // Length in seconds.
-    float length() const { return m_frequency > 0 ? static_cast<float>(static_cast<double>(frames()) / m_frequency) : 0.0f; }
+    float length() const {
+        return m_frequency > 0 ? static_cast<float>(static_cast<double>(frames()) / m_frequency) : 0.0f;
+    }
     // Interleaved samples, -1..1.
     const std::vector<float>& samples() const { return m_samples; }
 

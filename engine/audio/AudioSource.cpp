@@ -8,7 +8,9 @@
 
 namespace engine {
 
-AudioDevice& AudioSource::device() const { return engine().audio(); }
+AudioDevice& AudioSource::device() const {
+    return engine().audio();
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     if (clip == m_clip) return;
@@ -61,8 +63,12 @@ void AudioSource::Advance(float seconds) {
     ended.Raise(*this);
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 } // namespace engine

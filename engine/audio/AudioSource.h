@@ -30,7 +30,9 @@ public:
     void Stop();
     // Keeps the position; Play or UnPause go on from there.
     void Pause();
-    void UnPause() { if (m_paused) Play(); }
+    void UnPause() {
+        if (m_paused) Play();
+    }
 
     bool isPlaying() const { return m_playing; }
     bool loop = false;

@@ -7,7 +7,8 @@
 namespace engine {
 
 void HeadlessAudioDevice::Play(AudioSource& source) {
-    if (std::find(m_playing.begin(), m_playing.end(), &source) == m_playing.end()) m_playing.emplace_back(&source);
+    if (std::find(m_playing.begin(), m_playing.end(), &source) == m_playing.end())
+        m_playing.emplace_back(&source);
 }
 
 void HeadlessAudioDevice::Stop(AudioSource& source) {

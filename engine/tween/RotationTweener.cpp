@@ -10,8 +10,8 @@ namespace engine {
 
 RotationTweener::RotationTweener(Getter getter, Setter setter, glm::vec3 endDegrees, RotateMode mode,
                                  float duration, Ease ease)
-    : Tween(duration, ease), m_getter(std::move(getter)), m_setter(std::move(setter)), m_endDegrees(endDegrees),
-      m_mode(mode) {}
+    : Tween(duration, ease), m_getter(std::move(getter)), m_setter(std::move(setter)),
+      m_endDegrees(endDegrees), m_mode(mode) {}
 
 void RotationTweener::Startup() {
     m_start = m_getter();

@@ -2,10 +2,9 @@
 
 #include "engine/tween/Tween.h"
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-
-#include <functional>
 
 namespace engine {
 

@@ -37,7 +37,8 @@ Sequence& Sequence::AppendInterval(float seconds) {
 
 bool Sequence::Involves(const void* address) const {
     if (Tween::Involves(address)) return true;
-    return std::any_of(m_parts.begin(), m_parts.end(), [&](const Part& p) { return p.tween->Involves(address); });
+    return std::any_of(m_parts.begin(), m_parts.end(),
+                       [&](const Part& p) { return p.tween->Involves(address); });
 }
 
 bool Sequence::InvolvesObject(const GameObject& object) const {
@@ -79,8 +80,10 @@ void Sequence::ApplyStart() {
     // Latest first (among equals, last inserted first), so that parts that share a value leave the
     // earliest start value in place.
     std::vector<Part*> order;
-    for (auto it = m_parts.rbegin(); it != m_parts.rend(); ++it) order.push_back(&*it);
-    std::stable_sort(order.begin(), order.end(), [](const Part* a, const Part* b) { return a->start > b->start; });
+    for (auto it = m_parts.rbegin(); it != m_parts.rend(); ++it)
+        order.push_back(&*it);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Part* a, const Part* b) { return a->start > b->start; });
     for (Part* part : order) {
         if (part->tween->startedUp()) {
             part->tween->ApplyStart();

@@ -80,13 +80,17 @@ void Tween::Kill(bool complete) {
     m_active = false;
 }
 
-bool Tween::Involves(const void* address) const { return m_id.Is(address) || m_target.Is(address); }
+bool Tween::Involves(const void* address) const {
+    return m_id.Is(address) || m_target.Is(address);
+}
 
 bool Tween::InvolvesObject(const GameObject& object) const {
     return m_id.Is(&object) || m_target.Is(&object) || m_id.owner() == &object || m_target.owner() == &object;
 }
 
-bool Tween::LinksGone() const { return m_id.gone() || m_target.gone(); }
+bool Tween::LinksGone() const {
+    return m_id.gone() || m_target.gone();
+}
 
 void Tween::Update(float deltaTime) {
     if (!m_active || !m_playing) return;

@@ -66,7 +66,8 @@ public:
     bool speedBased() const { return m_speedBased; }
     // All loops, in seconds; infinite for endless loops.
     float fullDuration() const {
-        return m_loops < 0 ? std::numeric_limits<float>::infinity() : m_duration * static_cast<float>(m_loops);
+        return m_loops < 0 ? std::numeric_limits<float>::infinity()
+                           : m_duration * static_cast<float>(m_loops);
     }
     // Time played since the delay, over all loops.
     float elapsed() const { return m_position; }

@@ -25,7 +25,8 @@ public:
     TweenKey(const Transform& transform) : TweenKey(&transform) {}
     // Shared data (a material): gone when its last owner lets go.
     template <typename T>
-    TweenKey(const std::shared_ptr<T>& data) : m_address(data.get()), m_data(data), m_watchesData(data != nullptr) {}
+    TweenKey(const std::shared_ptr<T>& data)
+        : m_address(data.get()), m_data(data), m_watchesData(data != nullptr) {}
     // Any address, never gone (an id that is not a scene object).
     static TweenKey Address(const void* address) {
         TweenKey key;

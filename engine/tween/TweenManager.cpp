@@ -49,25 +49,29 @@ std::vector<std::shared_ptr<Tween>> TweenManager::TweensOf(const TweenKey& key) 
 
 int TweenManager::Kill(const TweenKey& key, bool complete) {
     auto found = TweensOf(key);
-    for (auto& t : found) t->Kill(complete);
+    for (auto& t : found)
+        t->Kill(complete);
     return static_cast<int>(found.size());
 }
 
 int TweenManager::Restart(const TweenKey& key, bool includeDelay) {
     auto found = TweensOf(key);
-    for (auto& t : found) t->Restart(includeDelay);
+    for (auto& t : found)
+        t->Restart(includeDelay);
     return static_cast<int>(found.size());
 }
 
 int TweenManager::Pause(const TweenKey& key) {
     auto found = TweensOf(key);
-    for (auto& t : found) t->Pause();
+    for (auto& t : found)
+        t->Pause();
     return static_cast<int>(found.size());
 }
 
 int TweenManager::Play(const TweenKey& key) {
     auto found = TweensOf(key);
-    for (auto& t : found) t->Play();
+    for (auto& t : found)
+        t->Play();
     return static_cast<int>(found.size());
 }
 
@@ -83,7 +87,8 @@ int TweenManager::KillAll() {
 }
 
 int TweenManager::activeCount() const {
-    return static_cast<int>(std::count_if(m_tweens.begin(), m_tweens.end(), [&](const auto& t) { return Runs(*t); }));
+    return static_cast<int>(
+        std::count_if(m_tweens.begin(), m_tweens.end(), [&](const auto& t) { return Runs(*t); }));
 }
 
 } // namespace engine

@@ -31,8 +31,7 @@ public:
     const TweenSettings& settings() const { return m_settings; }
 
     // Starts running `tween` (from the next update when added during one). Returns it.
-    template <typename T>
-    std::shared_ptr<T> Add(std::shared_ptr<T> tween) {
+    template <typename T> std::shared_ptr<T> Add(std::shared_ptr<T> tween) {
         AddTween(tween);
         return tween;
     }

@@ -2,21 +2,19 @@
 
 #include "engine/tween/Tween.h"
 
+#include <cmath>
+#include <functional>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
-#include <cmath>
-#include <functional>
 #include <utility>
 
 namespace engine {
 
 // A tween of one value reached through a getter and a setter: float, vec2, vec3 or vec4
 // (positions, scales, colours). The start value is read when the tween starts.
-template <typename T>
-class Tweener : public Tween {
+template <typename T> class Tweener : public Tween {
 public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(const T&)>;

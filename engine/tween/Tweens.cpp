@@ -8,11 +8,14 @@
 
 namespace engine {
 
-TweenManager& Tweens::ManagerOf(const Transform& transform) { return transform.gameObject().engine().tweens(); }
+TweenManager& Tweens::ManagerOf(const Transform& transform) {
+    return transform.gameObject().engine().tweens();
+}
 
 // Setters reach the transform through its object each time: the key's liveness guards the object,
 // and the object may swap its transform for a rect transform.
-std::shared_ptr<Tweener<glm::vec3>> Tweens::Move(Transform& transform, glm::vec3 endPosition, float duration) {
+std::shared_ptr<Tweener<glm::vec3>> Tweens::Move(Transform& transform, glm::vec3 endPosition,
+                                                 float duration) {
     GameObject* object = &transform.gameObject();
     return To<glm::vec3>(
         ManagerOf(transform), [object] { return object->transform().position(); },
@@ -47,7 +50,8 @@ std::shared_ptr<Tweener<glm::vec4>> Tweens::Color(Graphic& graphic, glm::vec4 en
         [target](const glm::vec4& c) { target->color = c; }, endColor, duration, TweenKey(target));
 }
 
-std::shared_ptr<Tweener<glm::vec4>> Tweens::Color(TweenManager& manager, const std::shared_ptr<Material>& material,
+std::shared_ptr<Tweener<glm::vec4>> Tweens::Color(TweenManager& manager,
+                                                  const std::shared_ptr<Material>& material,
                                                   glm::vec4 endColor, float duration) {
     // A weak hold: the key drops the tween once the material is released, before these run.
     std::weak_ptr<Material> weak = material;

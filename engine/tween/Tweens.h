@@ -7,7 +7,6 @@
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
 #include <memory>
 
 namespace engine {
@@ -24,15 +23,18 @@ class Transform;
 class Tweens {
 public:
     // World position; no snapping.
-    static std::shared_ptr<Tweener<glm::vec3>> Move(Transform& transform, glm::vec3 endPosition, float duration);
-    static std::shared_ptr<Tweener<glm::vec3>> Scale(Transform& transform, glm::vec3 endScale, float duration);
+    static std::shared_ptr<Tweener<glm::vec3>> Move(Transform& transform, glm::vec3 endPosition,
+                                                    float duration);
+    static std::shared_ptr<Tweener<glm::vec3>> Scale(Transform& transform, glm::vec3 endScale,
+                                                     float duration);
     // Local rotation to Euler angles in degrees (composed z, x, y).
     static std::shared_ptr<RotationTweener> Rotate(Transform& transform, glm::vec3 endDegrees, float duration,
                                                    RotateMode mode = RotateMode::Fast);
     // A UI graphic's colour: a text element's or an image's. Its target is the graphic component.
     static std::shared_ptr<Tweener<glm::vec4>> Color(Graphic& graphic, glm::vec4 endColor, float duration);
     // A material's colour. The tween ends silently when the material is released.
-    static std::shared_ptr<Tweener<glm::vec4>> Color(TweenManager& manager, const std::shared_ptr<Material>& material,
+    static std::shared_ptr<Tweener<glm::vec4>> Color(TweenManager& manager,
+                                                     const std::shared_ptr<Material>& material,
                                                      glm::vec4 endColor, float duration);
     // An empty sequence, playing; insert tweens before the next update.
     static std::shared_ptr<Sequence> NewSequence(TweenManager& manager);

@@ -4,12 +4,11 @@
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 using namespace engine;
@@ -21,7 +20,8 @@ std::vector<std::uint8_t> MakeWav(float seconds, int frequency = 22050) {
     auto frames = static_cast<std::uint32_t>(std::lround(seconds * static_cast<float>(frequency)));
     std::vector<std::uint8_t> bytes;
     auto put = [&](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     };
     auto tag = [&](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
     tag("RIFF");
@@ -59,7 +59,8 @@ TEST(AudioClipTest, DecodesWavToPcmWithItsLength) {
     EXPECT_EQ(clip->frequency(), AudioClip::kFrequency);
     EXPECT_EQ(clip->samples().size(), static_cast<std::size_t>(clip->frames() * clip->channels()));
     float loudest = 0;
-    for (float s : clip->samples()) loudest = std::max(loudest, std::abs(s));
+    for (float s : clip->samples())
+        loudest = std::max(loudest, std::abs(s));
     EXPECT_GT(loudest, 0.05f) << "the tone survives decoding";
     EXPECT_LE(loudest, 1.0f);
 }
@@ -104,14 +105,16 @@ TEST(AudioClipTest, BadDataGivesOneLogLineAndNoClip) {
         LogCapture log;
         EXPECT_EQ(AudioClip::Decode("broken", c.bytes), nullptr) << c.what;
         ASSERT_EQ(log.Of(LogLevel::Error).size(), 1u) << c.what;
-        EXPECT_NE(log.Of(LogLevel::Error)[0].find("Audio clip \"broken\" could not be decoded"), std::string::npos)
+        EXPECT_NE(log.Of(LogLevel::Error)[0].find("Audio clip \"broken\" could not be decoded"),
+                  std::string::npos)
             << c.what;
     }
 }
 
 struct AudioSourceTest : ::testing::Test {
     AudioSourceTest() : driver({}, {1280, 800}, 0.125f) {
-        driver.engine.RegisterScene("page", [](Scene& scene) { scene.CreateGameObject("Canvas").AddComponent<AudioSource>(); });
+        driver.engine.RegisterScene(
+            "page", [](Scene& scene) { scene.CreateGameObject("Canvas").AddComponent<AudioSource>(); });
         driver.engine.LoadSceneNow("page");
         source = driver.engine.Find("Canvas")->GetComponent<AudioSource>();
         source->ended.Subscribe([this](AudioSource&) { ++ends; });

@@ -111,7 +111,10 @@ TEST_F(TweenTest, RestartKeepsTheDelay) {
 }
 
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndCallsBack) {
-    Tweens::Move(actor->transform(), {3, 0, 0}, 1.0f)->SetLoops(2, LoopType::Yoyo).OnComplete(Count()).SetId(actor.get());
+    Tweens::Move(actor->transform(), {3, 0, 0}, 1.0f)
+        ->SetLoops(2, LoopType::Yoyo)
+        .OnComplete(Count())
+        .SetId(actor.get());
     driver.RunFor(0.25f);
     tweens().Kill(actor.get(), true);
     EXPECT_FLOAT_EQ(actor->transform().position().x, 0.0f) << "the end of a yo-yo is its start";
