@@ -6,6 +6,7 @@
 #include "engine/assets/SpriteAnimation.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -110,6 +111,18 @@ TEST(AssetBundle, DamagedEntryGivesItsLineOnceAndNone) {
     }
 }
 
+TEST(AssetBundle, EntryFailingItsChecksumGivesOneLineAndNone) {
+    auto bytes = TestBundle().Text("a.txt", std::string(1000, 'a')).Bytes();
+    // The first entry's data starts after its 30-byte local header and its name.
+    bytes.at(30 + std::string("text/a.txt").size() + 2) ^= 0x55;
+    auto bundle = AssetBundle::LoadFromMemory(bytes, "damaged");
+    ASSERT_TRUE(bundle);
+    LogCapture log;
+    EXPECT_FALSE(bundle->LoadAsset<TextAsset>("a.txt"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].text.find("text/a.txt"), std::string::npos) << log.lines[0].text;
+}
+
 TEST(AssetBundle, TemplateNamingAnUnknownComponentTypeIsNone) {
     auto bundle = TestBundle()
                       .Template("cat", {{"name", "cat"}, {"components", {{{"type", "NoSuchComponent"}}}}})
@@ -155,4 +168,10 @@ TEST(Resources, LoadsByPathWithoutExtensionAndRefusesParentPaths) {
     EXPECT_FALSE(resources.Load<ObjectTemplate>("Prefabs/Missing"));
     EXPECT_FALSE(resources.Load<ObjectTemplate>("../../secret"));
     EXPECT_FALSE(resources.Load<ObjectTemplate>("/etc/passwd"));
+
+    // The engine's own instance reads the resources folder of its paths.
+    Paths paths;
+    paths.resources = folder.path() / "resources";
+    HeadlessDriver driver(paths);
+    EXPECT_TRUE(driver.engine.resources().Load<ObjectTemplate>("Prefabs/StanzaObject"));
 }
