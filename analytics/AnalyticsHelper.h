@@ -1,0 +1,69 @@
+#pragma once
+
+#include <any>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Reports the child's use of the app to the analytics event service (AnalyticsService::Current).
+// Events from inside a book carry the book (application id) and page (section id) that the page
+// loader last set; shelf events carry application id 0 and no section id. A null text in the
+// argument each operation tests logs one line and sends nothing.
+class AnalyticsHelper {
+public:
+    AnalyticsHelper() = delete;
+
+    enum class EventName : std::int32_t {
+        InAppSection = 0,
+        InAppTouch = 1,
+        InAppResponse = 2,
+    };
+
+    enum class EventParam : std::int32_t {
+        AppID = 0,
+        TabletID = 1,
+        SectionID = 2,
+        TimeEnter = 3,
+        TimeSpent = 4,
+        Label = 5,
+        TimeOfTouch = 6,
+        Selection = 7,
+        CorrectAnswer = 8,
+        Foil = 9,
+        ResponseTime = 10,
+    };
+
+    // The book whose events follow; kept until the next book.
+    static void AddBook(std::int32_t i_bookID);
+    // The page, from 0, whose events follow.
+    static void AddSection(std::int32_t i_pageNumber);
+
+    static void LogInAppSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent);
+    static void LogInShelfSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent);
+    static void LogInAppTouch(const std::optional<std::string>& i_label,
+                              const std::optional<std::string>& i_timestamp);
+    static void LogInShelfTouch(const std::optional<std::string>& label,
+                                const std::optional<std::string>& timestamp);
+    static void LogInAppResponse(const std::optional<std::string>& selection,
+                                 const std::optional<std::string>& answer,
+                                 const std::optional<std::string>& failList,
+                                 const std::optional<std::string>& timeElapsed);
+
+private:
+    // Parameters in insertion order, each value of any type; converted by its run-time type.
+    using EventParameters = std::vector<std::pair<EventParam, std::any>>;
+    static void logEventToAnalytics(EventName i_eventName, const EventParameters& i_eventParameters);
+
+    static inline std::int32_t m_appID = 0;
+    static inline std::int32_t m_sectionID = 0;
+    static inline const std::int32_t m_tabletID = 5001;
+    static inline const std::array<std::string, 3> m_eventNames = {"IN_APP_SECTION", "IN_APP_TOUCH",
+                                                                   "IN_APP_RESPONSE"};
+    // ResponseTime is sent as "TIME_OF_RESPONSE".
+    static inline const std::array<std::string, 11> m_parameterNames = {
+        "APP_ID",        "TABLET_ID", "SECTION_ID",     "TIME_ENTER", "TIME_SPENT",      "LABEL",
+        "TIME_OF_TOUCH", "SELECTION", "CORRECT_ANSWER", "FOIL",       "TIME_OF_RESPONSE"};
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "analytics/TimeSpan.h"
+
+#include <compare>
+#include <cstdint>
+#include <string>
+
+// A local wall-clock date and time, counted in 100 ns ticks from 1 January of year 1, 00:00.
+// The default value is that zero date-time.
+class DateTime {
+public:
+    constexpr DateTime() = default;
+    // Year 1..9999, month 1..12, day 1..31; out-of-range parts are not checked.
+    static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                              int millisecond = 0);
+    // The device's current local date and time.
+    static DateTime Now();
+
+    constexpr std::int64_t Ticks() const { return m_ticks; }
+    int Year() const;
+    int Month() const;
+    int Day() const;
+    int Hour() const;
+    int Minute() const;
+    int Second() const;
+
+    // The general date and time form of the en-US culture: "12/23/2026 3:46:20 PM"; the zero
+    // date-time is "1/1/0001 12:00:00 AM".
+    std::string ToString() const;
+
+    friend TimeSpan operator-(const DateTime& a, const DateTime& b) {
+        return TimeSpan(a.m_ticks - b.m_ticks);
+    }
+    friend DateTime operator+(const DateTime& a, const TimeSpan& b) {
+        return DateTime(a.m_ticks + b.Ticks());
+    }
+    constexpr auto operator<=>(const DateTime&) const = default;
+
+private:
+    constexpr explicit DateTime(std::int64_t ticks) : m_ticks(ticks) {}
+
+    std::int64_t m_ticks{0};
+};
