@@ -64,47 +64,86 @@ void AudioClip::ReleaseDecoder() {
     s_openedMixer = s_openedAudio = s_choseDriver = s_failed = false;
 }
 
+namespace {
+
+bool IsWav(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+           std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+}
+
+// PCM of any SDL format, rate and channel count, in the clip format (float, kFrequency, kChannels).
+// SDL_AudioCVT rather than an audio stream: a stream holds back the resampler's tail on flush, which
+// would cut the end off every clip.
+bool ToClipFormat(SDL_AudioFormat format, int channels, int frequency, const Uint8* data, Uint32 length,
+                  std::vector<float>& samples) {
+    SDL_AudioCVT cvt;
+    int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), frequency, AUDIO_F32SYS,
+                                  AudioClip::kChannels, AudioClip::kFrequency);
+    if (built < 0) return false;
+    std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
+                              static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(buffer.data(), data, length);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(length);
+    if (built > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
+    std::size_t bytes = built > 0 ? static_cast<std::size_t>(cvt.len_cvt) : length;
+    samples.resize(bytes / sizeof(float));
+    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty()) {
         Log::Error("Audio clip \"{0}\" could not be decoded: no data", name);
         return nullptr;
     }
+    std::vector<float> samples;
+
+    if (IsWav(bytes)) {
+        // SDL reads WAV itself, without an audio device: a sound card that cannot be opened never
+        // costs us a clip.
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SDL_AudioSpec spec{};
+        Uint8* pcm = nullptr;
+        Uint32 length = 0;
+        if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &length) == nullptr) {
+            Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(SDL_GetError()));
+            return nullptr;
+        }
+        bool ok = ToClipFormat(spec.format, spec.channels, spec.freq, pcm, length, samples);
+        SDL_FreeWAV(pcm);
+        if (!ok) {
+            Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(SDL_GetError()));
+            return nullptr;
+        }
+        return std::make_shared<AudioClip>(std::move(name), std::move(samples));
+    }
+
+    // Other formats (OGG) go through SDL2_mixer, which decodes only while it is open.
     if (!EnsureMixerOpen()) {
         Log::Error("Audio clip \"{0}\" could not be decoded: no audio decoder", name);
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (rw == nullptr) {
-        Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(SDL_GetError()));
-        return nullptr;
-    }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (chunk == nullptr) {
         Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(Mix_GetError()));
         return nullptr;
     }
-
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    std::vector<float> samples;
-    if (format == AUDIO_F32SYS) {
-        samples.resize(chunk->alen / sizeof(float));
-        std::memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(float));
-    } else if (format == AUDIO_S16SYS) {
-        // A device opened by someone else with 16-bit samples.
-        samples.resize(chunk->alen / sizeof(Sint16));
-        const auto* pcm = reinterpret_cast<const Sint16*>(chunk->abuf);
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<float>(pcm[i]) / 32768.0f;
-    } else {
-        Mix_FreeChunk(chunk);
-        Log::Error("Audio clip \"{0}\" could not be decoded: unsupported mixer format", name);
+    // The mixer gives its own output format; one opened by someone else may differ from ours.
+    bool ok = ToClipFormat(format, channels, frequency, chunk->abuf, chunk->alen, samples);
+    Mix_FreeChunk(chunk);
+    if (!ok) {
+        Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(SDL_GetError()));
         return nullptr;
     }
-    Mix_FreeChunk(chunk);
-    return std::make_shared<AudioClip>(std::move(name), std::move(samples), frequency, channels);
+    return std::make_shared<AudioClip>(std::move(name), std::move(samples));
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 
@@ -198,4 +199,28 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingThePlayerStopsIt) {
     DestroyImmediate(&source->gameObject());
     driver.RunFrames(2);
     EXPECT_EQ(driver.engine.audio().playingCount(), 0);
+}
+
+TEST_F(AudioSourceTest, TheCapturedMixHoldsTheClipFromItsPositionThenSilence) {
+    auto& device = dynamic_cast<HeadlessAudioDevice&>(driver.engine.audio());
+    device.StartCapture();
+    // Half a second of a constant level, so every captured frame tells where the mix was.
+    auto frames = static_cast<std::size_t>(AudioClip::kFrequency / 2);
+    std::vector<float> level(frames * AudioClip::kChannels, 0.5f);
+    for (std::size_t i = frames / 2 * AudioClip::kChannels; i < level.size(); ++i)
+        level[i] = 0.25f;
+    source->SetClip(std::make_shared<AudioClip>("level", level));
+    source->SetTime(0.125f);
+    source->Play();
+    driver.RunFor(0.5f); // 0.375 s of clip left, then silence
+
+    const auto& mix = device.captured();
+    ASSERT_EQ(mix.size(), static_cast<std::size_t>(AudioClip::kFrequency / 2 * AudioClip::kChannels));
+    auto at = [&](float seconds) {
+        return mix[static_cast<std::size_t>(seconds * AudioClip::kFrequency) * 2];
+    };
+    EXPECT_FLOAT_EQ(at(0.05f), 0.5f) << "first quarter of the clip, from 0.125 s";
+    EXPECT_FLOAT_EQ(at(0.25f), 0.25f) << "second half of the clip";
+    EXPECT_FLOAT_EQ(at(0.45f), 0.0f) << "the clip has ended";
+    EXPECT_FALSE(source->isPlaying());
 }
