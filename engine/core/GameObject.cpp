@@ -89,6 +89,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         for (int i = 0; i < 3; ++i) local[i] = parentScale[i] != 0 ? scale[i] / parentScale[i] : scale[i];
         m_transform->SetLocalScale(local);
     }
+    m_transform->OnParentChanged();
 
     if (m_scene->building()) return;
     bool nowActive = activeInHierarchy();

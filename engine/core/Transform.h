@@ -50,6 +50,10 @@ public:
     // Turns by Euler angles about the object's own axes or the world's.
     void Rotate(glm::vec3 degrees, Space space = Space::Self);
 
+    // Called by SetParent once the object hangs under its new parent (a rect transform places
+    // itself within the new parent's rect).
+    virtual void OnParentChanged() {}
+
 private:
     GameObject* m_owner;
     glm::vec3 m_localPosition{0, 0, 0};

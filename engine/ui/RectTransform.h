@@ -50,6 +50,8 @@ public:
     Rect parentRect() const;
 
     void SetLocalPosition(glm::vec3 position) override;
+    // Keeps the anchored position (with world placement kept, it was just set from it).
+    void OnParentChanged() override { Refresh(); }
     // Recomputes the local position from the rect fields and the parent's rect, then does the
     // same for rect children (their anchors follow this rect's size).
     void Refresh();

@@ -158,3 +158,27 @@ TEST(Canvas, ScreenPointFindsTheLocalPointOfAChildRect) {
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box, {1059, 649}, camera));
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box, {1061, 600}, camera));
 }
+
+TEST(RectTransform, ReparentingKeepsWorldPlacementOrTheAnchoredPosition) {
+    HeadlessDriver driver;
+    Scene& scene = EmptyScene(driver);
+    auto& wide = scene.CreateGameObject("wide").UseTransform<RectTransform>();
+    wide.SetSizeDelta({400, 100});
+    wide.SetLocalPosition({50, 0, 0});
+    auto& object = scene.CreateGameObject("item");
+    auto& item = object.UseTransform<RectTransform>();
+    item.SetAnchors({0, 0}, {0, 0});
+    item.SetAnchoredPosition({10, 20});
+
+    object.SetParent(&wide.gameObject()); // world placement stays
+    ExpectNear(item.position(), {10, 20, 0});
+    EXPECT_EQ(item.anchoredPosition(), glm::vec2(160, 70));
+
+    object.SetParent(nullptr);
+    item.SetAnchoredPosition({10, 20});
+    object.SetParent(&wide.gameObject(), false); // the anchored position stays
+    EXPECT_EQ(item.anchoredPosition(), glm::vec2(10, 20));
+    ExpectNear(item.localPosition(), {-190, -30, 0});
+    wide.SetSizeDelta({200, 100});
+    ExpectNear(item.localPosition(), {-90, -30, 0});
+}
