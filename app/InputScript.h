@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+// A script of input, one command a line, '#' starts a comment:
+//   wait SECONDS | frames N | tap X Y | tap NAME | press X Y | press NAME | drag X Y | release
+//   key back | screenshot FILE.png | quit
+// Points are screen pixels with the origin at the bottom left; NAME is a scene object whose
+// collider (or rect) centre is used.
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Tap, Press, Drag, Release, BackKey, Screenshot, Quit };
+    Kind kind = Kind::Wait;
+    int line = 0;
+    double seconds = 0;
+    int frames = 0;
+    std::optional<glm::vec2> point;
+    std::string name; // object name, or the screenshot's file
+};
+
+class InputScript {
+public:
+    // None, and "line N: reason" in `error`, when a line is bad.
+    static std::optional<InputScript> Parse(std::string_view text, std::string& error);
+    static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
+
+    const std::vector<ScriptCommand>& commands() const { return m_commands; }
+
+private:
+    std::vector<ScriptCommand> m_commands;
+};

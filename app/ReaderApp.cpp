@@ -1,0 +1,111 @@
+#include "app/ReaderApp.h"
+
+#include "analytics/AnalyticsService.h"
+#include "analytics/FanOutAnalyticsService.h"
+#include "analytics/JsonLinesEventSink.h"
+#include "analytics/SqliteEventStore.h"
+#include "app/LogFileSink.h"
+#include "app/ScriptPlayer.h"
+#include "engine/backends/headless/HeadlessBackend.h"
+#include "engine/backends/sdl/SdlAudioDevice.h"
+#include "engine/backends/sdl/SdlBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "shelf/ShelfManager.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr const char* kBookScene = "Books/Decodable/Global/BasicScene";
+constexpr const char* kShelfScene = "shelf";
+
+std::shared_ptr<AnalyticsService> MakeAnalytics(const CommandLine& commandLine, const engine::Paths& paths) {
+    std::error_code ec;
+    std::filesystem::create_directories(paths.persistentData, ec);
+    if (!commandLine.eventsFile) return FanOutAnalyticsService::ForDataFolder(paths.persistentData);
+    return std::make_shared<FanOutAnalyticsService>(std::vector<std::shared_ptr<AnalyticsService>>{
+        std::make_shared<SqliteEventStore>(paths.persistentData / SqliteEventStore::kFileName),
+        std::make_shared<JsonLinesEventSink>(*commandLine.eventsFile)});
+}
+
+} // namespace
+
+void RegisterReaderScenes(engine::Engine&) {}
+
+int RunReader(const CommandLine& commandLine) {
+    std::unique_ptr<LogFileSink> logFile;
+    if (commandLine.logFile) {
+        logFile = std::make_unique<LogFileSink>(*commandLine.logFile);
+        if (!logFile->opened()) {
+            std::fprintf(stderr, "picturebook: cannot write the log file %s\n", commandLine.logFile->c_str());
+            return 1;
+        }
+        engine::Log::PushSink(logFile.get());
+    }
+    struct PopSink {
+        engine::LogSink* sink;
+        ~PopSink() {
+            if (sink) engine::Log::PopSink(sink);
+        }
+    } popSink{logFile.get()};
+
+    std::optional<InputScript> script;
+    if (commandLine.script) {
+        std::string error;
+        script = InputScript::Load(*commandLine.script, error);
+        if (!script) {
+            std::fprintf(stderr, "picturebook: %s: %s\n", commandLine.script->c_str(), error.c_str());
+            return 2;
+        }
+    }
+
+    engine::Paths paths = engine::Paths::Resolve({.appName = "picturebook",
+                                                  .environmentPrefix = "PICTUREBOOK",
+                                                  .streamingAssets = commandLine.assets,
+                                                  .persistentData = commandLine.data,
+                                                  .resources = commandLine.resources});
+
+    std::unique_ptr<engine::Backend> backend;
+    if (commandLine.headless) {
+        backend = std::make_unique<engine::HeadlessBackend>(commandLine.size, commandLine.dt);
+    } else {
+        std::string error;
+        backend = engine::SdlBackend::Open({.windowSize = commandLine.size, .fullscreen = commandLine.fullscreen}, error);
+        if (!backend) {
+            std::fprintf(stderr,
+                         "picturebook: no window can be opened (%s).\n"
+                         "On a machine without a display run it headless: picturebook --headless --quit-after 5\n",
+                         error.c_str());
+            return 1;
+        }
+    }
+
+    ScriptPlayer player(*backend, std::move(script), commandLine.screenshotDir.value_or("."));
+    engine::Engine engine(player, paths);
+    player.Attach(engine);
+    if (!commandLine.headless) engine.SetAudioDevice(std::make_unique<engine::SdlAudioDevice>());
+    auto previousAnalytics = AnalyticsService::SetCurrent(MakeAnalytics(commandLine, paths));
+
+    RegisterReaderScenes(engine);
+    ShelfManager::AutoNarrate = commandLine.narration;
+    std::string startScene = commandLine.scene.value_or(engine.HasScene(kShelfScene) ? kShelfScene : kBookScene);
+    if (commandLine.book) {
+        ShelfManager::SelectedBookFileName = *commandLine.book;
+        if (!commandLine.scene) startScene = kBookScene;
+    }
+    if (!engine.HasScene(startScene)) {
+        std::fprintf(stderr, "picturebook: there is no scene \"%s\"\n", startScene.c_str());
+        AnalyticsService::SetCurrent(previousAnalytics);
+        return 2;
+    }
+    engine.LoadSceneNow(startScene);
+
+    while (!player.quitRequested()) {
+        engine.Step();
+        if (commandLine.quitAfter && engine.time().time + engine::kTimeEpsilon >= *commandLine.quitAfter) break;
+    }
+    AnalyticsService::SetCurrent(previousAnalytics);
+    return player.failure() ? 1 : 0;
+}

@@ -1,0 +1,110 @@
+#include "app/ScriptPlayer.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+
+#include <glm/common.hpp>
+
+ScriptPlayer::ScriptPlayer(engine::Backend& inner, std::optional<InputScript> script,
+                           std::filesystem::path screenshotDir)
+    : m_inner(inner), m_screenshotDir(std::move(screenshotDir)) {
+    if (script) m_commands = script->commands();
+}
+
+bool ScriptPlayer::finished() const { return m_next >= m_commands.size() && !m_releasePending && m_framesLeft == 0; }
+
+void ScriptPlayer::Fail(const ScriptCommand& command, const std::string& reason) {
+    m_failure = "line " + std::to_string(command.line) + ": " + reason;
+    engine::Log::Error("Script stopped at {0}", *m_failure);
+    m_quit = true;
+}
+
+std::optional<glm::vec2> ScriptPlayer::Resolve(const ScriptCommand& command) {
+    if (command.point) return command.point;
+    engine::GameObject* object = m_engine->Find(command.name);
+    engine::Camera* camera = m_engine->mainCamera();
+    if (!object || !camera) {
+        Fail(command, object ? "there is no main camera" : "no active object is named \"" + command.name + "\"");
+        return std::nullopt;
+    }
+    glm::vec3 world = object->transform().position();
+    if (auto* collider = object->GetComponent<engine::Collider2D>()) {
+        glm::vec2 low(1e30f), high(-1e30f);
+        for (const auto& shape : collider->WorldShapes())
+            for (glm::vec2 p : shape) {
+                low = glm::min(low, p);
+                high = glm::max(high, p);
+            }
+        if (low.x <= high.x) world = glm::vec3((low + high) * 0.5f, world.z);
+    } else if (auto* rect = dynamic_cast<engine::RectTransform*>(&object->transform())) {
+        auto corners = rect->GetWorldCorners();
+        world = (corners[0] + corners[2]) * 0.5f;
+    }
+    glm::vec3 screen = camera->WorldToScreenPoint(world);
+    return glm::vec2(screen.x, screen.y);
+}
+
+void ScriptPlayer::Advance(engine::Input& input) {
+    if (m_releasePending) {
+        m_releasePending = false;
+        input.PointerReleased();
+        return;
+    }
+    if (m_framesLeft > 0) {
+        --m_framesLeft;
+        return;
+    }
+    if (m_waitUntil >= 0) {
+        // The wait is over once this frame reaches its time.
+        double now = m_engine->time().time;
+        if (now + m_engine->time().deltaTime < m_waitUntil - engine::kTimeEpsilon) return;
+        m_waitUntil = -1;
+    }
+    while (m_next < m_commands.size() && !m_quit) {
+        const ScriptCommand& command = m_commands[m_next++];
+        using Kind = ScriptCommand::Kind;
+        switch (command.kind) {
+        case Kind::Wait:
+            m_waitUntil = m_engine->time().time + command.seconds;
+            return Advance(input);
+        case Kind::Frames:
+            if (command.frames == 0) continue;
+            m_framesLeft = command.frames - 1;
+            return;
+        case Kind::Tap:
+        case Kind::Press: {
+            auto at = Resolve(command);
+            if (!at) return;
+            input.PointerPressed(*at);
+            m_releasePending = command.kind == Kind::Tap;
+            return;
+        }
+        case Kind::Drag: input.PointerMoved(*command.point); return;
+        case Kind::Release: input.PointerReleased(); return;
+        case Kind::BackKey: input.BackKeyPressed(); return;
+        case Kind::Screenshot: {
+            std::filesystem::path file = m_screenshotDir / command.name;
+            std::error_code ec;
+            if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+            if (!engine::SavePng(engine::RenderToImage(*m_engine), file.string()))
+                Fail(command, "cannot write " + file.string());
+            continue;
+        }
+        case Kind::Quit: m_quit = true; return;
+        }
+    }
+}
+
+float ScriptPlayer::BeginFrame(engine::Input& input) {
+    float dt = m_inner.BeginFrame(input);
+    if (m_engine) Advance(input);
+    return dt;
+}
+
+void ScriptPlayer::Present(engine::Engine& engine) { m_inner.Present(engine); }

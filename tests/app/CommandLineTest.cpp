@@ -1,0 +1,88 @@
+#include "app/CommandLine.h"
+#include "app/InputScript.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    std::string error;
+    auto line = CommandLine::Parse({"--assets", "a", "--data", "d", "--book", "Cat_Book", "--scene", "shelf",
+                                    "--no-narration", "--headless", "--dt", "0.05", "--script", "s.txt",
+                                    "--quit-after", "3", "--log", "l.txt", "--events", "e.jsonl",
+                                    "--screenshot-dir", "shots", "--size", "800x600"},
+                                   error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->assets, "a");
+    EXPECT_EQ(line->data, "d");
+    EXPECT_EQ(line->book, "Cat_Book");
+    EXPECT_EQ(line->scene, "shelf");
+    EXPECT_FALSE(line->narration);
+    EXPECT_TRUE(line->headless);
+    EXPECT_FLOAT_EQ(line->dt, 0.05f);
+    EXPECT_EQ(line->script, "s.txt");
+    EXPECT_EQ(line->quitAfter, 3.0);
+    EXPECT_EQ(line->logFile, "l.txt");
+    EXPECT_EQ(line->eventsFile, "e.jsonl");
+    EXPECT_EQ(line->screenshotDir, "shots");
+    EXPECT_EQ(line->size, glm::ivec2(800, 600));
+}
+
+TEST(CommandLineTest, BadArgumentsGiveOneLineReasons) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frobnicate"}, {"--dt"}, {"--dt", "0"}, {"--dt", "fast"}, {"--size", "800"},
+        {"--size", "10x10"}, {"--quit-after", "-1"}, {"--book", ""},
+    };
+    for (const auto& arguments : bad) {
+        std::string error;
+        EXPECT_FALSE(CommandLine::Parse(arguments, error)) << arguments[0];
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(InputScriptTest, ParsesCommandsAndComments) {
+    std::string error;
+    auto script = InputScript::Parse("# a tap on a word\n"
+                                     "wait 0.5\n"
+                                     "tap Text_Cat\n"
+                                     "tap 640 400   # the middle\n"
+                                     "\n"
+                                     "press 10 20\ndrag 30 40\nrelease\nframes 3\nkey back\n"
+                                     "screenshot out/page.png\nquit\n",
+                                     error);
+    ASSERT_TRUE(script) << error;
+    using Kind = ScriptCommand::Kind;
+    const auto& c = script->commands();
+    ASSERT_EQ(c.size(), 10u);
+    EXPECT_EQ(c[0].kind, Kind::Wait);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 0.5);
+    EXPECT_EQ(c[1].kind, Kind::Tap);
+    EXPECT_EQ(c[1].name, "Text_Cat");
+    EXPECT_FALSE(c[1].point);
+    EXPECT_EQ(c[2].point, glm::vec2(640, 400));
+    EXPECT_EQ(c[2].line, 4);
+    EXPECT_EQ(c[6].frames, 3);
+    EXPECT_EQ(c[7].kind, Kind::BackKey);
+    EXPECT_EQ(c[8].name, "out/page.png");
+    EXPECT_EQ(c[9].kind, Kind::Quit);
+}
+
+TEST(InputScriptTest, BadLineGivesItsNumberAndReason) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1\njump 3\n", "line 2: unknown command \"jump\""},
+        {"wait soon", "line 1: wait needs a number of seconds"},
+        {"\n\nframes 2.5", "line 3: frames needs a whole number of frames"},
+        {"drag Text_Cat", "line 1: drag needs X Y"},
+        {"key home", "line 1: the only key is \"key back\""},
+        {"screenshot page.jpg", "line 1: screenshot needs a FILE.png"},
+        {"tap", "line 1: tap needs X Y or an object name"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
