@@ -8,8 +8,9 @@
 
 namespace Vellora::Performance {
 
-HighlightActorPerformance& HighlightActorPerformance::Init(float i_scaleMultiplier, float i_duration, float i_speed,
-                                                           bool i_AllowInterrupt, std::function<void()> i_callback,
+HighlightActorPerformance& HighlightActorPerformance::Init(float i_scaleMultiplier, float i_duration,
+                                                           float i_speed, bool i_AllowInterrupt,
+                                                           std::function<void()> i_callback,
                                                            Invokers i_rcInvokers) {
     Performance::Init(i_rcInvokers, i_AllowInterrupt);
     EndValues = glm::vec3(0.0f);
@@ -24,11 +25,12 @@ HighlightActorPerformance& HighlightActorPerformance::Init(float i_scaleMultipli
 
 HighlightActorPerformance& HighlightActorPerformance::Init(const HighlightParams* i_rcParams) {
     if (!i_rcParams) {
-        engine::Log::Warning("Performance of Type {0} received Null param object,using default Values", FullTypeName());
+        engine::Log::Warning("Performance of Type {0} received Null param object,using default Values",
+                             FullTypeName());
         return Init(1.5f, 1.0f, 0.0f, true, {}, Invokers{});
     }
-    return Init(i_rcParams->ScaleMultiplier, i_rcParams->duration, i_rcParams->speed, i_rcParams->AllowInterrupt,
-                i_rcParams->OnComplete, i_rcParams->InvokerList);
+    return Init(i_rcParams->ScaleMultiplier, i_rcParams->duration, i_rcParams->speed,
+                i_rcParams->AllowInterrupt, i_rcParams->OnComplete, i_rcParams->InvokerList);
 }
 
 bool HighlightActorPerformance::Perform(engine::GameObject* i_rcActor, engine::GameObject* /*i_rcInvoker*/) {

@@ -10,9 +10,9 @@ class HighlightParams;
 // the scale recorded by the last Perform.
 class HighlightActorPerformance : public TweenActorPerformance {
 public:
-    HighlightActorPerformance& Init(float i_scaleMultiplier = 1.5f, float i_duration = 1.0f, float i_speed = 0.0f,
-                                    bool i_AllowInterrupt = true, std::function<void()> i_callback = {},
-                                    Invokers i_rcInvokers = {});
+    HighlightActorPerformance& Init(float i_scaleMultiplier = 1.5f, float i_duration = 1.0f,
+                                    float i_speed = 0.0f, bool i_AllowInterrupt = true,
+                                    std::function<void()> i_callback = {}, Invokers i_rcInvokers = {});
     // From a record; a missing one is logged and gives the defaults.
     HighlightActorPerformance& Init(const HighlightParams* i_rcParams);
     void SetScaleMultiplier(float i_scaleMultiplier = 1.5f) { ScaleMultiplier = i_scaleMultiplier; }
@@ -24,7 +24,7 @@ public:
     // Cancel, then the recorded scale.
     void UnPerform(engine::GameObject* i_rcActor) override;
 
-    float ScaleMultiplier { 0.0f };
+    float ScaleMultiplier{0.0f};
 };
 
 } // namespace Vellora::Performance

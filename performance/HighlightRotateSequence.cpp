@@ -4,8 +4,9 @@
 
 namespace Vellora::Performance {
 
-HighlightRotateSequence& HighlightRotateSequence::Init(glm::vec3 i_rotation, glm::vec3 i_scale, float /*i_duration*/,
-                                                       float /*i_speed*/, std::function<void()> /*i_callback*/) {
+HighlightRotateSequence& HighlightRotateSequence::Init(glm::vec3 i_rotation, glm::vec3 i_scale,
+                                                       float /*i_duration*/, float /*i_speed*/,
+                                                       std::function<void()> /*i_callback*/) {
     endRotation = i_rotation;
     endScale = i_scale;
     return *this;

@@ -23,10 +23,10 @@ public:
     glm::vec3 recordedRotation() const { return startRotation; }
 
 private:
-    glm::vec3 endScale { 0.0f };
-    glm::vec3 endRotation { 0.0f };
-    glm::vec3 startScale { 0.0f };
-    glm::vec3 startRotation { 0.0f };
+    glm::vec3 endScale{0.0f};
+    glm::vec3 endRotation{0.0f};
+    glm::vec3 startScale{0.0f};
+    glm::vec3 startRotation{0.0f};
 };
 
 } // namespace Vellora::Performance

@@ -9,9 +9,11 @@
 
 namespace Vellora::Performance {
 
-HighlightTextPerformance& HighlightTextPerformance::Init(glm::vec4 i_color, float i_scaleMultiplier, float i_delay,
-                                                         float i_duration, float i_speed, bool i_AllowInterrupt,
-                                                         std::function<void()> i_callback, Invokers i_rcInvokers) {
+HighlightTextPerformance& HighlightTextPerformance::Init(glm::vec4 i_color, float i_scaleMultiplier,
+                                                         float i_delay, float i_duration, float i_speed,
+                                                         bool i_AllowInterrupt,
+                                                         std::function<void()> i_callback,
+                                                         Invokers i_rcInvokers) {
     Performance::Init(i_rcInvokers, i_AllowInterrupt);
     EndValues = glm::vec3(0.0f);
     StartValues = glm::vec3(0.0f);
@@ -31,7 +33,8 @@ HighlightTextPerformance& HighlightTextPerformance::Init(const HighlightTextPara
         return Init(Yellow, 1.5f, 0.0f, 1.0f, 0.0f, true, {}, Invokers{});
     }
     return Init(i_rcParams->color, i_rcParams->scaleMultiplier, i_rcParams->delay, i_rcParams->duration,
-                i_rcParams->speed, i_rcParams->AllowInterrupt, i_rcParams->OnComplete, i_rcParams->InvokerList);
+                i_rcParams->speed, i_rcParams->AllowInterrupt, i_rcParams->OnComplete,
+                i_rcParams->InvokerList);
 }
 
 glm::vec4 HighlightTextPerformance::GetActorColor(engine::GameObject* i_rcActor) const {

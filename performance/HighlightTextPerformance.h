@@ -13,11 +13,12 @@ class HighlightTextParams;
 class HighlightTextPerformance : public TweenActorPerformance {
 public:
     // The standard highlight yellow of words: (1, 235/255, 4/255, 1).
-    static constexpr glm::vec4 Yellow { 1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f };
+    static constexpr glm::vec4 Yellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
 
     HighlightTextPerformance& Init(glm::vec4 i_color, float i_scaleMultiplier = 1.5f, float i_delay = 0.0f,
-                                   float i_duration = 1.0f, float i_speed = 0.0f, bool i_AllowInterrupt = true,
-                                   std::function<void()> i_callback = {}, Invokers i_rcInvokers = {});
+                                   float i_duration = 1.0f, float i_speed = 0.0f,
+                                   bool i_AllowInterrupt = true, std::function<void()> i_callback = {},
+                                   Invokers i_rcInvokers = {});
     // From a record; a missing one is logged and gives yellow and the defaults.
     HighlightTextPerformance& Init(const HighlightTextParams* i_rcParams);
 
@@ -37,11 +38,11 @@ public:
     float multiplier() const { return scaleMultiplier; }
 
 private:
-    float scaleMultiplier { 0.0f };
-    float delay { 0.0f };
-    glm::vec4 color { 0.0f };
-    glm::vec4 startColor { 0.0f };
-    glm::vec3 startScale { 0.0f };
+    float scaleMultiplier{0.0f};
+    float delay{0.0f};
+    glm::vec4 color{0.0f};
+    glm::vec4 startColor{0.0f};
+    glm::vec3 startScale{0.0f};
 };
 
 } // namespace Vellora::Performance

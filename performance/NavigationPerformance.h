@@ -11,11 +11,11 @@ public:
     using Invokers = Vellora::Performance::Invokers;
     using Performance::Init;
 
-    NavigationPerformance& Init(int i_nPageNumber, bool i_bDeactivateNextButton = false, Invokers i_rcInvokers = {},
-                                bool i_AllowInterrupt = true);
+    NavigationPerformance& Init(int i_nPageNumber, bool i_bDeactivateNextButton = false,
+                                Invokers i_rcInvokers = {}, bool i_AllowInterrupt = true);
     // With one invoker, added when present.
-    NavigationPerformance& Init(int i_nPageNumber, bool i_bDeactivateNextButton, engine::GameObject* i_rcInvoker,
-                                bool i_AllowInterrupt = true);
+    NavigationPerformance& Init(int i_nPageNumber, bool i_bDeactivateNextButton,
+                                engine::GameObject* i_rcInvoker, bool i_AllowInterrupt = true);
     // From a record; AllowInterrupt is always true here. A missing record leaves page 0.
     NavigationPerformance& Init(const NavigationParams* i_rcParams);
 
@@ -38,7 +38,7 @@ public:
     bool deactivatesNextButton() const { return deactivateNextButton; }
 
 private:
-    int pageNumber { 0 };
-    int startPage { 0 };
-    bool deactivateNextButton { false };
+    int pageNumber{0};
+    int startPage{0};
+    bool deactivateNextButton{false};
 };

@@ -32,8 +32,9 @@ bool Performance::AdmitsInvoker(const engine::GameObject* i_rcInvoker) const {
     if (!InvokerList || InvokerList->empty()) return true;
     // A destroyed entry still counts as an entry, but never matches: a missing invoker is refused.
     if (!i_rcInvoker) return false;
-    return std::any_of(InvokerList->begin(), InvokerList->end(),
-                       [&](const engine::Ref<engine::GameObject>& entry) { return entry.get() == i_rcInvoker; });
+    return std::any_of(
+        InvokerList->begin(), InvokerList->end(),
+        [&](const engine::Ref<engine::GameObject>& entry) { return entry.get() == i_rcInvoker; });
 }
 
 bool Performance::CanPerform(engine::GameObject* i_rcActor, engine::GameObject* i_rcInvoker) {
@@ -42,7 +43,9 @@ bool Performance::CanPerform(engine::GameObject* i_rcActor, engine::GameObject* 
     return true;
 }
 
-bool Performance::IsPerforming() const { return Performing; }
+bool Performance::IsPerforming() const {
+    return Performing;
+}
 
 bool Performance::Perform(engine::GameObject* /*i_rcActor*/, engine::GameObject* /*i_rcInvoker*/) {
     engine::Log::Info("Performance.Perform entered.");

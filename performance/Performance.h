@@ -39,12 +39,14 @@ public:
     virtual void UnPerform(engine::GameObject* i_rcActor);
 
     // The allowed invokers; absent until the first AddInvoker.
-    const std::optional<std::vector<engine::Ref<engine::GameObject>>>& invokers() const { return InvokerList; }
+    const std::optional<std::vector<engine::Ref<engine::GameObject>>>& invokers() const {
+        return InvokerList;
+    }
 
     // Whether the performance may start while its actor is performing.
-    bool AllowInterrupt { false };
+    bool AllowInterrupt{false};
     // Kept for book data; nothing reads it.
-    bool AllowConcurrent { false };
+    bool AllowConcurrent{false};
 
 protected:
     Performance() = default;
@@ -53,7 +55,7 @@ protected:
     bool AdmitsInvoker(const engine::GameObject* i_rcInvoker) const;
 
     std::optional<std::vector<engine::Ref<engine::GameObject>>> InvokerList;
-    bool Performing { false };
+    bool Performing{false};
 };
 
 } // namespace Vellora::Performance

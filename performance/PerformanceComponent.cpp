@@ -19,13 +19,15 @@ const PerformanceComponent::PerformanceList* PerformanceComponent::Find(PromptTy
     return nullptr;
 }
 
-const PerformanceComponent::PerformanceList* PerformanceComponent::PerformancesOf(PromptType i_ePromptType) const {
+const PerformanceComponent::PerformanceList*
+PerformanceComponent::PerformancesOf(PromptType i_ePromptType) const {
     return Find(i_ePromptType);
 }
 
 std::vector<PromptType> PerformanceComponent::promptTypes() const {
     std::vector<PromptType> types;
-    for (const Entry& entry : Performances) types.push_back(entry.promptType);
+    for (const Entry& entry : Performances)
+        types.push_back(entry.promptType);
     return types;
 }
 
@@ -49,7 +51,8 @@ void PerformanceComponent::AddPerformance(const std::shared_ptr<Performance>& i_
         if (invoker) i_rcPerformance->AddInvoker(invoker.get());
     PerformanceList* list = Find(i_ePromptType);
     if (!list) list = &Performances.emplace_back(Entry{i_ePromptType, {}}).performances;
-    if (std::find(list->begin(), list->end(), i_rcPerformance) == list->end()) list->push_back(i_rcPerformance);
+    if (std::find(list->begin(), list->end(), i_rcPerformance) == list->end())
+        list->push_back(i_rcPerformance);
 }
 
 void PerformanceComponent::Prompt(engine::GameObject* i_rcInvokingActor, PromptType i_ePromptType) {

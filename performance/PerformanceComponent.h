@@ -28,21 +28,15 @@ public:
     void Prompt(engine::GameObject* i_rcInvokingActor, PromptType i_ePromptType);
 
     // Look-ups match the exact type: a derived kind is not a T.
-    template <typename T>
-    std::shared_ptr<T> GetPerformance() const;
+    template <typename T> std::shared_ptr<T> GetPerformance() const;
     // Repeats included: a performance under two prompt types is in the result twice.
-    template <typename T>
-    std::vector<std::shared_ptr<T>> GetPerformancesOfType() const;
-    template <typename T>
-    bool HasPerformanceOfType() const {
-        return GetPerformance<T>() != nullptr;
-    }
+    template <typename T> std::vector<std::shared_ptr<T>> GetPerformancesOfType() const;
+    template <typename T> bool HasPerformanceOfType() const { return GetPerformance<T>() != nullptr; }
 
     // The cancel operations end with the completion step: its result when given, else true.
     bool CancelAll(const Callback& OnComplete = {});
     // Cancels and undoes every performing performance that is not exactly a T.
-    template <typename T>
-    bool CancelAndUnperformAll(const Callback& OnComplete = {});
+    template <typename T> bool CancelAndUnperformAll(const Callback& OnComplete = {});
     bool CancelAndRemoveAll(const Callback& OnComplete = {});
     bool CancelByPromptType(PromptType i_ePromptType, const Callback& OnComplete = {});
     // False, without the completion step, when the prompt type was never registered.
@@ -78,19 +72,18 @@ private:
 
     // An ordered map: few prompt types, kept in first-registration order.
     std::vector<Entry> Performances;
-    mutable int m_walks { 0 };
+    mutable int m_walks{0};
 };
 
-template <typename T>
-std::shared_ptr<T> PerformanceComponent::GetPerformance() const {
+template <typename T> std::shared_ptr<T> PerformanceComponent::GetPerformance() const {
     for (const Entry& entry : Performances)
         for (const auto& performance : entry.performances)
-            if (performance && typeid(*performance) == typeid(T)) return std::static_pointer_cast<T>(performance);
+            if (performance && typeid(*performance) == typeid(T))
+                return std::static_pointer_cast<T>(performance);
     return nullptr;
 }
 
-template <typename T>
-std::vector<std::shared_ptr<T>> PerformanceComponent::GetPerformancesOfType() const {
+template <typename T> std::vector<std::shared_ptr<T>> PerformanceComponent::GetPerformancesOfType() const {
     std::vector<std::shared_ptr<T>> found;
     for (const Entry& entry : Performances)
         for (const auto& performance : entry.performances)
@@ -99,14 +92,14 @@ std::vector<std::shared_ptr<T>> PerformanceComponent::GetPerformancesOfType() co
     return found;
 }
 
-template <typename T>
-bool PerformanceComponent::CancelAndUnperformAll(const Callback& OnComplete) {
+template <typename T> bool PerformanceComponent::CancelAndUnperformAll(const Callback& OnComplete) {
     {
         Walk walk(*this);
         engine::GameObject* actor = &gameObject();
         for (const Entry& entry : Performances) {
             for (const auto& performance : entry.performances) {
-                if (!performance || !performance->IsPerforming() || typeid(*performance) == typeid(T)) continue;
+                if (!performance || !performance->IsPerforming() || typeid(*performance) == typeid(T))
+                    continue;
                 performance->Cancel(actor);
                 performance->UnPerform(actor);
             }

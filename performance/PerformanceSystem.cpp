@@ -19,16 +19,20 @@ PerformanceComponent* PerformanceSystem::InitializeComponent(engine::GameObject*
     return &rcActor->AddComponent<PerformanceComponent>();
 }
 
-bool PerformanceSystem::AddPerformance(engine::GameObject* rcActor, const std::shared_ptr<Performance>& rcPerformance,
-                                       PromptType promptType, engine::GameObject* rcInvoker, Invokers rcInvokers) {
+bool PerformanceSystem::AddPerformance(engine::GameObject* rcActor,
+                                       const std::shared_ptr<Performance>& rcPerformance,
+                                       PromptType promptType, engine::GameObject* rcInvoker,
+                                       Invokers rcInvokers) {
     PerformanceComponent* registry = InitializeComponent(rcActor);
     if (!registry || !rcPerformance) return false;
     registry->AddPerformance(rcPerformance, promptType, rcInvoker, rcInvokers);
     return true;
 }
 
-void PerformanceSystem::SendPrompt(engine::GameObject* rcInvoker, engine::GameObject* rcActor, PromptType promptType) {
-    if (PerformanceComponent* registry = InitializeComponent(rcActor)) registry->Prompt(rcInvoker, promptType);
+void PerformanceSystem::SendPrompt(engine::GameObject* rcInvoker, engine::GameObject* rcActor,
+                                   PromptType promptType) {
+    if (PerformanceComponent* registry = InitializeComponent(rcActor))
+        registry->Prompt(rcInvoker, promptType);
 }
 
 bool PerformanceSystem::IsPerforming(engine::GameObject* i_rcActor) {
@@ -50,7 +54,8 @@ void PerformanceSystem::RemoveAllPerformances(engine::GameObject* i_rcActor) {
 }
 
 void PerformanceSystem::CancelPerformancesByType(engine::GameObject* i_rcActor, PromptType i_ePromptType) {
-    if (PerformanceComponent* registry = InitializeComponent(i_rcActor)) registry->CancelByPromptType(i_ePromptType);
+    if (PerformanceComponent* registry = InitializeComponent(i_rcActor))
+        registry->CancelByPromptType(i_ePromptType);
 }
 
 void PerformanceSystem::CancelAndRemoveByType(engine::GameObject* i_rcActor, PromptType i_ePromptType) {
@@ -62,8 +67,9 @@ std::optional<std::string> PerformanceSystem::ExposeProperties(engine::GameObjec
     return std::nullopt;
 }
 
-std::shared_ptr<SpriteAnimationPerformance> PerformanceSystem::GetSpriteAnimationPerformance(
-    const engine::SpriteAnimator* rcAnimator, const SpriteAnimationParams* i_rcParams) {
+std::shared_ptr<SpriteAnimationPerformance>
+PerformanceSystem::GetSpriteAnimationPerformance(const engine::SpriteAnimator* rcAnimator,
+                                                 const SpriteAnimationParams* i_rcParams) {
     auto performance = std::make_shared<SpriteAnimationPerformance>();
     if (rcAnimator && i_rcParams) {
         performance->AnimationName = i_rcParams->AnimationName;
@@ -74,7 +80,8 @@ std::shared_ptr<SpriteAnimationPerformance> PerformanceSystem::GetSpriteAnimatio
     return performance;
 }
 
-std::shared_ptr<NavigationPerformance> PerformanceSystem::GetNavigationPerformance(const NavigationParams* i_rcParams) {
+std::shared_ptr<NavigationPerformance>
+PerformanceSystem::GetNavigationPerformance(const NavigationParams* i_rcParams) {
     auto performance = std::make_shared<NavigationPerformance>();
     performance->Init(i_rcParams);
     return performance;

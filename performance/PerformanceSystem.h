@@ -2,10 +2,10 @@
 
 #include "performance/Performance.h"
 #include "performance/PromptType.h"
-
-#include <glm/vec3.hpp>
+#include "performance/TweenActorPerformance.h"
 
 #include <functional>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +31,8 @@ public:
     static PerformanceComponent* InitializeComponent(engine::GameObject* rcActor);
     // False when there is no actor or no performance.
     static bool AddPerformance(engine::GameObject* rcActor, const std::shared_ptr<Performance>& rcPerformance,
-                               PromptType promptType = PromptType::PairedClick, engine::GameObject* rcInvoker = nullptr,
-                               Invokers rcInvokers = {});
+                               PromptType promptType = PromptType::PairedClick,
+                               engine::GameObject* rcInvoker = nullptr, Invokers rcInvokers = {});
     static void SendPrompt(engine::GameObject* rcInvoker, engine::GameObject* rcActor, PromptType promptType);
     // The actor has a registry, and a tween runs on it or one of its frame animations has performed.
     static bool IsPerforming(engine::GameObject* i_rcActor);
@@ -47,20 +47,23 @@ public:
     // A new tweened performance of kind T; with `doInit` its tween Init is run (no yo-yo, no
     // invokers). Without it, the construction values stand (AllowInterrupt false included).
     template <typename T>
-    static std::shared_ptr<T> GetTweenPerformance(bool doInit = false, glm::vec3 startValues = glm::vec3(0.0f),
-                                                  glm::vec3 endValues = glm::vec3(0.0f), float duration = 1.0f,
-                                                  float speed = 0.0f, bool allowInterrupt = true,
-                                                  std::function<void()> OnComplete = {}) {
+    static std::shared_ptr<T>
+    GetTweenPerformance(bool doInit = false, glm::vec3 startValues = glm::vec3(0.0f),
+                        glm::vec3 endValues = glm::vec3(0.0f), float duration = 1.0f, float speed = 0.0f,
+                        bool allowInterrupt = true, std::function<void()> OnComplete = {}) {
         auto performance = std::make_shared<T>();
+        // Qualified: the highlight kinds hide the tween Init behind their own.
         if (performance && doInit)
-            performance->Init(startValues, endValues, duration, speed, allowInterrupt, std::move(OnComplete), false,
-                              Invokers{});
+            performance->TweenActorPerformance::Init(startValues, endValues, duration, speed, allowInterrupt,
+                                                     std::move(OnComplete), false, Invokers{});
         return performance;
     }
     // The animator is only tested for presence; the performance finds the actor's own when it plays.
-    static std::shared_ptr<SpriteAnimationPerformance> GetSpriteAnimationPerformance(
-        const engine::SpriteAnimator* rcAnimator, const SpriteAnimationParams* i_rcParams);
-    static std::shared_ptr<NavigationPerformance> GetNavigationPerformance(const NavigationParams* i_rcParams);
+    static std::shared_ptr<SpriteAnimationPerformance>
+    GetSpriteAnimationPerformance(const engine::SpriteAnimator* rcAnimator,
+                                  const SpriteAnimationParams* i_rcParams);
+    static std::shared_ptr<NavigationPerformance>
+    GetNavigationPerformance(const NavigationParams* i_rcParams);
 };
 
 } // namespace Vellora::Performance

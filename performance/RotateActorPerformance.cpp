@@ -7,7 +7,8 @@ namespace Vellora::Performance {
 
 RotateActorPerformance& RotateActorPerformance::Init(const RotateParams* i_rcParams) {
     if (!i_rcParams) {
-        TweenActorPerformance::Init(glm::vec3(0.0f), glm::vec3(0.0f), 1.0f, 0.0f, true, {}, false, Invokers{});
+        TweenActorPerformance::Init(glm::vec3(0.0f), glm::vec3(0.0f), 1.0f, 0.0f, true, {}, false,
+                                    Invokers{});
         return *this;
     }
     Performance::Init(i_rcParams->InvokerList, i_rcParams->AllowInterrupt);
@@ -23,7 +24,8 @@ RotateActorPerformance& RotateActorPerformance::Init(const RotateParams* i_rcPar
 bool RotateActorPerformance::Perform(engine::GameObject* i_rcActor, engine::GameObject* /*i_rcInvoker*/) {
     if (!i_rcActor || !i_rcActor->alive()) return false;
     i_rcActor->transform().SetLocalEulerAngles(StartValues);
-    TweenSystem::Rotate(i_rcActor, EndValues, engine::RotateMode::LocalAxisAdd, duration, speed, OnComplete, YoYo);
+    TweenSystem::Rotate(i_rcActor, EndValues, engine::RotateMode::LocalAxisAdd, duration, speed, OnComplete,
+                        YoYo);
     Performing = true;
     return true;
 }

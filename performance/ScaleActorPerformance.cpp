@@ -7,7 +7,8 @@ namespace Vellora::Performance {
 
 ScaleActorPerformance& ScaleActorPerformance::Init(const ScaleParams* i_rcParams) {
     if (!i_rcParams) {
-        TweenActorPerformance::Init(glm::vec3(0.0f), glm::vec3(0.0f), 1.0f, 0.0f, true, {}, false, Invokers{});
+        TweenActorPerformance::Init(glm::vec3(0.0f), glm::vec3(0.0f), 1.0f, 0.0f, true, {}, false,
+                                    Invokers{});
         return *this;
     }
     Performance::Init(i_rcParams->InvokerList, i_rcParams->AllowInterrupt);

@@ -11,7 +11,9 @@ namespace Vellora::Performance {
 // UnPerform, also after the animation has ended; the registry never undoes it on its own.
 class SpriteAnimationPerformance : public Performance {
 public:
-    std::string_view FullTypeName() const override { return "Vellora.Performance.SpriteAnimationPerformance"; }
+    std::string_view FullTypeName() const override {
+        return "Vellora.Performance.SpriteAnimationPerformance";
+    }
 
     // The invoker rule, then: the actor needs a frame animator; while it plays, AllowInterrupt.
     // Running tweens do not matter.

@@ -25,11 +25,13 @@ TweenActorPerformance& TweenActorPerformance::Init(glm::vec3 i_vStartPosition, g
 
 TweenActorPerformance& TweenActorPerformance::Init(const TweenActorParams* i_rcParams) {
     if (!i_rcParams) {
-        engine::Log::Warning("Performance of Type {0} received Null param object,using default Values", FullTypeName());
+        engine::Log::Warning("Performance of Type {0} received Null param object,using default Values",
+                             FullTypeName());
         return Init(glm::vec3(0.0f), glm::vec3(0.0f), 1.0f, 0.0f, true, {}, false, Invokers{});
     }
     return Init(i_rcParams->StartValues, i_rcParams->EndValues, i_rcParams->duration, i_rcParams->speed,
-                i_rcParams->AllowInterrupt, i_rcParams->OnComplete, i_rcParams->YoYo, i_rcParams->InvokerList);
+                i_rcParams->AllowInterrupt, i_rcParams->OnComplete, i_rcParams->YoYo,
+                i_rcParams->InvokerList);
 }
 
 void TweenActorPerformance::Cancel(engine::GameObject* i_rcActor) {

@@ -2,9 +2,8 @@
 
 #include "performance/Performance.h"
 
-#include <glm/vec3.hpp>
-
 #include <functional>
+#include <glm/vec3.hpp>
 
 namespace Vellora::Performance {
 
@@ -16,10 +15,10 @@ class TweenActorPerformance : public Performance {
 public:
     using Performance::Init;
     // The base Init with the invokers and AllowInterrupt, then the tween's values.
-    virtual TweenActorPerformance& Init(glm::vec3 i_vStartPosition, glm::vec3 i_vEndPosition, float i_duration = 1.0f,
-                                        float i_speed = 0.0f, bool i_AllowInterrupt = true,
-                                        std::function<void()> i_callback = {}, bool i_yoyo = false,
-                                        Invokers i_rcInvokers = {});
+    virtual TweenActorPerformance& Init(glm::vec3 i_vStartPosition, glm::vec3 i_vEndPosition,
+                                        float i_duration = 1.0f, float i_speed = 0.0f,
+                                        bool i_AllowInterrupt = true, std::function<void()> i_callback = {},
+                                        bool i_yoyo = false, Invokers i_rcInvokers = {});
     // From a record; a missing one is logged and gives the defaults. `Reset` is not read here.
     TweenActorPerformance& Init(const TweenActorParams* i_rcParams);
 
@@ -29,17 +28,17 @@ public:
 
     glm::vec3 startValues() const { return StartValues; }
 
-    glm::vec3 EndValues { 0.0f };
-    float duration { 1.0f };
+    glm::vec3 EndValues{0.0f};
+    float duration{1.0f};
     // 0: the tween lasts `duration`; otherwise it runs at this speed.
-    float speed { 0.0f };
+    float speed{0.0f};
     std::function<void()> OnComplete;
-    bool YoYo { false };
+    bool YoYo{false};
 
 protected:
     TweenActorPerformance() = default;
 
-    glm::vec3 StartValues { 0.0f };
+    glm::vec3 StartValues{0.0f};
 };
 
 } // namespace Vellora::Performance

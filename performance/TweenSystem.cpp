@@ -16,11 +16,13 @@ namespace {
 using engine::Log;
 
 // A destroyed object that a caller still points at counts as missing.
-const void* Present(const engine::GameObject* object) { return object && object->alive() ? object : nullptr; }
+const void* Present(const engine::GameObject* object) {
+    return object && object->alive() ? object : nullptr;
+}
 
 // The options every stand-alone tween here shares; registers it under the actor and plays it.
-void Finish(engine::Tween& tween, engine::GameObject& actor, float speed, const TweenSystem::TweenCallback& callBack,
-            bool yoyo) {
+void Finish(engine::Tween& tween, engine::GameObject& actor, float speed,
+            const TweenSystem::TweenCallback& callBack, bool yoyo) {
     if (speed != 0.0f) tween.SetSpeedBased();
     if (callBack) tween.OnComplete(callBack);
     if (yoyo) tween.SetLoops(2, engine::LoopType::Yoyo);
@@ -28,7 +30,9 @@ void Finish(engine::Tween& tween, engine::GameObject& actor, float speed, const 
     tween.Play();
 }
 
-float LengthOrSpeed(float duration, float speed) { return speed == 0.0f ? duration : speed; }
+float LengthOrSpeed(float duration, float speed) {
+    return speed == 0.0f ? duration : speed;
+}
 
 } // namespace
 
@@ -49,7 +53,8 @@ void TweenSystem::Move(engine::GameObject* i_rcActor, glm::vec3 i_endValues, flo
         return;
     }
     if (i_rcActor->engine().tweens().IsTweening(engine::TweenKey(i_rcActor))) return;
-    auto tween = engine::Tweens::Move(i_rcActor->transform(), i_endValues, LengthOrSpeed(i_duration, i_speed));
+    auto tween =
+        engine::Tweens::Move(i_rcActor->transform(), i_endValues, LengthOrSpeed(i_duration, i_speed));
     Finish(*tween, *i_rcActor, i_speed, i_callBack, i_yoyo);
 }
 
@@ -59,23 +64,25 @@ void TweenSystem::Scale(engine::GameObject* i_rcActor, glm::vec3 i_endValues, fl
         Log::Error("TweenSystem.Scale failed due to invalid arguments!");
         return;
     }
-    auto tween = engine::Tweens::Scale(i_rcActor->transform(), i_endValues, LengthOrSpeed(i_duration, i_speed));
+    auto tween =
+        engine::Tweens::Scale(i_rcActor->transform(), i_endValues, LengthOrSpeed(i_duration, i_speed));
     Finish(*tween, *i_rcActor, i_speed, i_callBack, i_yoyo);
 }
 
-void TweenSystem::Rotate(engine::GameObject* i_rcActor, glm::vec3 i_endValues, engine::RotateMode i_rotateMode,
-                         float i_duration, float i_speed, TweenCallback i_callBack, bool i_yoyo) {
+void TweenSystem::Rotate(engine::GameObject* i_rcActor, glm::vec3 i_endValues,
+                         engine::RotateMode i_rotateMode, float i_duration, float i_speed,
+                         TweenCallback i_callBack, bool i_yoyo) {
     if (!ValidateArgs({Present(i_rcActor), &i_endValues})) {
         Log::Error("TweenSystem.Rotate failed due to invalid arguments!");
         return;
     }
-    auto tween = engine::Tweens::Rotate(i_rcActor->transform(), i_endValues, LengthOrSpeed(i_duration, i_speed),
-                                        i_rotateMode);
+    auto tween = engine::Tweens::Rotate(i_rcActor->transform(), i_endValues,
+                                        LengthOrSpeed(i_duration, i_speed), i_rotateMode);
     Finish(*tween, *i_rcActor, i_speed, i_callBack, i_yoyo);
 }
 
-void TweenSystem::Highlight(engine::GameObject* i_rcActor, float i_scaleMultiplier, float i_duration, float i_speed,
-                            TweenCallback i_callBack) {
+void TweenSystem::Highlight(engine::GameObject* i_rcActor, float i_scaleMultiplier, float i_duration,
+                            float i_speed, TweenCallback i_callBack) {
     if (!ValidateArgs({Present(i_rcActor)})) {
         Log::Error("TweenSystem.Highlight failed due to invalid arguments!");
         return;

@@ -2,10 +2,9 @@
 
 #include "engine/tween/RotationTweener.h"
 
+#include <functional>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
-#include <functional>
 #include <initializer_list>
 
 namespace engine {
@@ -31,17 +30,18 @@ public:
                       float i_speed = 0.0f, TweenCallback i_callBack = {}, bool i_yoyo = false);
     // Local rotation to Euler angles in degrees: added about the local axes, or reached the shortest way.
     static void Rotate(engine::GameObject* i_rcActor, glm::vec3 i_endValues,
-                       engine::RotateMode i_rotateMode = engine::RotateMode::LocalAxisAdd, float i_duration = 1.0f,
-                       float i_speed = 0.0f, TweenCallback i_callBack = {}, bool i_yoyo = false);
+                       engine::RotateMode i_rotateMode = engine::RotateMode::LocalAxisAdd,
+                       float i_duration = 1.0f, float i_speed = 0.0f, TweenCallback i_callBack = {},
+                       bool i_yoyo = false);
     // Pulses the local scale up by the multiplier and back; the callback runs after the way back.
-    static void Highlight(engine::GameObject* i_rcActor, float i_scaleMultiplier = 1.5f, float i_duration = 1.0f,
-                          float i_speed = 0.0f, TweenCallback i_callBack = {});
+    static void Highlight(engine::GameObject* i_rcActor, float i_scaleMultiplier = 1.5f,
+                          float i_duration = 1.0f, float i_speed = 0.0f, TweenCallback i_callBack = {});
     // A word's scale and text colour pulse together in one sequence, after `i_delay`; the word is
     // brought to the front of its siblings and its text animation is switched off for good.
     // `i_yoyo` has no effect: the pulse always comes back.
-    static void HighlightText(engine::GameObject* i_rcActor, glm::vec4 i_color, float i_scaleMultiplier = 1.5f,
-                              float i_delay = 0.0f, float i_duration = 1.0f, float i_speed = 0.0f,
-                              TweenCallback i_callBack = {}, bool i_yoyo = false);
+    static void HighlightText(engine::GameObject* i_rcActor, glm::vec4 i_color,
+                              float i_scaleMultiplier = 1.5f, float i_delay = 0.0f, float i_duration = 1.0f,
+                              float i_speed = 0.0f, TweenCallback i_callBack = {}, bool i_yoyo = false);
     // Puts a graphic back to the values of its description record, killing its transform's tweens.
     // The callback is required but not called.
     static void Reset(engine::GameObject* i_rcActor, const GameObjectClass* i_initialValues,

@@ -1,5 +1,4 @@
 #include "Stage.h"
-
 #include "performance/MoveActorPerformance.h"
 #include "performance/NavigationPerformance.h"
 #include "performance/PerformanceSystem.h"
@@ -33,7 +32,8 @@ TEST_F(PerformanceTest, InvokerListDecidesWhoMaySetItOff) {
         SCOPED_TRACE(c.name);
         MoveActorPerformance move;
         std::vector<engine::Ref<engine::GameObject>> list;
-        for (const char* name : c.list) list.emplace_back(driver.engine.Find(name));
+        for (const char* name : c.list)
+            list.emplace_back(driver.engine.Find(name));
         move.Init(list, true);
         engine::GameObject* invoker = c.invoker ? driver.engine.Find(c.invoker) : nullptr;
         EXPECT_EQ(move.CanPerform(cat.get(), invoker), c.admitted);
@@ -56,9 +56,10 @@ TEST_F(PerformanceTest, InvokersAreKeptOnceAndMissingEntriesSkipped) {
 }
 
 TEST_F(PerformanceTest, WithoutInterruptItWaitsUntilTheActorsTweensHaveEnded) {
-    auto move = PerformanceSystem::GetTweenPerformance<MoveActorPerformance>(true, {0, 0, 0}, {1, 0, 0}, 1.0f);
-    auto patient = PerformanceSystem::GetTweenPerformance<ScaleActorPerformance>(true, {1, 1, 1}, {2, 2, 2}, 1.0f,
-                                                                                 0.0f, false);
+    auto move =
+        PerformanceSystem::GetTweenPerformance<MoveActorPerformance>(true, {0, 0, 0}, {1, 0, 0}, 1.0f);
+    auto patient = PerformanceSystem::GetTweenPerformance<ScaleActorPerformance>(true, {1, 1, 1}, {2, 2, 2},
+                                                                                 1.0f, 0.0f, false);
     PerformanceSystem::AddPerformance(cat.get(), move, PromptType::Click);
     EXPECT_TRUE(patient->CanPerform(cat.get()));
 

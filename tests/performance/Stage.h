@@ -8,11 +8,11 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
-#include <glm/vec3.hpp>
-#include <gtest/gtest.h>
-
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <glm/vec3.hpp>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ namespace testsupport {
 
 // A frame animation of `frames` one-pixel frames, each shown for `secondsPerFrame`.
 inline std::shared_ptr<engine::SpriteAnimation> MakeAnimation(std::string name, int frames,
-                                                               float secondsPerFrame = 0.1f) {
+                                                              float secondsPerFrame = 0.1f) {
     auto animation = std::make_shared<engine::SpriteAnimation>();
     animation->name = name;
     animation->secondsPerFrame = secondsPerFrame;
@@ -46,8 +46,8 @@ public:
             word.AddComponent<engine::Text>().color = {1, 0, 0, 1};
             auto& bird = scene.CreateGameObject("bird");
             bird.AddComponent<engine::SpriteRenderer>();
-            bird.AddComponent<engine::SpriteAnimator>().Initialize(false, {MakeAnimation("flap", 10), MakeAnimation("idle", 3)},
-                                                                    "idle");
+            bird.AddComponent<engine::SpriteAnimator>().Initialize(
+                false, {MakeAnimation("flap", 10), MakeAnimation("idle", 3)}, "idle");
         });
         driver.engine.LoadSceneNow("t");
         cat = driver.engine.Find("cat");
@@ -66,11 +66,19 @@ public:
 
 } // namespace testsupport
 
+namespace testsupport {
+
 // Vectors compared component by component within a tolerance.
-#define EXPECT_VEC3_NEAR(actual, expected, tolerance)                                                              \
-    do {                                                                                                           \
-        glm::vec3 a_ = (actual), e_ = (expected);                                                                  \
-        EXPECT_NEAR(a_.x, e_.x, tolerance) << "x";                                                                 \
-        EXPECT_NEAR(a_.y, e_.y, tolerance) << "y";                                                                 \
-        EXPECT_NEAR(a_.z, e_.z, tolerance) << "z";                                                                 \
-    } while (0)
+inline ::testing::AssertionResult Vec3Near(glm::vec3 actual, glm::vec3 expected, float tolerance) {
+    for (int i = 0; i < 3; ++i)
+        if (!(std::abs(actual[i] - expected[i]) <= tolerance))
+            return ::testing::AssertionFailure()
+                   << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within "
+                   << tolerance << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace testsupport
+
+#define EXPECT_VEC3_NEAR(actual, expected, tolerance)                                                        \
+    EXPECT_TRUE(testsupport::Vec3Near((actual), (expected), (tolerance)))
