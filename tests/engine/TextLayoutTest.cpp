@@ -1,4 +1,5 @@
 #include "engine/backends/headless/HeadlessDriver.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
@@ -7,9 +8,11 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TtfFontMetric.h"
+#include "engine/ui/UiComponentTypes.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -190,4 +193,35 @@ TEST(TextMeasure, TextElementsUseTheRealFontByDefault) {
     EXPECT_EQ(text->preferredSize(), TtfFontMetric().Measure("", 30, "Hello"));
     text->SetFontMetric(std::make_shared<FixedFontMetric>(7.0f, 9.0f));
     EXPECT_EQ(text->preferredSize(), glm::vec2(35, 9));
+}
+
+TEST(UiComponentTypes, DataCanNameAndConfigureTheUiComponents) {
+    RegisterUiComponentTypes();
+    HeadlessDriver driver;
+    driver.engine.RegisterScene("page", [](Scene& scene) { scene.CreateGameObject("word"); });
+    driver.engine.LoadSceneNow("page");
+    GameObject& word = *driver.engine.Find("word");
+
+    auto* text = dynamic_cast<Text*>(ComponentRegistry::Add(word, "Text"));
+    ASSERT_NE(text, nullptr);
+    ComponentRegistry::Configure(*text, nlohmann::json::parse(
+        R"({"type": "Text", "text": "Hi", "fontSize": 30, "color": [1, 0, 0, 1], "alignment": "MiddleCenter"})"));
+    EXPECT_EQ(text->text, "Hi");
+    EXPECT_EQ(text->fontSize, 30);
+    EXPECT_EQ(text->color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(text->alignment, TextAnchor::MiddleCenter);
+    EXPECT_NE(RectTransform::Of(word), nullptr);
+
+    auto* group = dynamic_cast<VerticalLayoutGroup*>(ComponentRegistry::Add(word, "VerticalLayoutGroup"));
+    ASSERT_NE(group, nullptr);
+    ComponentRegistry::Configure(*group, nlohmann::json::parse(R"({"childControlWidth": false, "padding": [1, 2, 3, 4]})"));
+    EXPECT_FALSE(group->childControlWidth);
+    EXPECT_FLOAT_EQ(group->padding.top, 3);
+
+    auto* fitter = ComponentRegistry::Add(word, "ContentSizeFitter");
+    ASSERT_NE(fitter, nullptr);
+    EXPECT_THROW(ComponentRegistry::Configure(*fitter, nlohmann::json::parse(R"({"verticalFit": "Huge"})")),
+                 std::invalid_argument);
+    for (const char* name : {"Canvas", "Image", "Button", "HorizontalLayoutGroup", "EventSystem"})
+        EXPECT_TRUE(ComponentRegistry::Has(name)) << name;
 }
