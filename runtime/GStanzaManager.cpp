@@ -1,0 +1,88 @@
+#include "runtime/GStanzaManager.h"
+
+#include "runtime/GQuibGraphic.h"
+#include "runtime/GQuibText.h"
+#include "runtime/GSManager.h"
+#include "runtime/StanzaObject.h"
+
+#include "book/TimeStampClass.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+void GStanzaManager::LoadStanzaJSON() {
+    // The page loader's current page is not reachable yet; timings are handed in by SetupWordTimings.
+}
+
+void GStanzaManager::SetupWordTimings(const std::vector<std::shared_ptr<TimeStampClass>>& timeStamps) {
+    // Purely by position: timestamp n belongs to the n-th word met, stanza by stanza.
+    std::size_t n = 0;
+    for (const auto& stanza : stanzas) {
+        if (!stanza) continue;
+        for (const auto& word : stanza->quibTexts) {
+            if (n >= timeStamps.size()) return;
+            if (word) word->SetupWordTiming(timeStamps[n].get());
+            ++n;
+        }
+    }
+}
+
+void GStanzaManager::RequestAutoPlay(StanzaObject* startingStanza, GQuibText* startingQuibText) {
+    if (!startingQuibText || autoPlaying) return;
+    autoPlaying = true;
+    StartAutoPlay(startingStanza, startingQuibText);
+}
+
+void GStanzaManager::StartAutoPlay(StanzaObject* startingStanza, GQuibText* startingQuibText) {
+    if (auto* audio = GetComponent<engine::AudioSource>()) {
+        audio->SetTime(startingQuibText ? startingQuibText->startTime : 0.0f);
+        audio->Play();
+    }
+    autoPlaying = true;
+    // Delays are each word's own start time from now, whatever the starting word.
+    auto first = std::find_if(stanzas.begin(), stanzas.end(),
+                              [&](const engine::Ref<StanzaObject>& s) { return s && s.get() == startingStanza; });
+    // Copy: a stanza's turns are scheduled, never run, here, but keep the walk safe all the same.
+    const std::vector<engine::Ref<StanzaObject>> later(first, stanzas.end());
+    for (const auto& stanza : later)
+        if (stanza) stanza->AutoPlay();
+}
+
+void GStanzaManager::RequestCancelAutoPlay() {
+    if (autoPlaying) CancelAutoPlay();
+}
+
+void GStanzaManager::CancelAutoPlay() {
+    autoPlaying = false;
+    if (auto* audio = GetComponent<engine::AudioSource>()) audio->Stop();
+    const auto current = stanzas;
+    for (const auto& stanza : current)
+        if (stanza) stanza->CancelAutoPlay();
+}
+
+void GStanzaManager::OnMouseDown(GQuibText* quibText) {
+    if (!quibText) return;
+    StanzaObject* stanza = quibText->stanza.get();
+    if (!stanza) return;
+    bool ours = std::any_of(stanzas.begin(), stanzas.end(),
+                            [&](const engine::Ref<StanzaObject>& s) { return s.get() == stanza; });
+    if (ours) stanza->OnMouseDown(quibText);
+}
+
+void GStanzaManager::OnPairedMouseDown(engine::GameObject* pairedObject) {
+    if (!pairedObject) return;
+    if (auto* word = pairedObject->GetComponent<GQuibText>(); word && word->stanza) {
+        word->stanza->OnPairedMouseDown(word);
+        return;
+    }
+    if (auto* graphic = pairedObject->GetComponent<GQuibGraphic>())
+        if (GSManager* manager = graphic->sceneManager.get()) manager->OnMouseDown(graphic);
+}
+
+void GStanzaManager::ResetInputStates(GGameManager::MouseEvents mouseEvent) {
+    const auto current = stanzas;
+    for (const auto& stanza : current)
+        if (stanza) stanza->ResetInputStates(mouseEvent);
+}
