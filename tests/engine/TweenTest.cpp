@@ -272,3 +272,25 @@ TEST_F(TweenTest, ACallbackMayStartTheNextTween) {
     ExpectVec(t.position(), {1, 1, 0});
     EXPECT_EQ(completions, 1);
 }
+
+TEST_F(TweenTest, AZeroDurationTweenLandsOnItsEndValueInTheNextUpdate) {
+    auto material = std::make_shared<Material>("Sprites-Default");
+    Tweens::Color(tweens(), material, {0.3f, 0.3f, 0.3f, 1}, 0.0f)->OnComplete(Count());
+    driver.RunFrames(1);
+    EXPECT_EQ(material->color, glm::vec4(0.3f, 0.3f, 0.3f, 1));
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(TweenTest, DestroyingAPartsTargetEndsTheWholeSequenceSilently) {
+    auto scale = Tweens::Scale(word->transform(), {2, 2, 2}, 1.0f);
+    scale->OnComplete(Count());
+    auto colour = Tweens::Color(*word->GetComponent<Text>(), {1, 0, 0, 1}, 1.0f);
+    colour->OnComplete(Count());
+    auto sequence = Tweens::NewSequence(tweens());
+    sequence->Insert(0, scale).Insert(0, colour).OnComplete(Count());
+    driver.RunFor(0.5f);
+    DestroyImmediate(word.get());
+    driver.RunFor(1.0f);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(tweens().activeCount(), 0);
+}
