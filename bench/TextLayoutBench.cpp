@@ -11,7 +11,6 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
 
@@ -23,11 +22,13 @@ constexpr int kWords = 300;
 
 // 300 words of a picture book, many repeated, as pages have them.
 std::vector<std::string> Words() {
-    const char* sample[] = {"The",  "little", "cat",   "sat",   "on",     "a",     "big",    "red",  "mat.",
-                            "Look", "at",     "the",   "moon!", "Mama",   "said,", "\"Come", "home", "now.\"",
-                            "Twiga", "ana",   "shingo", "ndefu", "sana.", "Birds", "sing",   "in",   "trees"};
+    const char* sample[] = {"The",   "little", "cat",   "sat",    "on",    "a",     "big",
+                            "red",   "mat.",   "Look",  "at",     "the",   "moon!", "Mama",
+                            "said,", "\"Come", "home",  "now.\"", "Twiga", "ana",   "shingo",
+                            "ndefu", "sana.",  "Birds", "sing",   "in",    "trees"};
     std::vector<std::string> words;
-    for (int i = 0; i < kWords; ++i) words.push_back(sample[i % std::size(sample)]);
+    for (int i = 0; i < kWords; ++i)
+        words.push_back(sample[i % std::size(sample)]);
     return words;
 }
 
@@ -58,7 +59,8 @@ GameObject& LayOut(GameObject& canvas, const std::vector<std::string>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i % 10 == 0) {
             stanza = &stanzas.CreateChild("stanza");
-            RectTransform::Ensure(*stanza).SetAnchoredPosition({-600, 350 - 55.0f * static_cast<float>(i / 10)});
+            RectTransform::Ensure(*stanza).SetAnchoredPosition(
+                {-600, 350 - 55.0f * static_cast<float>(i / 10)});
             x = 0;
         }
         GameObject& word = stanza->CreateChild("Text_" + words[i]);
@@ -101,7 +103,8 @@ void BM_Measure300WordsWithAndika(benchmark::State& state) {
     const TtfFontMetric andika;
     const auto words = Words();
     for (auto _ : state)
-        for (const std::string& word : words) benchmark::DoNotOptimize(andika.Measure("", 30, word));
+        for (const std::string& word : words)
+            benchmark::DoNotOptimize(andika.Measure("", 30, word));
     state.counters["words"] = kWords;
 }
 BENCHMARK(BM_Measure300WordsWithAndika)->Unit(benchmark::kMicrosecond);

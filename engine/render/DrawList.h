@@ -4,10 +4,9 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/TextAnchor.h"
 
+#include <array>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-
-#include <array>
 #include <memory>
 #include <string>
 #include <variant>

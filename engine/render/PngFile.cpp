@@ -13,9 +13,9 @@ bool SavePng(const Texture& image, const std::string& path) {
         return false;
     }
     // SDL only reads the pixels here; the const_cast is for its C signature.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error("Unable to save image to {0}: {1}", path, std::string(SDL_GetError()));
         return false;

@@ -30,9 +30,11 @@ struct Projector {
         const glm::vec3 viewport = camera.WorldToViewportPoint(world);
         return {viewport.x * size.x, (1.0f - viewport.y) * size.y};
     }
-    std::array<glm::vec2, 4> operator()(const Transform& transform, const std::array<glm::vec3, 4>& local) const {
+    std::array<glm::vec2, 4> operator()(const Transform& transform,
+                                        const std::array<glm::vec3, 4>& local) const {
         std::array<glm::vec2, 4> out{};
-        for (std::size_t i = 0; i < 4; ++i) out[i] = (*this)(transform.TransformPoint(local[i]));
+        for (std::size_t i = 0; i < 4; ++i)
+            out[i] = (*this)(transform.TransformPoint(local[i]));
         return out;
     }
 };
@@ -46,7 +48,8 @@ void AddSprites(const Scene& scene, const Projector& project, DrawList& list) {
     for (GameObject* root : scene.roots())
         for (SpriteRenderer* renderer : root->GetComponentsInChildren<SpriteRenderer>()) {
             const Sprite* sprite = renderer->sprite.get();
-            if (!renderer->isActiveAndEnabled() || !sprite || !sprite->texture || sprite->texture->empty()) continue;
+            if (!renderer->isActiveAndEnabled() || !sprite || !sprite->texture || sprite->texture->empty())
+                continue;
             items.push_back({renderer, renderer->transform().position().z});
         }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -68,8 +71,10 @@ void AddSprites(const Scene& scene, const Projector& project, DrawList& list) {
 void AddImage(const Image& image, const Projector& project, DrawList& list) {
     Rect area = image.rectTransform().rect();
     const Sprite* sprite = image.sprite.get();
-    if (sprite && image.preserveAspect && sprite->rect.width > 0 && sprite->rect.height > 0 && area.height > 0) {
-        const float spriteAspect = static_cast<float>(sprite->rect.width) / static_cast<float>(sprite->rect.height);
+    if (sprite && image.preserveAspect && sprite->rect.width > 0 && sprite->rect.height > 0 &&
+        area.height > 0) {
+        const float spriteAspect =
+            static_cast<float>(sprite->rect.width) / static_cast<float>(sprite->rect.height);
         const glm::vec2 centre = area.center();
         glm::vec2 size = area.size();
         if (size.x / size.y > spriteAspect)
@@ -93,8 +98,8 @@ void AddText(const Text& text, const Projector& project, DrawList& list) {
     const Transform& transform = text.transform();
     const Rect area = text.rectTransform().rect();
     // Output pixels per local unit, so that a scaled word is drawn with a larger font.
-    const float pixelsPerUnit =
-        glm::distance(project(transform.TransformPoint({0, 0, 0})), project(transform.TransformPoint({0, 1, 0})));
+    const float pixelsPerUnit = glm::distance(project(transform.TransformPoint({0, 0, 0})),
+                                              project(transform.TransformPoint({0, 1, 0})));
     const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * pixelsPerUnit));
     if (pixelSize < 1) return;
     const auto corners = project(transform, Corners(area.min(), area.max()));

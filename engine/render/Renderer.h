@@ -5,7 +5,6 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-
 #include <string>
 
 namespace engine {

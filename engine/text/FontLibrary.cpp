@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <map>
 #include <set>
@@ -33,7 +32,8 @@ FontLibrary::FontLibrary() : m_fonts(std::make_unique<Fonts>()) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : m_fonts->open) TTF_CloseFont(font);
+    for (auto& [key, font] : m_fonts->open)
+        TTF_CloseFont(font);
 }
 
 void* FontLibrary::Open(std::string_view fontPath, int pixelSize) {
@@ -53,7 +53,8 @@ void* FontLibrary::Open(std::string_view fontPath, int pixelSize) {
     return font;
 }
 
-bool FontLibrary::MeasureLine(std::string_view fontPath, int pixelSize, std::string_view utf8, glm::ivec2& size) {
+bool FontLibrary::MeasureLine(std::string_view fontPath, int pixelSize, std::string_view utf8,
+                              glm::ivec2& size) {
     auto* font = static_cast<TTF_Font*>(Open(fontPath, pixelSize));
     if (!font) return false;
     size = {0, TTF_FontHeight(font)};
@@ -90,7 +91,8 @@ Texture FontLibrary::RenderLine(std::string_view fontPath, int pixelSize, std::s
     const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y)
         std::copy_n(source + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), rowBytes,
-                    texture.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
+                    texture.pixels.begin() +
+                        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return texture;

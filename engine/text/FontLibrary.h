@@ -3,7 +3,6 @@
 #include "engine/render/Texture.h"
 
 #include <glm/vec2.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>

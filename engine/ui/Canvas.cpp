@@ -46,7 +46,8 @@ glm::vec2 Canvas::WorldToCanvasPoint(glm::vec3 worldPoint) const {
 bool Canvas::ScreenToCanvasPoint(glm::vec2 screenPoint, glm::vec2& canvasPoint) const {
     const Camera* cam = camera();
     if (!cam) return false;
-    return RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), screenPoint, cam, canvasPoint);
+    return RectTransformUtility::ScreenPointToLocalPointInRectangle(rectTransform(), screenPoint, cam,
+                                                                    canvasPoint);
 }
 
 } // namespace engine

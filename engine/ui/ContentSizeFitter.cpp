@@ -10,17 +10,24 @@ namespace {
 
 void Fit(GameObject& object, ContentSizeFitter::FitMode mode, RectTransform::Axis axis) {
     if (mode == ContentSizeFitter::FitMode::Unconstrained) return;
-    const float size = mode == ContentSizeFitter::FitMode::MinSize ? LayoutUtility::GetMinSize(object, axis)
-                                                                    : LayoutUtility::GetPreferredSize(object, axis);
+    const float size = mode == ContentSizeFitter::FitMode::MinSize
+                           ? LayoutUtility::GetMinSize(object, axis)
+                           : LayoutUtility::GetPreferredSize(object, axis);
     RectTransform::Ensure(object).SetSizeWithCurrentAnchors(axis, size);
 }
 
 } // namespace
 
-void ContentSizeFitter::OnAttach() { RectTransform::Ensure(gameObject()); }
+void ContentSizeFitter::OnAttach() {
+    RectTransform::Ensure(gameObject());
+}
 
-void ContentSizeFitter::SetLayoutHorizontal() { Fit(gameObject(), horizontalFit, RectTransform::Axis::Horizontal); }
+void ContentSizeFitter::SetLayoutHorizontal() {
+    Fit(gameObject(), horizontalFit, RectTransform::Axis::Horizontal);
+}
 
-void ContentSizeFitter::SetLayoutVertical() { Fit(gameObject(), verticalFit, RectTransform::Axis::Vertical); }
+void ContentSizeFitter::SetLayoutVertical() {
+    Fit(gameObject(), verticalFit, RectTransform::Axis::Vertical);
+}
 
 } // namespace engine

@@ -32,7 +32,8 @@ std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
         const Camera* camera = canvas->camera();
         for (Graphic* graphic : canvas->gameObject().GetComponentsInChildren<Graphic>()) {
             if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
-            if (RectTransformUtility::RectangleContainsScreenPoint(graphic->rectTransform(), screenPoint, camera))
+            if (RectTransformUtility::RectangleContainsScreenPoint(graphic->rectTransform(), screenPoint,
+                                                                   camera))
                 hits.push_back(graphic);
         }
     }
@@ -43,7 +44,8 @@ std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
 Component* EventSystem::HandlerOf(const Graphic& graphic) {
     for (const GameObject* object = &graphic.gameObject(); object; object = object->parent())
         for (const auto& component : object->components())
-            if (component->alive() && component->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(component.get()))
+            if (component->alive() && component->isActiveAndEnabled() &&
+                dynamic_cast<PointerHandler*>(component.get()))
                 return component.get();
     return nullptr;
 }

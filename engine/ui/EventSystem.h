@@ -5,7 +5,6 @@
 #include "engine/ui/PointerHandler.h"
 
 #include <glm/vec2.hpp>
-
 #include <vector>
 
 namespace engine {

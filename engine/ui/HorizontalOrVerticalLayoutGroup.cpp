@@ -10,11 +10,14 @@ namespace engine {
 
 namespace {
 
-RectTransform::Axis AxisOf(int axis) { return axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical; }
+RectTransform::Axis AxisOf(int axis) {
+    return axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical;
+}
 
 // Children placed by a group hang from the parent's top-left corner.
 void PlaceChild(RectTransform& child, int axis, float pos, float size, float scaleFactor) {
-    if (child.anchorMin() != glm::vec2(0, 1) || child.anchorMax() != glm::vec2(0, 1)) child.SetAnchors({0, 1}, {0, 1});
+    if (child.anchorMin() != glm::vec2(0, 1) || child.anchorMax() != glm::vec2(0, 1))
+        child.SetAnchors({0, 1}, {0, 1});
     glm::vec2 sizeDelta = child.sizeDelta();
     sizeDelta[axis] = size;
     child.SetSizeDelta(sizeDelta);
@@ -26,12 +29,15 @@ void PlaceChild(RectTransform& child, int axis, float pos, float size, float sca
 
 } // namespace
 
-void HorizontalOrVerticalLayoutGroup::OnAttach() { RectTransform::Ensure(gameObject()); }
+void HorizontalOrVerticalLayoutGroup::OnAttach() {
+    RectTransform::Ensure(gameObject());
+}
 
 void HorizontalOrVerticalLayoutGroup::CollectChildren() {
     m_children.clear();
     for (GameObject* child : gameObject().children())
-        if (child->alive() && child->activeInHierarchy() && RectTransform::Of(*child)) m_children.emplace_back(child);
+        if (child->alive() && child->activeInHierarchy() && RectTransform::Of(*child))
+            m_children.emplace_back(child);
 }
 
 float HorizontalOrVerticalLayoutGroup::AlignmentOnAxis(int axis) const {
@@ -91,7 +97,8 @@ void HorizontalOrVerticalLayoutGroup::CalculateAlongAxis(int axis) {
 }
 
 float HorizontalOrVerticalLayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    const float required = requiredSpaceWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
+    const float required =
+        requiredSpaceWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
     const float available = RectTransform::Ensure(gameObject()).rect().size()[axis];
     return (axis == 0 ? padding.left : padding.top) + (available - required) * AlignmentOnAxis(axis);
 }
@@ -112,13 +119,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
             RectTransform& rect = *RectTransform::Of(*child);
             const ChildSizes sizes = SizesOf(*child, axis);
             const float scale = useScale ? child->transform().localScale()[axis] : 1.0f;
-            const float required = glm::clamp(innerSize, sizes.min, sizes.flexible > 0 ? size : sizes.preferred);
+            const float required =
+                glm::clamp(innerSize, sizes.min, sizes.flexible > 0 ? size : sizes.preferred);
             const float start = StartOffset(axis, required * scale);
             if (controlSize)
                 PlaceChild(rect, axis, start, required, scale);
             else
-                PlaceChild(rect, axis, start + (required - rect.sizeDelta()[axis]) * alignment, rect.sizeDelta()[axis],
-                           scale);
+                PlaceChild(rect, axis, start + (required - rect.sizeDelta()[axis]) * alignment,
+                           rect.sizeDelta()[axis], scale);
         }
         return;
     }
@@ -134,7 +142,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
     }
     float minMaxLerp = 0;
     if (m_totalMin[axis] != m_totalPreferred[axis])
-        minMaxLerp = glm::clamp((size - m_totalMin[axis]) / (m_totalPreferred[axis] - m_totalMin[axis]), 0.0f, 1.0f);
+        minMaxLerp =
+            glm::clamp((size - m_totalMin[axis]) / (m_totalPreferred[axis] - m_totalMin[axis]), 0.0f, 1.0f);
 
     for (const Ref<GameObject>& handle : m_children) {
         GameObject* child = handle.get();
@@ -142,11 +151,13 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
         RectTransform& rect = *RectTransform::Of(*child);
         const ChildSizes sizes = SizesOf(*child, axis);
         const float scale = useScale ? child->transform().localScale()[axis] : 1.0f;
-        float childSize = glm::mix(sizes.min, sizes.preferred, minMaxLerp) + sizes.flexible * flexibleMultiplier;
+        float childSize =
+            glm::mix(sizes.min, sizes.preferred, minMaxLerp) + sizes.flexible * flexibleMultiplier;
         if (controlSize)
             PlaceChild(rect, axis, pos, childSize, scale);
         else
-            PlaceChild(rect, axis, pos + (childSize - rect.sizeDelta()[axis]) * alignment, rect.sizeDelta()[axis], scale);
+            PlaceChild(rect, axis, pos + (childSize - rect.sizeDelta()[axis]) * alignment,
+                       rect.sizeDelta()[axis], scale);
         pos += childSize * scale + spacing;
     }
 }

@@ -7,7 +7,6 @@
 #include "engine/ui/TextAnchor.h"
 
 #include <glm/vec2.hpp>
-
 #include <vector>
 
 namespace engine {

@@ -10,8 +10,7 @@ namespace engine {
 
 namespace {
 
-template <typename T>
-std::vector<T*> Active(const GameObject& object) {
+template <typename T> std::vector<T*> Active(const GameObject& object) {
     std::vector<T*> found;
     for (const auto& component : object.components())
         if (auto* typed = dynamic_cast<T*>(component.get()); typed && component->isActiveAndEnabled())
@@ -22,7 +21,8 @@ std::vector<T*> Active(const GameObject& object) {
 std::vector<GameObject*> RectChildren(const GameObject& object) {
     std::vector<GameObject*> children;
     for (GameObject* child : object.children())
-        if (child->alive() && child->activeInHierarchy() && RectTransform::Of(*child)) children.push_back(child);
+        if (child->alive() && child->activeInHierarchy() && RectTransform::Of(*child))
+            children.push_back(child);
     return children;
 }
 
@@ -32,9 +32,11 @@ enum class Pass { Horizontal, Vertical };
 void Calculate(GameObject& object, Pass pass) {
     auto elements = Active<LayoutElement>(object);
     if (elements.empty() && Active<LayoutController>(object).empty()) return;
-    for (GameObject* child : RectChildren(object)) Calculate(*child, pass);
+    for (GameObject* child : RectChildren(object))
+        Calculate(*child, pass);
     for (LayoutElement* element : elements)
-        pass == Pass::Horizontal ? element->CalculateLayoutInputHorizontal() : element->CalculateLayoutInputVertical();
+        pass == Pass::Horizontal ? element->CalculateLayoutInputHorizontal()
+                                 : element->CalculateLayoutInputVertical();
 }
 
 // Self controllers first: a group lays out its children within the size it has been given.
@@ -48,7 +50,8 @@ void Control(GameObject& object, Pass pass) {
         if (c->controlsSelf()) run(c);
     for (LayoutController* c : controllers)
         if (!c->controlsSelf()) run(c);
-    for (GameObject* child : RectChildren(object)) Control(*child, pass);
+    for (GameObject* child : RectChildren(object))
+        Control(*child, pass);
 }
 
 } // namespace

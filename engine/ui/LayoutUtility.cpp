@@ -30,26 +30,35 @@ float LayoutProperty(const GameObject& object, Property property, float fallback
     return value;
 }
 
-bool Horizontal(RectTransform::Axis axis) { return axis == RectTransform::Axis::Horizontal; }
+bool Horizontal(RectTransform::Axis axis) {
+    return axis == RectTransform::Axis::Horizontal;
+}
 
 } // namespace
 
 float LayoutUtility::GetMinSize(const GameObject& object, RectTransform::Axis axis) {
-    if (Horizontal(axis)) return LayoutProperty(object, [](const LayoutElement& e) { return e.minWidth(); }, 0.0f);
-    return LayoutProperty(object, [](const LayoutElement& e) { return e.minHeight(); }, 0.0f);
+    if (Horizontal(axis))
+        return LayoutProperty(
+            object, [](const LayoutElement& e) { return e.minWidth(); }, 0.0f);
+    return LayoutProperty(
+        object, [](const LayoutElement& e) { return e.minHeight(); }, 0.0f);
 }
 
 float LayoutUtility::GetPreferredSize(const GameObject& object, RectTransform::Axis axis) {
     const float min = GetMinSize(object, axis);
     if (Horizontal(axis))
-        return std::max(min, LayoutProperty(object, [](const LayoutElement& e) { return e.preferredWidth(); }, 0.0f));
-    return std::max(min, LayoutProperty(object, [](const LayoutElement& e) { return e.preferredHeight(); }, 0.0f));
+        return std::max(min, LayoutProperty(
+                                 object, [](const LayoutElement& e) { return e.preferredWidth(); }, 0.0f));
+    return std::max(min, LayoutProperty(
+                             object, [](const LayoutElement& e) { return e.preferredHeight(); }, 0.0f));
 }
 
 float LayoutUtility::GetFlexibleSize(const GameObject& object, RectTransform::Axis axis) {
     if (Horizontal(axis))
-        return LayoutProperty(object, [](const LayoutElement& e) { return e.flexibleWidth(); }, 0.0f);
-    return LayoutProperty(object, [](const LayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+        return LayoutProperty(
+            object, [](const LayoutElement& e) { return e.flexibleWidth(); }, 0.0f);
+    return LayoutProperty(
+        object, [](const LayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
 }
 
 } // namespace engine

@@ -8,8 +8,9 @@
 
 namespace engine {
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,
-                                                              const Camera* camera, glm::vec3& worldPoint) {
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
+                                                              glm::vec2 screenPoint, const Camera* camera,
+                                                              glm::vec3& worldPoint) {
     Ray ray{{screenPoint, 0.0f}, {0, 0, 1}};
     if (camera) ray = camera->ScreenPointToRay({screenPoint, 0.0f});
     const glm::vec3 origin = rect.position();
@@ -21,8 +22,9 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,
-                                                              const Camera* camera, glm::vec2& localPoint) {
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
+                                                              glm::vec2 screenPoint, const Camera* camera,
+                                                              glm::vec2& localPoint) {
     glm::vec3 world{0};
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
     localPoint = glm::vec2(rect.InverseTransformPoint(world));
@@ -32,7 +34,8 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint,
                                                         const Camera* camera) {
     glm::vec2 local{0};
-    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect.rect().Contains(local);
+    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) &&
+           rect.rect().Contains(local);
 }
 
 } // namespace engine

@@ -19,7 +19,8 @@ public:
     static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, glm::vec2 screenPoint,
                                                    const Camera* camera, glm::vec3& worldPoint);
     // Whether a screen pixel falls within the rect.
-    static bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint, const Camera* camera);
+    static bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint,
+                                             const Camera* camera);
 };
 
 } // namespace engine

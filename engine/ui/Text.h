@@ -6,7 +6,6 @@
 #include "engine/ui/TextAnchor.h"
 
 #include <glm/vec2.hpp>
-
 #include <memory>
 #include <string>
 
@@ -26,7 +25,9 @@ public:
     std::string fontPath;
 
     // The metric used for this element: its own if one was set, else the process-wide default.
-    std::shared_ptr<const FontMetric> fontMetric() const { return m_metric ? m_metric : FontMetric::Default(); }
+    std::shared_ptr<const FontMetric> fontMetric() const {
+        return m_metric ? m_metric : FontMetric::Default();
+    }
     void SetFontMetric(std::shared_ptr<const FontMetric> metric) { m_metric = std::move(metric); }
 
     // The text's size in its font, measured again only when text, size, font or metric change.

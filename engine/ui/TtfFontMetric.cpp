@@ -13,7 +13,8 @@ glm::vec2 TtfFontMetric::Measure(std::string_view fontPath, int fontSize, std::s
     std::size_t start = 0;
     while (true) {
         std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         glm::ivec2 size{0, 0};
         if (!fonts.MeasureLine(fontPath, fontSize, line, size)) return {0, 0};
         widest = std::max(widest, static_cast<float>(size.x));

@@ -10,9 +10,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -52,8 +51,10 @@ void ConfigureGraphic(Graphic& graphic, const json& fields) {
 
 void ConfigureGroup(HorizontalOrVerticalLayoutGroup& group, const json& fields) {
     if (auto it = fields.find("padding"); it != fields.end()) {
-        if (!it->is_array() || it->size() != 4) throw std::invalid_argument("padding is [left, right, top, bottom]");
-        group.padding = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+        if (!it->is_array() || it->size() != 4)
+            throw std::invalid_argument("padding is [left, right, top, bottom]");
+        group.padding = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+                         (*it)[3].get<float>()};
     }
     if (fields.contains("spacing")) group.spacing = fields.at("spacing").get<float>();
     if (fields.contains("childAlignment")) group.childAlignment = Anchor(fields.at("childAlignment"));
@@ -96,7 +97,8 @@ void RegisterUiComponentTypes() {
         ComponentRegistry::SetConfigurer("Image", [](Component& c, const json& fields) {
             auto& image = static_cast<Image&>(c);
             ConfigureGraphic(image, fields);
-            if (fields.contains("preserveAspect")) image.preserveAspect = fields.at("preserveAspect").get<bool>();
+            if (fields.contains("preserveAspect"))
+                image.preserveAspect = fields.at("preserveAspect").get<bool>();
         });
         ComponentRegistry::SetConfigurer("Button", [](Component& c, const json& fields) {
             if (fields.contains("interactable"))

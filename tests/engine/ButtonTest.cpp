@@ -1,13 +1,13 @@
+#include "engine/ui/Button.h"
+
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 using namespace engine;

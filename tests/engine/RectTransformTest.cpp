@@ -1,7 +1,8 @@
+#include "engine/ui/RectTransform.h"
+
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,14 @@ TEST(RectTransform, PlacesThePivotRelativeToTheAnchorsWithinTheParentRect) {
         Rect rect;
     };
     const Case cases[] = {
-        {"centre point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 5}, {40, 20}, {10, 5, 0}, {-20, -10, 40, 20}},
+        {"centre point",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 5},
+         {40, 20},
+         {10, 5, 0},
+         {-20, -10, 40, 20}},
         {"top left corner", {0, 1}, {0, 1}, {0, 1}, {10, -5}, {40, 20}, {-90, 45, 0}, {0, -20, 40, 20}},
         {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {0, 0, 0}, {-90, -45, 180, 90}},
         {"bottom edge, left pivot", {0, 0}, {1, 0}, {0, 0}, {5, 0}, {0, 30}, {-95, -50, 0}, {0, 0, 200, 30}},

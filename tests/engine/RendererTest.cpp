@@ -1,18 +1,18 @@
+#include "engine/render/Renderer.h"
+
 #include "engine/assets/ImageCodec.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/render/PngFile.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "support/TestBundle.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 
@@ -50,7 +50,8 @@ SpriteRenderer& AddSprite(Scene& scene, const char* name, const TestImage& image
 void ExpectColor(const Texture& image, glm::ivec2 pixel, glm::vec4 expected, const char* what) {
     SCOPED_TRACE(what);
     const glm::vec4 actual = image.Pixel(pixel.x, pixel.y);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], 2.0f / 255.0f) << "channel " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 2.0f / 255.0f) << "channel " << i;
 }
 
 } // namespace
@@ -115,7 +116,8 @@ TEST(Renderer, PngOfASpriteAndATextShowsTheExpectedColoursAtSamplePoints) {
         for (int x = 640; x < image->width; ++x) {
             const bool blue = image->Pixel(x, y) == kBlue;
             if (blue && x == 960) ++stem;
-            if (image->Pixel(x, y).b > 0.5f && image->Pixel(x, y).r < 0.5f && (x < 760 || x >= 1160 || y < 250 || y >= 550))
+            if (image->Pixel(x, y).b > 0.5f && image->Pixel(x, y).r < 0.5f &&
+                (x < 760 || x >= 1160 || y < 250 || y >= 550))
                 ++outside;
         }
     EXPECT_GT(stem, 100);
@@ -163,7 +165,8 @@ TEST(Renderer, DrawListIsInOutputPixelsForAnySize) {
         AddSprite(scene, "square", TestImage(100, 100, kRed), {-3, 0, 0});
     });
     driver.engine.LoadSceneNow("page");
-    const DrawList list = Renderer().Collect(*driver.engine.activeScene(), *driver.engine.mainCamera(), {640, 400});
+    const DrawList list =
+        Renderer().Collect(*driver.engine.activeScene(), *driver.engine.mainCamera(), {640, 400});
     ASSERT_EQ(list.commands.size(), 1u);
     const auto& quad = std::get<DrawQuad>(list.commands[0]);
     EXPECT_EQ(quad.corners[0], glm::vec2(180, 180)); // top left

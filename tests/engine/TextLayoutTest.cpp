@@ -1,6 +1,6 @@
 #include "engine/backends/headless/HeadlessDriver.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -12,9 +12,8 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -92,7 +91,8 @@ TEST_F(TextLayoutTest, ContentSizeFitterTakesThePreferredSizeInsideTheRebuildCal
     };
     for (const Case& c : {Case{Fit::PreferredSize, Fit::PreferredSize, {50, 20}},
                           Case{Fit::PreferredSize, Fit::Unconstrained, {50, 100}},
-                          Case{Fit::Unconstrained, Fit::PreferredSize, {100, 20}}, Case{Fit::MinSize, Fit::MinSize, {0, 0}}}) {
+                          Case{Fit::Unconstrained, Fit::PreferredSize, {100, 20}},
+                          Case{Fit::MinSize, Fit::MinSize, {0, 0}}}) {
         auto& object = stanza->CreateChild("Text_Hello");
         auto& text = object.AddComponent<Text>();
         text.text = "Hello";
@@ -173,19 +173,22 @@ TEST(TextMeasure, RealFontMeasuresWithAndikaAndMissingFontsLogOnce) {
     EXPECT_EQ(andika.Measure("", 30, "").x, 0);
 
     // Kerned, not a sum of fixed advances: "Wo" is narrower than "W" plus "o".
-    EXPECT_LT(andika.Measure("", 60, "Wo").x, andika.Measure("", 60, "W").x + andika.Measure("", 60, "o").x + 0.5f);
+    EXPECT_LT(andika.Measure("", 60, "Wo").x,
+              andika.Measure("", 60, "W").x + andika.Measure("", 60, "o").x + 0.5f);
 
     LogCapture log;
     const std::string missing = "/nonexistent/NoSuchFont.ttf";
     EXPECT_EQ(andika.Measure(missing, 30, "Hello"), glm::vec2(0, 0));
     EXPECT_EQ(andika.Measure(missing, 40, "Hello"), glm::vec2(0, 0));
     ASSERT_EQ(log.Of(LogLevel::Error).size(), 1u);
-    EXPECT_NE(log.Of(LogLevel::Error)[0].find("Unable to open font /nonexistent/NoSuchFont.ttf"), std::string::npos);
+    EXPECT_NE(log.Of(LogLevel::Error)[0].find("Unable to open font /nonexistent/NoSuchFont.ttf"),
+              std::string::npos);
 }
 
 TEST(TextMeasure, TextElementsUseTheRealFontByDefault) {
     HeadlessDriver driver;
-    driver.engine.RegisterScene("page", [](Scene& scene) { scene.CreateGameObject("word").AddComponent<Text>(); });
+    driver.engine.RegisterScene("page",
+                                [](Scene& scene) { scene.CreateGameObject("word").AddComponent<Text>(); });
     driver.engine.LoadSceneNow("page");
     auto* text = driver.engine.Find("word")->GetComponent<Text>();
     text->text = "Hello";
@@ -204,8 +207,10 @@ TEST(UiComponentTypes, DataCanNameAndConfigureTheUiComponents) {
 
     auto* text = dynamic_cast<Text*>(ComponentRegistry::Add(word, "Text"));
     ASSERT_NE(text, nullptr);
-    ComponentRegistry::Configure(*text, nlohmann::json::parse(
-        R"({"type": "Text", "text": "Hi", "fontSize": 30, "color": [1, 0, 0, 1], "alignment": "MiddleCenter"})"));
+    ComponentRegistry::Configure(
+        *text,
+        nlohmann::json::parse(
+            R"({"type": "Text", "text": "Hi", "fontSize": 30, "color": [1, 0, 0, 1], "alignment": "MiddleCenter"})"));
     EXPECT_EQ(text->text, "Hi");
     EXPECT_EQ(text->fontSize, 30);
     EXPECT_EQ(text->color, glm::vec4(1, 0, 0, 1));
@@ -214,7 +219,8 @@ TEST(UiComponentTypes, DataCanNameAndConfigureTheUiComponents) {
 
     auto* group = dynamic_cast<VerticalLayoutGroup*>(ComponentRegistry::Add(word, "VerticalLayoutGroup"));
     ASSERT_NE(group, nullptr);
-    ComponentRegistry::Configure(*group, nlohmann::json::parse(R"({"childControlWidth": false, "padding": [1, 2, 3, 4]})"));
+    ComponentRegistry::Configure(
+        *group, nlohmann::json::parse(R"({"childControlWidth": false, "padding": [1, 2, 3, 4]})"));
     EXPECT_FALSE(group->childControlWidth);
     EXPECT_FLOAT_EQ(group->padding.top, 3);
 
