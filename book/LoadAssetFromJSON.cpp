@@ -1,0 +1,203 @@
+#include "book/LoadAssetFromJSON.h"
+
+#include "analytics/AnalyticsHelper.h"
+#include "book/BookJsonMapper.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "runtime/GGameManager.h"
+#include "runtime/GStanzaManager.h"
+#include "shelf/ShelfManager.h"
+
+#include <cctype>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kBookBundle = "AssetBundles/doririruvedazed";
+constexpr const char* kBooksBundle = "AssetBundles/books";
+
+// Book file names are ASCII; other bytes of UTF-8 names stay as they are.
+std::string ToLower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+} // namespace
+
+void LoadAssetFromJSON::Awake() {
+    canvasTransform = &transform();
+    if (ShelfManager::LoadedAssetBundle) {
+        LoadStoryData();
+        return;
+    }
+    engine::Log::Info("Book asset bundle is not loaded, attempting to load it...");
+    try {
+        auto file = engine().paths().streamingAssets / kBookBundle;
+        ShelfManager::LoadedAssetBundle = engine::AssetBundle::LoadFromFile(file);
+        if (!ShelfManager::LoadedAssetBundle)
+            throw std::runtime_error("cannot open the bundle file " + file.string());
+        LoadStoryData();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Failed to load \"doririruvedazed\" asset bundle! Message: ") +
+                           e.what());
+    }
+}
+
+void LoadAssetFromJSON::Start() {
+    startingX = 0;
+    if (!storyBookJson) {
+        engine::Log::Error("Unable to set startingY and fontSize variables due to StoryBookJson being null");
+        return;
+    }
+    startingY = storyBookJson->textStartPositionY;
+    fontSize = static_cast<float>(storyBookJson->textFontSize);
+}
+
+void LoadAssetFromJSON::Update() {
+    if (!engine().input().backKeyDown()) return;
+    if (pageNumber == 0) {
+        if (GGameManager* dispatcher = GGameManager::Instance()) dispatcher->MenuClick();
+    }
+    LoadPreviousPage();
+}
+
+void LoadAssetFromJSON::LoadStoryData() {
+    const auto& selected = ShelfManager::SelectedBookFileName;
+    if (!selected || selected->empty()) {
+        engine::Log::Error("ShelfManager's selected book is not set. ");
+        return;
+    }
+    const std::string assetName = ToLower(*selected) + ".json";
+    const auto& bundle = ShelfManager::LoadedAssetBundle;
+    std::shared_ptr<engine::TextAsset> asset;
+    if (bundle && bundle->IsTextAsset(assetName)) asset = bundle->LoadAsset<engine::TextAsset>(assetName);
+    if (!asset) {
+        engine::Log::Error("Unable to load selected book Json file and load the story data.");
+        return;
+    }
+    pageNumber = 0;
+    try {
+        setPageTurnLeftArrowActive(false);
+        setPageTurnRightArrowActive(true);
+        std::string error;
+        auto book = BookJsonMapper::ParseStoryBook(asset->text, &error);
+        if (!book) throw std::runtime_error(error);
+        storyBookJson = book;
+        // Without pages there is no page count, and so no book to open.
+        if (!storyBookJson->pages) throw std::runtime_error("the book description has no \"pages\"");
+        noOfPages = static_cast<int>(storyBookJson->pages->size());
+        AnalyticsHelper::AddBook(storyBookJson->id);
+        LoadPage(0);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Unable to load page. Error message: ") + e.what());
+    }
+}
+
+bool LoadAssetFromJSON::ValidatePageNumber(int i_nPageNumber) const {
+    return storyBookJson && storyBookJson->pages && i_nPageNumber >= 0 &&
+           i_nPageNumber < static_cast<int>(storyBookJson->pages->size());
+}
+
+void LoadAssetFromJSON::ResetArrowsForPage(int i_nPageNumber) {
+    setPageTurnLeftArrowActive(i_nPageNumber > 0);
+    setPageTurnRightArrowActive(i_nPageNumber != noOfPages - 1);
+}
+
+void LoadAssetFromJSON::setPageTurnLeftArrowActive(bool i_active) {
+    SetActive(PageTurnArrowLeft, i_active);
+}
+
+void LoadAssetFromJSON::setPageTurnRightArrowActive(bool i_active) {
+    SetActive(PageTurnArrowRight, i_active);
+}
+
+void LoadAssetFromJSON::LoadPage(int i_nPageNumber, engine::GameObject* i_rcGameObject) {
+    if (!ValidatePageNumber(i_nPageNumber)) {
+        engine::Log::Error("You tried to navigate to page {0} which doesn't exist in this book.",
+                           i_nPageNumber);
+        return;
+    }
+    if (stanzaManager) stanzaManager->CancelAutoPlay();
+    ResetArrowsForPage(i_nPageNumber);
+
+    const DateTime now = DateTime::Now();
+    AnalyticsHelper::LogInAppTouch(
+        i_rcGameObject ? i_rcGameObject->name() : std::string("Button_Page_Right_Arrow"), now.ToString());
+    AnalyticsHelper::LogInAppSection(inTime.ToString(), (now - inTime).TotalSeconds());
+
+    if (engine::GameObject* oldSceneManager = engine().Find("SceneManager" + std::to_string(pageNumber)))
+        engine::DestroyImmediate(oldSceneManager);
+    pageNumber = i_nPageNumber;
+    EmptyPage();
+    LoadCompletePage();
+}
+
+void LoadAssetFromJSON::EmptyPage() {
+    for (auto& actor : quibGraphicObjects)
+        if (actor) engine::DestroyImmediate(actor.get());
+    for (auto& stanza : stanzaObjects)
+        if (stanza) engine::DestroyImmediate(stanza.get());
+    stanzaObjects.clear();
+    quibTextObjects.clear();
+    quibGraphicObjects.clear();
+}
+
+void LoadAssetFromJSON::LoadCompletePage() {
+    AnalyticsHelper::AddSection(pageNumber);
+    inTime = DateTime::Now();
+    LoadSceneSpecificScript();
+    LoadPageData(pageNumber);
+    LoadStanzaData();
+    LoadStanzaAudio();
+    LoadTriggers();
+    LoadAudios();
+    LoadTextHighlights();
+}
+
+void LoadAssetFromJSON::RecordPageHistory() {
+    if (ValidatePageNumber(pageNumber))
+        m_stackPageHistory.push(pageNumber);
+    else
+        engine::Log::Info("Error: We tried to push an invalid page.");
+}
+
+void LoadAssetFromJSON::LoadNextPage() {
+    if (!ValidatePageNumber(pageNumber + 1) || !PageTurnArrowRight) return;
+    m_stackPageHistory.push(pageNumber);
+    LoadPage(pageNumber + 1, PageTurnArrowRight.get());
+}
+
+void LoadAssetFromJSON::LoadPreviousPage() {
+    if (m_stackPageHistory.empty()) return;
+    const int previous = m_stackPageHistory.top();
+    m_stackPageHistory.pop();
+    if (ValidatePageNumber(previous) && PageTurnArrowLeft) LoadPage(previous, PageTurnArrowLeft.get());
+}
+
+void LoadAssetFromJSON::LoadScene() {
+    if (ShelfManager::LoadedAssetBundle) {
+        StartCoroutine("LoadYourAsyncScene",
+                       LoadYourAsyncScene(ShelfManager::LoadedAssetBundle->GetAllScenePaths()));
+        return;
+    }
+    ShelfManager::LoadedAssetBundle =
+        engine::AssetBundle::LoadFromFile(engine().paths().streamingAssets / kBooksBundle);
+    if (!ShelfManager::LoadedAssetBundle) engine::Log::Error("Failed to load AssetBundle!");
+}
+
+engine::Coroutine LoadAssetFromJSON::LoadYourAsyncScene(std::vector<std::string> scenes) {
+    if (scenes.empty()) {
+        engine::Log::Error("LoadYourAsyncScene: the loaded asset bundle holds no scene.");
+        co_return;
+    }
+    auto load = engine().LoadSceneAsync(scenes[0]);
+    while (load && !load->isDone)
+        co_await engine::NextFrame{};
+}
