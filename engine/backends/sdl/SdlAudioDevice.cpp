@@ -1,12 +1,11 @@
 #include "engine/backends/sdl/SdlAudioDevice.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 
 #include <SDL.h>
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -41,27 +40,11 @@ SdlAudioDevice::~SdlAudioDevice() {
 }
 
 void SdlAudioDevice::Mix(std::int64_t frames) {
-    const int channels = AudioClip::kChannels;
-    m_mix.assign(static_cast<std::size_t>(frames * channels), 0.0f);
-    for (const auto& source : playing()) {
-        if (!source || !source->isPlaying() || !source->clip()) continue;
-        const AudioClip& clip = *source->clip();
-        const auto& samples = clip.samples();
-        const std::int64_t clipFrames = clip.frames();
-        auto start = static_cast<std::int64_t>(std::llround(static_cast<double>(source->time()) * clip.frequency()));
-        for (std::int64_t f = 0; f < frames; ++f) {
-            std::int64_t at = start + f;
-            if (at >= clipFrames) {
-                if (!source->loop || clipFrames == 0) break;
-                at %= clipFrames;
-            }
-            for (int c = 0; c < channels; ++c)
-                m_mix[static_cast<std::size_t>(f * channels + c)] +=
-                    samples[static_cast<std::size_t>(at * clip.channels() + std::min(c, clip.channels() - 1))] *
-                    source->volume;
-        }
-    }
-    for (float& s : m_mix) s = std::clamp(s, -1.0f, 1.0f);
+    m_mix.assign(static_cast<std::size_t>(frames * AudioClip::kChannels), 0.0f);
+    for (const auto& source : playing())
+        if (source && source->isPlaying() && source->clip())
+            AudioMixer::Add(m_mix, *source->clip(), source->time(), source->volume, source->loop);
+    AudioMixer::Clamp(m_mix);
     SDL_QueueAudio(m_device, m_mix.data(), static_cast<Uint32>(m_mix.size() * sizeof(float)));
 }
 
