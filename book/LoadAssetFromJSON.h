@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
 
+#include <glm/vec4.hpp>
+
 #include <memory>
 #include <optional>
 #include <stack>
@@ -17,7 +19,11 @@ class GameObject;
 class Transform;
 } // namespace engine
 
+class GQuibGraphic;
+class GQuibText;
+class GQuibGraphic;
 class GStanzaManager;
+class StanzaObject;
 
 // The book scene's page loader, on the canvas object "Canvas". Opens the book chosen on the shelf
 // (ShelfManager's hand-over fields), builds each page from the book description in a fixed order
@@ -90,6 +96,41 @@ public:
     void LoadTriggers();
     void LoadAudios();
     void LoadTextHighlights();
+    // Fills the allowed invokers of one prompt's parameters and, for PairedClick, pairs the
+    // trigger's word and actor invokers with the performing actor.
+    void UpdateInvokers(Vellora::Performance::PerformanceParams& i_rcParams,
+                        Vellora::Performance::PromptType i_ePrompt,
+                        const std::optional<std::vector<std::shared_ptr<PerformanceInvoker>>>& i_InvokerData,
+                        const std::vector<engine::Ref<engine::GameObject>>& i_InvokingObjects,
+                        GQuibGraphic* i_rcQuibGraphic);
+
+    // Page graphics. One actor from one record of the page's gameObjects, appended to
+    // quibGraphicObjects; the actor keeps the record itself.
+    void CreateGameObject(const std::shared_ptr<GameObjectClass>& gameObjectData);
+    bool ValidateQuibGraphicObject(int i_nObjectNumber) const;
+    // A copy of the bundle's template `name` at the top of the scene, registered nowhere.
+    void LoadAssetFromBundle(const std::string& name);
+    // Loads the bundle sprite i_strName; it is applied to nothing.
+    static void LoadAssetImage(GQuibGraphic* i_rcObject, const std::string& i_strName);
+    // Places the actor and fills its sprite array with "<startName>-<n>", n from startindex + 1 to
+    // endindex + 1 (empty when endindex < startindex).
+    static void LoadAssetImages(GQuibGraphic* quibGraphic, const std::string& startName, int startindex,
+                                int endindex, int startx, int starty, int startz);
+
+    // Stanza layout. A stanza from the built-in template under the canvas, or null (logged).
+    StanzaObject* CreateStanza(float x, float y);
+    // One word object per space-separated piece of the stanza's text, then the stanza is placed.
+    void TokenizeStanza(StanzaObject* i_stanzaObject);
+    // A word whose left edge sits at x; advances `width` by its width and the word gap.
+    GQuibText* CreateText(StanzaObject* parent, float x, float y, const std::string& textToPrint, int fontSize,
+                          glm::vec4 textColor);
+    // Custom position, or centred on the canvas at startingY.
+    void alignText(float length, StanzaObject* parent);
+    bool ValidateQuibTextObject(int i_nObjectNumber) const;
+
+    // Page audio. The book bundle's clip of that name; null for an unknown name (no line) or an
+    // empty one (a warning).
+    std::shared_ptr<engine::AudioClip> LoadAudioAsset(const std::string& assetName);
 
 private:
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
