@@ -1,5 +1,6 @@
 #include "engine/assets/ObjectTemplate.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "engine/render/SpriteAnimator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponentTypes.h"
 
 #include <set>
 #include <stdexcept>
@@ -257,6 +259,13 @@ void RegisterEngineComponentTypes() {
         ComponentRegistry::SetConfigurer("AnimationController", [](Component& c, const json& fields) {
             static_cast<AnimationController&>(c).speed = fields.value("speed", 1.0f);
         });
+        ComponentRegistry::Register<AudioSource>("AudioSource");
+        ComponentRegistry::SetConfigurer("AudioSource", [](Component& c, const json& fields) {
+            auto& player = static_cast<AudioSource&>(c);
+            player.loop = fields.value("loop", player.loop);
+            player.volume = fields.value("volume", player.volume);
+        });
+        RegisterUiComponentTypes();
         return true;
     }();
     (void)registered;

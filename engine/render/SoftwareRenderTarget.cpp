@@ -1,12 +1,11 @@
 #include "engine/render/SoftwareRenderTarget.h"
 
-#include "engine/text/FontLibrary.h"
+#include "engine/render/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
-#include <string_view>
 
 namespace engine {
 
@@ -83,34 +82,13 @@ void SoftwareRenderTarget::Draw(const DrawQuad& quad) {
 }
 
 void SoftwareRenderTarget::Draw(const DrawText& text) {
-    FontLibrary& fonts = FontLibrary::Shared();
-    std::vector<std::string_view> lines;
-    std::string_view all = text.text;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = all.find('\n', start);
-        lines.push_back(
-            all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    const int lineSkip = fonts.LineSkip(text.fontPath, text.pixelSize);
-    const int lineHeight = fonts.LineHeight(text.fontPath, text.pixelSize);
-    const float blockHeight = static_cast<float>(lineHeight + lineSkip * static_cast<int>(lines.size() - 1));
-    float top = text.topLeft.y + (text.size.y - blockHeight) * VerticalFraction(text.alignment);
-    for (std::string_view line : lines) {
-        const Texture glyphs = fonts.RenderLine(text.fontPath, text.pixelSize, line);
-        const float left = text.topLeft.x + (text.size.x - static_cast<float>(glyphs.width)) *
-                                                HorizontalFraction(text.alignment);
-        const int ox = static_cast<int>(std::lround(left));
-        const int oy = static_cast<int>(std::lround(top));
-        for (int y = 0; y < glyphs.height; ++y)
-            for (int x = 0; x < glyphs.width; ++x) {
-                const float coverage = glyphs.Alpha(x, y);
+    for (const TextLine& line : LayOutText(text))
+        for (int y = 0; y < line.glyphs.height; ++y)
+            for (int x = 0; x < line.glyphs.width; ++x) {
+                const float coverage = line.glyphs.Alpha(x, y);
                 if (coverage > 0)
-                    Blend(ox + x, oy + y, glm::vec4(glm::vec3(text.color), text.color.a * coverage));
+                    Blend(line.topLeft.x + x, line.topLeft.y + y, glm::vec4(glm::vec3(text.color), text.color.a * coverage));
             }
-        top += static_cast<float>(lineSkip);
-    }
 }
 
 } // namespace engine
