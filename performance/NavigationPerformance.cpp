@@ -1,6 +1,8 @@
 #include "performance/NavigationPerformance.h"
 
+#include "book/LoadAssetFromJSON.h"
 #include "performance/NavigationParams.h"
+#include "shelf/BookSystem.h"
 
 NavigationPerformance& NavigationPerformance::Init(int i_nPageNumber, bool i_bDeactivateNextButton,
                                                    Invokers i_rcInvokers, bool i_AllowInterrupt) {
@@ -36,10 +38,18 @@ bool NavigationPerformance::CanPerform(engine::GameObject* i_rcActor, engine::Ga
     return Performance::CanPerform(i_rcActor, i_rcInvoker) && pageNumber != 0;
 }
 
-// The page loader is not part of the tree yet; until it is, a navigation cannot turn the page.
 bool NavigationPerformance::Perform(engine::GameObject* i_rcActor, engine::GameObject* /*i_rcInvoker*/) {
     if (!i_rcActor || !i_rcActor->alive()) return false;
-    return false;
+    LoadAssetFromJSON* loader = BookSystem::GetPageLoader();
+    if (!loader) return false;
+    startPage = LoadAssetFromJSON::pageNumber;
+    loader->RecordPageHistory();
+    // Tears down the page that holds the actor; the actor's name is the touch label.
+    loader->LoadPage(pageNumber, i_rcActor);
+    return true;
 }
 
-void NavigationPerformance::UnPerform(engine::GameObject* /*i_rcActor*/, GoBack) {}
+void NavigationPerformance::UnPerform(engine::GameObject* i_rcActor, GoBack) {
+    if (!i_rcActor || !i_rcActor->alive() || startPage == 0) return;
+    if (LoadAssetFromJSON* loader = BookSystem::GetPageLoader()) loader->LoadPage(startPage, i_rcActor);
+}
