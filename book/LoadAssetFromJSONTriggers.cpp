@@ -1,5 +1,251 @@
 #include "book/LoadAssetFromJSON.h"
 
-// Trigger wiring and word highlights; empty until triggers are wired.
-void LoadAssetFromJSON::LoadTriggers() {}
-void LoadAssetFromJSON::LoadTextHighlights() {}
+#include "book/BookJsonMapper.h"
+#include "book/PageClass.h"
+#include "performance/HighlightActorPerformance.h"
+#include "performance/HighlightParams.h"
+#include "performance/HighlightTextPerformance.h"
+#include "performance/MoveActorPerformance.h"
+#include "performance/MoveParams.h"
+#include "performance/NavigationParams.h"
+#include "performance/NavigationPerformance.h"
+#include "performance/PerformanceSystem.h"
+#include "performance/RotateActorPerformance.h"
+#include "performance/RotateParams.h"
+#include "performance/ScaleActorPerformance.h"
+#include "performance/ScaleParams.h"
+#include "performance/SpriteAnimationParams.h"
+#include "performance/SpriteAnimationPerformance.h"
+#include "runtime/GQuibGraphic.h"
+#include "runtime/GQuibText.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/render/SpriteAnimator.h"
+
+#include <string>
+
+using Vellora::Performance::HighlightActorPerformance;
+using Vellora::Performance::HighlightParams;
+using Vellora::Performance::HighlightTextPerformance;
+using Vellora::Performance::MoveActorPerformance;
+using Vellora::Performance::MoveParams;
+using Vellora::Performance::Performance;
+using Vellora::Performance::PerformanceParams;
+using Vellora::Performance::PerformanceSystem;
+using Vellora::Performance::PromptType;
+using Vellora::Performance::RotateActorPerformance;
+using Vellora::Performance::RotateParams;
+using Vellora::Performance::ScaleActorPerformance;
+using Vellora::Performance::ScaleParams;
+using Vellora::Performance::SpriteAnimationParams;
+using Vellora::Performance::TweenActorParams;
+
+namespace {
+
+using ObjectList = std::vector<engine::Ref<engine::GameObject>>;
+
+bool InRange(const ObjectList& list, int index) { return index >= 0 && static_cast<std::size_t>(index) < list.size(); }
+
+// The object at `index`, or null when the index is out of range or the object is gone.
+engine::GameObject* At(const ObjectList& list, int index) {
+    return InRange(list, index) ? list[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+// Completion callback that puts the actor back to the performance's start values. It holds the
+// performance weakly: the actor's registry owns it, and a strong hold would keep it forever.
+std::function<void()> ResetStep(const std::shared_ptr<Performance>& performance, engine::GameObject* actor) {
+    std::weak_ptr<Performance> weakPerformance = performance;
+    engine::Ref<engine::GameObject> actorRef(actor);
+    return [weakPerformance, actorRef] {
+        if (auto held = weakPerformance.lock(); held && actorRef) held->UnPerform(actorRef.get());
+    };
+}
+
+} // namespace
+
+void LoadAssetFromJSON::LoadTriggers() {
+    if (!ValidatePageNumber(pageNumber)) {
+        engine::Log::Error("Unable to validate page index");
+        return;
+    }
+    const auto& page = storyBookJson->pages->at(static_cast<std::size_t>(pageNumber));
+    if (!page || !page->triggers) {
+        engine::Log::Error("Page triggers object is null, not loading any triggers");
+        return;
+    }
+
+    const auto& triggers = *page->triggers;
+    for (std::size_t index = 0; index < triggers.size(); ++index) {
+        const auto& trigger = triggers[index];
+        if (!trigger) continue;
+        const int t = static_cast<int>(index);
+
+        ObjectList invokingObjects;
+        if (trigger->invokers) {
+            for (const auto& invoker : *trigger->invokers) {
+                if (!invoker) continue;
+                if (invoker->invokerType == TriggerInvokerType::Text) {
+                    if (engine::GameObject* word = At(quibTextObjects, invoker->invokerID))
+                        invokingObjects.emplace_back(word);
+                    else
+                        engine::Log::Warning("Unable to find text object ({0}) on page ({1}) from trigger ({2})",
+                                             invoker->invokerID, pageNumber, t);
+                } else {
+                    if (engine::GameObject* actor = At(quibGraphicObjects, invoker->invokerID))
+                        invokingObjects.emplace_back(actor);
+                    else
+                        engine::Log::Warning("Unable to find graphic object ({0}) on page ({1}) from trigger ({2})",
+                                             invoker->invokerID, pageNumber, t);
+                }
+            }
+        }
+
+        if (!InRange(quibGraphicObjects, trigger->sceneObjectId)) {
+            engine::Log::Error("Unable to validate quib graphic object ({0})", trigger->sceneObjectId);
+            continue;
+        }
+        engine::GameObject* actor = At(quibGraphicObjects, trigger->sceneObjectId);
+        if (!actor) {
+            engine::Log::Error("Unable to find graphic object ({0}) on page ({1}) from trigger ({2})",
+                               trigger->sceneObjectId, pageNumber, t);
+            continue;
+        }
+        GQuibGraphic* quibGraphic = actor->GetComponent<GQuibGraphic>();
+        if (!quibGraphic) {
+            engine::Log::Error("Unable to get GQuibGraphic component from graphic object");
+            continue;
+        }
+
+        if (trigger->type == TriggerType::Navigation) {
+            auto params = BookJsonMapper::ParseParams<NavigationParams>(trigger->Params);
+            if (!params) continue;
+            if (params->deactivateNextButton) setPageTurnRightArrowActive(false);
+            if (!ValidatePageNumber(params->pageNumber)) {
+                engine::Log::Info("Error: trigger " + std::to_string(t) + " pointed to invalid page number " +
+                                  std::to_string(params->pageNumber));
+                continue;
+            }
+            auto performance = PerformanceSystem::GetNavigationPerformance(params.get());
+            if (!PerformanceSystem::AddPerformance(actor, performance, PromptType::Click, actor, {}))
+                engine::Log::Error("could not add NavigationPerformance to " + actor->name() + "!");
+            continue;
+        }
+
+        if (!trigger->prompts) continue;
+        for (PromptType prompt : *trigger->prompts) {
+            const std::string promptName = Vellora::Performance::ToText(prompt);
+            switch (trigger->type) {
+            case TriggerType::Animation: {
+                auto params = BookJsonMapper::ParseParams<SpriteAnimationParams>(trigger->Params);
+                if (!params) break;
+                auto* animator = actor->GetComponent<engine::SpriteAnimator>();
+                if (!animator) break;
+                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
+                auto performance = PerformanceSystem::GetSpriteAnimationPerformance(animator, params.get());
+                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
+                    engine::Log::Warning("Failed to add Animation {0} to {1} with prompt type {2}",
+                                         params->AnimationName.value_or(""), actor->name(), promptName);
+                break;
+            }
+            case TriggerType::Highlight: {
+                auto params = BookJsonMapper::ParseParams<HighlightParams>(trigger->Params);
+                if (!params) break;
+                params->StartValues = actor->transform().localScale();
+                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
+                auto performance = PerformanceSystem::GetTweenPerformance<HighlightActorPerformance>();
+                performance->Init(params.get());
+                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
+                    engine::Log::Warning("Failed to add Highlight to ({0}) with prompt type ({1})", actor->name(),
+                                         promptName);
+                break;
+            }
+            case TriggerType::Move: {
+                auto params = BookJsonMapper::ParseParams<MoveParams>(trigger->Params);
+                if (!params) break;
+                params->StartValues = actor->transform().position();
+                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
+                auto performance = PerformanceSystem::GetTweenPerformance<MoveActorPerformance>();
+                if (params->Reset) params->OnComplete = ResetStep(performance, actor);
+                performance->Init(static_cast<const TweenActorParams*>(params.get()));
+                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
+                    engine::Log::Warning("Failed to add Move Performance to ({0}) with prompt type ({1})",
+                                         actor->name(), promptName);
+                break;
+            }
+            case TriggerType::Rotate: {
+                auto params = BookJsonMapper::ParseParams<RotateParams>(trigger->Params);
+                if (!params) break;
+                params->StartValues = actor->transform().localEulerAngles();
+                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
+                auto performance = PerformanceSystem::GetTweenPerformance<RotateActorPerformance>();
+                if (params->Reset) params->OnComplete = ResetStep(performance, actor);
+                performance->Init(params.get());
+                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
+                    engine::Log::Warning("Failed to add Rotate Performance to ({0}) with prompt type ({1})",
+                                         actor->name(), promptName);
+                break;
+            }
+            case TriggerType::Scale: {
+                auto params = BookJsonMapper::ParseParams<ScaleParams>(trigger->Params);
+                if (!params) break;
+                params->StartValues = actor->transform().localScale();
+                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
+                auto performance = PerformanceSystem::GetTweenPerformance<ScaleActorPerformance>();
+                if (params->Reset) params->OnComplete = ResetStep(performance, actor);
+                performance->Init(params.get());
+                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
+                    engine::Log::Warning("Failed to add Scale Performance to ({0}) with prompt type ({1})",
+                                         actor->name(), promptName);
+                break;
+            }
+            default:
+                // Activate, Deactivate, FadeIn, FadeOut and unknown values have nothing to wire.
+                break;
+            }
+        }
+    }
+}
+
+void LoadAssetFromJSON::UpdateInvokers(PerformanceParams& i_rcParams, PromptType i_ePrompt,
+                                       const std::optional<std::vector<std::shared_ptr<PerformanceInvoker>>>& i_InvokerData,
+                                       const std::vector<engine::Ref<engine::GameObject>>& i_InvokingObjects,
+                                       GQuibGraphic* i_rcQuibGraphic) {
+    if (i_ePrompt == PromptType::Click) {
+        if (i_rcQuibGraphic) i_rcParams.InvokerList.emplace_back(&i_rcQuibGraphic->gameObject());
+        return;
+    }
+    for (const auto& invoking : i_InvokingObjects) i_rcParams.InvokerList.push_back(invoking);
+    if (i_ePrompt != PromptType::PairedClick || !i_InvokerData) return;
+
+    for (const auto& invoker : *i_InvokerData) {
+        if (!invoker) continue;
+        if (invoker->invokerType == TriggerInvokerType::Actor) {
+            if (!InRange(quibGraphicObjects, invoker->invokerID)) continue;
+            engine::GameObject* other = At(quibGraphicObjects, invoker->invokerID);
+            GQuibGraphic* otherGraphic = other ? other->GetComponent<GQuibGraphic>() : nullptr;
+            if (otherGraphic && i_rcQuibGraphic) otherGraphic->AddPairedObject(&i_rcQuibGraphic->gameObject());
+        } else if (invoker->invokerType == TriggerInvokerType::Text) {
+            if (!InRange(quibTextObjects, invoker->invokerID)) continue;
+            engine::GameObject* word = At(quibTextObjects, invoker->invokerID);
+            GQuibText* quibText = word ? word->GetComponent<GQuibText>() : nullptr;
+            if (!quibText) continue;
+            quibText->pairedGraphics.emplace_back(i_rcQuibGraphic);
+            if (invoker->symmetricallyPaired && i_rcQuibGraphic) i_rcQuibGraphic->AddPairedObject(word);
+        }
+    }
+}
+
+void LoadAssetFromJSON::LoadTextHighlights() {
+    for (const auto& wordRef : quibTextObjects) {
+        engine::GameObject* word = wordRef.get();
+        if (!word) continue;
+        auto performance = PerformanceSystem::GetTweenPerformance<HighlightTextPerformance>();
+        PerformanceSystem::AddPerformance(word, performance, PromptType::Click, word, {});
+        performance->Init(HighlightTextPerformance::Yellow, 1.5f, 0.0f, 1.0f, 0.0f, true, {}, {});
+        if (auto* quibText = word->GetComponent<GQuibText>())
+            for (const auto& graphic : quibText->pairedGraphics)
+                if (graphic) performance->AddInvoker(&graphic->gameObject());
+        PerformanceSystem::AddPerformance(word, performance, PromptType::PairedClick, nullptr, {});
+    }
+}

@@ -1,13 +1,112 @@
 #include "runtime/GGameManager.h"
 
+#include "analytics/AnalyticsHelper.h"
+#include "analytics/DateTime.h"
+#include "runtime/GQuibText.h"
 #include "runtime/GSManager.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/StanzaObject.h"
+#include "shelf/ShelfManager.h"
 
-void GGameManager::MenuClick() {}
-void GGameManager::AutoNarrate() {}
-void GGameManager::Update() {}
-void GGameManager::OnEnable() {}
-void GGameManager::OnDisable() {}
-std::vector<engine::GameObject*> GGameManager::PickGameObjects(glm::vec3) const { return {}; }
-std::int32_t GGameManager::CompareZPosition(engine::GameObject*, engine::GameObject*) { return 0; }
-void GGameManager::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode) {}
-void GGameManager::LoadSceneManager() {}
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider2D.h"
+
+#include <algorithm>
+
+void GGameManager::MenuClick() {
+    AnalyticsHelper::LogInAppTouch(std::string("Button_Home"), DateTime::Now().ToString());
+    engine().LoadScene("shelf");
+}
+
+void GGameManager::AutoNarrate() {
+    if (!ShelfManager::AutoNarrate || !stanzaManager) return;
+    if (stanzaManager->stanzas.empty()) return;
+    StanzaObject* stanza = stanzaManager->stanzas.front().get();
+    if (!stanza || stanza->quibTexts.empty()) return;
+    GQuibText* word = stanza->quibTexts.front().get();
+    if (!word || stanzaManager->IsAutoPlaying()) return;
+    stanzaManager->RequestAutoPlay(stanza, word);
+}
+
+void GGameManager::Update() {
+    // One branch per frame: a press frame is only a press, even when the release came with it.
+    // Without a scene manager the frame's input is dropped, so there is nothing to pick for.
+    const engine::Input& input = engine().input();
+    if (input.pointerDown()) {
+        if (!sceneManager) return;
+        const auto picked = PickGameObjects(input.pointerPosition());
+        if (!picked.empty()) sceneManager->OnMouseDown(picked.front());
+    } else if (input.pointerHeld()) {
+        if (!sceneManager) return;
+        const auto picked = PickGameObjects(input.pointerPosition());
+        if (!picked.empty())
+            sceneManager->OnMouseCurrentlyDown(picked.front());
+        else
+            sceneManager->ResetInputStates(MouseEvents::MouseCurrentlyDown);
+    } else if (input.pointerUp()) {
+        if (!sceneManager) return;
+        const auto picked = PickGameObjects(input.pointerPosition());
+        // Keep the manager alive across the release: a page script may turn the page on it.
+        engine::Ref<GSManager> receiver = sceneManager;
+        if (!picked.empty()) receiver->OnMouseUp(picked.front());
+        if (receiver) receiver->ResetInputStates(MouseEvents::MouseUp);
+    }
+}
+
+void GGameManager::OnEnable() {
+    if (!m_subscribed) {
+        engine::Ref<GGameManager> self(this);
+        m_sceneLoadedToken = engine().sceneLoaded.Subscribe([self](engine::Scene& scene, engine::LoadSceneMode mode) {
+            if (self) self->OnSceneLoaded(scene, mode);
+        });
+        m_subscribed = true;
+    }
+    if (!instance) {
+        instance = engine::Ref<GGameManager>(this);
+    } else if (instance.get() != this) {
+        engine::Log::Warning(
+            "GAME MANAGER: WARNING - THERE IS ALREADY AN INSTANCE OF GAME MANAGER RUNNING - DESTROYING THIS ONE.");
+        engine::Destroy(&gameObject());
+    }
+}
+
+void GGameManager::OnDisable() {
+    if (!m_subscribed) return;
+    engine().sceneLoaded.Unsubscribe(m_sceneLoadedToken);
+    m_subscribed = false;
+}
+
+std::vector<engine::GameObject*> GGameManager::PickGameObjects(glm::vec3 screenPos) const {
+    std::vector<engine::GameObject*> picked;
+    const engine::Camera* camera = engine().mainCamera();
+    if (!camera) return picked;
+    glm::vec3 viewport = camera->ScreenToViewportPoint(screenPos);
+    viewport.z = 0.0f;
+    const engine::Ray ray = camera->ViewportPointToRay(viewport);
+    const auto hits = engine().physics().RaycastAll({ray.origin.x, ray.origin.y}, {ray.direction.x, ray.direction.y});
+    picked.reserve(hits.size());
+    for (const auto& hit : hits)
+        if (hit.collider) picked.push_back(&hit.collider->gameObject());
+    // A stable sort, because a z that compares with nothing (NaN) must not break the ordering.
+    std::stable_sort(picked.begin(), picked.end(),
+                     [](engine::GameObject* a, engine::GameObject* b) { return CompareZPosition(a, b) < 0; });
+    return picked;
+}
+
+std::int32_t GGameManager::CompareZPosition(engine::GameObject* a, engine::GameObject* b) {
+    if (!a || !b) return 0;
+    const float za = a->transform().localPosition().z;
+    const float zb = b->transform().localPosition().z;
+    if (za < zb) return -1;
+    if (za > zb) return 1;
+    return 0;
+}
+
+void GGameManager::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode) { LoadSceneManager(); }
+
+void GGameManager::LoadSceneManager() {
+    if (sceneManager) sceneManager->Start();
+}

@@ -1,16 +1,95 @@
 #include "runtime/GSManager.h"
 
-void GSManager::Start() {}
+#include "runtime/GQuibGraphic.h"
+#include "runtime/GQuibText.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/StanzaObject.h"
+#include "shelf/ShelfManager.h"
+
+#include "book/GameObjectClass.h"
+#include "book/LoadAssetFromJSON.h"
+
+#include "engine/core/GameObject.h"
+
+void GSManager::Start() {
+    if (stanzaManager && PageHasTimestamps()) stanzaManager->LoadStanzaJSON();
+    if (ShelfManager::AutoNarrate) PlayStanzaAudio();
+}
+
 void GSManager::OnStarWordActivated(engine::GameObject*) {}
-void GSManager::OnMouseDown(engine::GameObject*) {}
-void GSManager::OnMouseDown(GQuibGraphic*) {}
+
+void GSManager::OnMouseDown(engine::GameObject* go) {
+    if (!go || !IsInputAllowed()) return;
+    if (auto* quibText = go->GetComponent<GQuibText>()) {
+        if (!stanzaManager) return;
+        if (stanzaManager->IsAutoPlaying() && inputInterruptsAutoplay) stanzaManager->CancelAutoPlay();
+        stanzaManager->OnMouseDown(quibText);
+    } else if (auto* quibGraphic = go->GetComponent<GQuibGraphic>()) {
+        quibGraphic->MyOnMouseDown();
+    }
+}
+
+void GSManager::OnMouseDown(GQuibGraphic* quibGraphic) {
+    if (!quibGraphic) return;
+    // Only the first paired word answers; the graphic's other pairings are its own business.
+    for (const auto& pairedObject : quibGraphic->PairedObjects) {
+        if (!pairedObject || !pairedObject->GetComponent<GQuibText>()) continue;
+        if (stanzaManager) stanzaManager->OnPairedMouseDown(pairedObject.get());
+        return;
+    }
+}
+
 void GSManager::OnPairedMouseDown(GQuibText*) {}
-void GSManager::OnMouseCurrentlyDown(engine::GameObject*) {}
-void GSManager::OnMouseCurrentlyDown(GQuibGraphic*) {}
-void GSManager::OnMouseUp(engine::GameObject*) {}
+
+void GSManager::OnMouseCurrentlyDown(engine::GameObject* go) {
+    if (!go || !IsInputAllowed()) return;
+    if (auto* quibGraphic = go->GetComponent<GQuibGraphic>())
+        if (GSManager* owner = quibGraphic->sceneManager.get()) owner->OnMouseCurrentlyDown(quibGraphic);
+}
+
+void GSManager::OnMouseCurrentlyDown(GQuibGraphic* quibGraphic) {
+    if (quibGraphic && quibGraphic->dataQuibGraphic && quibGraphic->dataQuibGraphic->draggable)
+        quibGraphic->MoveObject();
+}
+
+void GSManager::OnMouseUp(engine::GameObject* go) {
+    if (!go) return;
+    if (auto* quibGraphic = go->GetComponent<GQuibGraphic>())
+        if (GSManager* owner = quibGraphic->sceneManager.get()) owner->OnMouseUp(quibGraphic);
+}
+
 void GSManager::OnMouseUp(GQuibGraphic*) {}
+
 engine::Coroutine GSManager::StartHintManager() { co_return; }
+
 engine::Coroutine GSManager::PlayHintAnimation() { co_return; }
-void GSManager::ResetInputStates(GGameManager::MouseEvents) {}
-bool GSManager::IsInputAllowed() const { return true; }
-void GSManager::PlayStanzaAudio() {}
+
+void GSManager::ResetInputStates(GGameManager::MouseEvents mouseEvent) {
+    if (stanzaManager) stanzaManager->ResetInputStates(mouseEvent);
+    // Graphics are top-level objects, so this finds some only under a page script that keeps its own.
+    for (GQuibGraphic* quibGraphic : gameObject().GetComponentsInChildren<GQuibGraphic>())
+        if (GSManager* owner = quibGraphic->sceneManager.get()) owner->OnMouseUp(quibGraphic);
+}
+
+bool GSManager::IsInputAllowed() const {
+    return inputAllowedDuringAutoplay || !stanzaManager || !stanzaManager->IsAutoPlaying();
+}
+
+void GSManager::PlayStanzaAudio() {
+    if (!stanzaManager || !gameManager) return;
+    if (stanzaManager->stanzas.empty()) return;
+    StanzaObject* stanza = stanzaManager->stanzas.front().get();
+    if (!stanza || stanza->quibTexts.empty()) return;
+    GQuibText* word = stanza->quibTexts.front().get();
+    if (!word || stanzaManager->IsAutoPlaying()) return;
+    stanzaManager->RequestAutoPlay(stanza, word);
+}
+
+bool GSManager::PageHasTimestamps() const {
+    const auto& book = LoadAssetFromJSON::storyBookJson;
+    if (!book || !book->pages) return false;
+    const int page = LoadAssetFromJSON::pageNumber;
+    if (page < 0 || static_cast<std::size_t>(page) >= book->pages->size()) return false;
+    const auto& record = (*book->pages)[static_cast<std::size_t>(page)];
+    return record && record->timestamps && !record->timestamps->empty();
+}

@@ -59,4 +59,6 @@ public:
 
 private:
     void PlayStanzaAudio();
+    // The loader's current page has at least one word timestamp.
+    bool PageHasTimestamps() const;
 };
