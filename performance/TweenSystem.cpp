@@ -1,6 +1,7 @@
 #include "performance/TweenSystem.h"
 
 #include "book/GameObjectClass.h"
+#include "book/LoadAssetFromJSON.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "runtime/GQuibGraphic.h"
 
 namespace Vellora::Performance {
 
@@ -149,6 +151,8 @@ void TweenSystem::Reset(engine::GameObject* i_rcActor, const GameObjectClass* i_
     transform.SetEulerAngles({i_initialValues->rotX, i_initialValues->rotY, i_initialValues->rotZ});
     // z scale 0, as when the page was built.
     transform.SetLocalScale({i_initialValues->scaleX, i_initialValues->scaleY, 0.0f});
+    LoadAssetFromJSON::LoadAssetImage(i_rcActor->GetComponent<GQuibGraphic>(),
+                                      i_initialValues->imageName.value_or(""));
 }
 
 void TweenSystem::SetFaceColor(engine::GameObject* i_rcActor, glm::vec4 i_color) {
