@@ -1,14 +1,23 @@
 #pragma once
 
+#include "analytics/DateTimeTimer.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/scheduling/Coroutine.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
+class ShelfUI;
+
 // The bookshelf controller. Its three process-wide fields are the only channel from the shelf to
 // the book scene: the chosen book, the opened book bundle and the auto-narrate switch.
+//
+// It turns the shelf screen's events into that choice, reports the shelf visit when the child
+// presses the load button, and then opens the book scene behind the loading overlay. One launch
+// per visit: later presses are ignored.
 class ShelfManager : public engine::Component {
 public:
     // Base name of the chosen book's description asset; none until the shelf selects one, empty
@@ -18,4 +27,25 @@ public:
     static inline std::shared_ptr<engine::AssetBundle> LoadedAssetBundle;
     // Every process starts with narration on; the shelf's button flips it.
     static inline bool AutoNarrate = true;
+
+    // The book scene the load button opens.
+    static constexpr const char* kBookScenePath = "Books/Decodable/Global/BasicScene";
+
+    engine::Ref<ShelfUI> m_shelfUI;
+
+    // Subscribes to the screen, initialises it and starts the visit's stopwatch.
+    void Start() override;
+
+    bool startedLoadingABook() const { return m_startedLoadingABook; }
+
+private:
+    void onBookFileNameChanged(const std::string& newBookFileName);
+    void onBookSceneLoadClick();
+    void onBookAutoNarrateButtonClick();
+    engine::Coroutine loadBookSceneAsync();
+    void sendElapsedTimeToAnalytics();
+
+    // Started with the visit; none while the controller is inert.
+    std::optional<DateTimeTimer> m_shelfSceneTimer;
+    bool m_startedLoadingABook{false};
 };

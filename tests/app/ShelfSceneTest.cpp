@@ -1,0 +1,259 @@
+#include "app/ShelfScene.h"
+
+#include "engine/backends/headless/HeadlessDriver.h"
+#include "engine/camera/Camera.h"
+#include "engine/log/Log.h"
+#include "engine/render/AnimationController.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "shelf/ShelfLanguageToggle.h"
+#include "shelf/ShelfManager.h"
+#include "shelf/ShelfUI.h"
+#include "support/RecordingAnalyticsService.h"
+
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kBookScene = "Books/Decodable/Global/BasicScene";
+
+// A fresh data folder per test; a run ("process") is one driver on it.
+class ShelfSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dataFolder = std::filesystem::temp_directory_path() /
+                     ("shelf-scene-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dataFolder);
+        std::filesystem::create_directories(dataFolder);
+        ShelfManager::SelectedBookFileName.reset();
+        ShelfManager::AutoNarrate = true;
+        Start();
+    }
+    void TearDown() override {
+        driver.reset();
+        std::filesystem::remove_all(dataFolder);
+    }
+
+    // Starts a new run on the same data folder and shows its first frame.
+    void Start() {
+        driver.reset();
+        bookNames.clear();
+        Paths paths;
+        paths.persistentData = dataFolder;
+        paths.resources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
+        driver = std::make_unique<HeadlessDriver>(paths);
+        RegisterShelfScene(driver->engine);
+        driver->engine.RegisterScene(kBookScene, [this](Scene& scene) {
+            ++bookSceneLoads;
+            scene.CreateGameObject("BookStub");
+        });
+        driver->engine.LoadSceneNow("shelf");
+        ui = driver->engine.FindObjectOfType<ShelfUI>();
+        ASSERT_NE(ui, nullptr);
+        // Before the first frame: the controller's start raises the first selection.
+        ui->OnBookFileNameChanged.Subscribe([this](const std::string& name) { bookNames.push_back(name); });
+        driver->RunFrames(1);
+    }
+
+    GameObject& Object(const char* name) const {
+        GameObject* found = driver->engine.Find(name);
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+
+    // Presses and releases the pointer over the middle of the object, as a child would.
+    void Tap(const char* name) {
+        auto corners = RectTransform::Of(Object(name))->GetWorldCorners();
+        glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
+        glm::vec3 screen = driver->engine.mainCamera()->WorldToScreenPoint(centre);
+        driver->Tap({screen.x, screen.y});
+        driver->RunFrames(1);
+    }
+
+    // Index of each level button that shows the active look.
+    std::vector<int> ActiveLevels() const {
+        std::vector<int> active;
+        for (std::size_t i = 0; i < ui->m_bookLevelButtons.size(); ++i) {
+            const auto& button = ui->m_bookLevelButtons[i];
+            if (button->m_rectTransform->transform().localScale().x == button->m_scaleWhenActive.x &&
+                button->m_backgroundImage->color == button->m_imageColorWhenActive)
+                active.push_back(static_cast<int>(i));
+        }
+        return active;
+    }
+
+    ShelfLanguageToggle& Toggle() const { return *ui->m_readerLanguageToggle; }
+    int StoredLanguage() const { return driver->engine.preferences().GetInt("reader_language", -1); }
+
+    std::filesystem::path dataFolder;
+    std::unique_ptr<HeadlessDriver> driver;
+    ShelfUI* ui = nullptr;
+    std::vector<std::string> bookNames;
+    int bookSceneLoads = 0;
+    LogCapture log;
+};
+
+} // namespace
+
+TEST_F(ShelfSceneTest, FreshDataFolderStartsInEnglishOnTheFirstLevel) {
+    EXPECT_EQ(bookNames, std::vector<std::string>{"decodable_level1_en"});
+    EXPECT_EQ(ShelfManager::SelectedBookFileName, "decodable_level1_en");
+    EXPECT_EQ(ui->currentlyActiveBookLevel(), 0);
+    EXPECT_EQ(ActiveLevels(), std::vector<int>{0});
+    EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[0]->LevelColor);
+    EXPECT_EQ(ui->m_bookSelectionImage->sprite, ui->m_bookSelectionSpriteEnglish);
+    EXPECT_EQ(Toggle().currentLanguage(), ReaderLanguage::English);
+    EXPECT_FALSE(Toggle().m_audioSource->isPlaying());
+    EXPECT_EQ(ui->m_bookAutoNarrateImage->sprite, ui->m_bookAutoNarrateSpriteOn);
+    EXPECT_FALSE(Object("Canvas").FindChild("LoadingOverlay")->activeSelf());
+    EXPECT_EQ(StoredLanguage(), -1) << "nothing is stored until the child chooses";
+    EXPECT_TRUE(std::filesystem::exists(dataFolder / "JSONData.json"))
+        << "the usage log is opened with the shelf";
+    EXPECT_TRUE(log.Of(LogLevel::Error).empty());
+    EXPECT_TRUE(log.Of(LogLevel::Warning).empty()) << "every picture and sound of the shelf is there";
+}
+
+TEST_F(ShelfSceneTest, ClickingTheActiveLevelRaisesNothing) {
+    Tap("Level1");
+    EXPECT_EQ(bookNames.size(), 1u);
+    EXPECT_EQ(ActiveLevels(), std::vector<int>{0});
+}
+
+TEST_F(ShelfSceneTest, LevelThreeThenLevelOneLeavesOnlyTheFirstActiveWithItsColour) {
+    Tap("Level3");
+    EXPECT_EQ(ActiveLevels(), std::vector<int>{2});
+    EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[2]->LevelColor);
+    Tap("Level1");
+    EXPECT_EQ(bookNames, (std::vector<std::string>{"decodable_level1_en", "decodable_level3_en",
+                                                   "decodable_level1_en"}));
+    EXPECT_EQ(ActiveLevels(), std::vector<int>{0});
+    EXPECT_EQ(ui->currentlyActiveBookLevel(), 0);
+    EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[0]->LevelColor);
+    EXPECT_EQ(ShelfManager::SelectedBookFileName, "decodable_level1_en");
+}
+
+TEST_F(ShelfSceneTest, SwahiliIsStoredShownAndKeptForTheNextRun) {
+    Tap("LanguageToggle");
+    EXPECT_EQ(StoredLanguage(), 1);
+    EXPECT_EQ(log.Count("Reader language changed to: Swahili"), 1);
+    EXPECT_EQ(bookNames.back(), "decodable_level1_sw");
+    EXPECT_EQ(ShelfManager::SelectedBookFileName, "decodable_level1_sw");
+    EXPECT_EQ(ui->m_bookSelectionImage->sprite, ui->m_bookSelectionSpriteSwahili);
+    EXPECT_EQ(Toggle().currentLanguage(), ReaderLanguage::Swahili);
+    EXPECT_EQ(Toggle().m_toggleAnimator->currentState(), "Swahili");
+    EXPECT_LT(Toggle().m_toggleAnimator->normalizedTime(), 1.0f) << "the change is animated";
+    EXPECT_EQ(Toggle().m_audioSource->clip(), Toggle().m_secondLanguageSwitchClip);
+    EXPECT_TRUE(Toggle().m_audioSource->isPlaying());
+
+    // The level without a Swahili book selects nothing.
+    Tap("Level3");
+    EXPECT_EQ(bookNames.back(), "");
+    EXPECT_EQ(ShelfManager::SelectedBookFileName, "");
+
+    driver->RunFor(1.0f);
+    Start();
+    EXPECT_EQ(bookNames, std::vector<std::string>{"decodable_level1_sw"});
+    EXPECT_EQ(ui->currentlyActiveBookLevel(), 0);
+    EXPECT_EQ(ui->m_bookSelectionImage->sprite, ui->m_bookSelectionSpriteSwahili);
+    EXPECT_EQ(Toggle().currentLanguage(), ReaderLanguage::Swahili);
+    EXPECT_EQ(Toggle().m_toggleAnimator->currentState(), "Swahili");
+    EXPECT_FLOAT_EQ(Toggle().gameObject().transform().localScale().x, -1.0f) << "shown at once";
+    EXPECT_FALSE(Toggle().m_audioSource->isPlaying()) << "and without sound";
+
+    // Back to English the same way.
+    Tap("LanguageToggle");
+    EXPECT_EQ(StoredLanguage(), 0);
+    EXPECT_EQ(bookNames.back(), "decodable_level1_en");
+    EXPECT_EQ(log.Count("Reader language changed to: English"), 1);
+}
+
+TEST_F(ShelfSceneTest, StoredLanguageThatIsNeitherSelectsNothing) {
+    driver->engine.preferences().SetInt("reader_language", 7);
+    log.Clear();
+    Start();
+    EXPECT_EQ(bookNames, std::vector<std::string>{""});
+    EXPECT_EQ(ui->m_bookSelectionImage->sprite, ui->m_bookSelectionSpriteEnglish)
+        << "the scene's own picture";
+    EXPECT_EQ(Toggle().currentLanguage(), ReaderLanguage::English);
+    EXPECT_EQ(log.Of(LogLevel::Error),
+              std::vector<std::string>{
+                  "Attempted to toggle undefined language for toggle on GameObject: LanguageToggle"});
+}
+
+TEST_F(ShelfSceneTest, TwoQuickLoadPressesLaunchOnce) {
+    auto installed = RecordingAnalyticsService::Install();
+    RecordingAnalyticsService& analytics = **installed;
+    Tap("LoadButton");
+    EXPECT_TRUE(Object("LoadingOverlay").activeInHierarchy());
+    EXPECT_TRUE(ui->m_bookLoadAudioSource->isPlaying());
+    Tap("LoadButton");                                    // lands on the overlay
+    ui->m_bookSelectionSceneLoadButton->onClick.Invoke(); // reaches the controller all the same
+    driver->RunFor(5.0f);
+
+    int loadingLines = 0;
+    for (const auto& line : log.lines)
+        loadingLines += line.text.rfind("Loading Book: ", 0) == 0;
+    EXPECT_EQ(loadingLines, 1);
+    EXPECT_EQ(log.Count("Loading Book: decodable_level1_en"), 1);
+    ASSERT_EQ(analytics.Names(), std::vector<std::string>{"IN_APP_SECTION"});
+    const auto& event = analytics.events[0];
+    EXPECT_EQ(event.Find("APP_ID")->value, AnalyticsParameter::Value(std::int64_t{0}));
+    EXPECT_EQ(event.Find("SECTION_ID"), nullptr);
+    ASSERT_NE(event.Find("TIME_SPENT"), nullptr);
+    EXPECT_GE(std::get<double>(event.Find("TIME_SPENT")->value), 0.0);
+    EXPECT_EQ(bookSceneLoads, 1);
+    EXPECT_NE(driver->engine.Find("BookStub"), nullptr);
+}
+
+TEST_F(ShelfSceneTest, BookSceneOpensNoSoonerThanHalfASecondPlusThreeAfterThePress) {
+    Tap("LoadButton");
+    const float clickTime = driver->engine.time().time;
+    ASSERT_TRUE(Object("LoadingOverlay").activeInHierarchy());
+    auto* spinner = Object("LoadingSpinner").GetComponent<AnimationController>();
+    ASSERT_NE(spinner, nullptr);
+
+    float openedAt = -1;
+    float previousAngle = Object("LoadingSpinner").transform().localEulerAngles().z;
+    bool spun = false;
+    while (driver->engine.time().time < clickTime + 5.0f) {
+        driver->RunFrames(1);
+        if (driver->engine.activeScene()->name() == kBookScene) {
+            openedAt = driver->engine.time().time;
+            break;
+        }
+        spun = spun || Object("LoadingSpinner").transform().localEulerAngles().z != previousAngle;
+    }
+    EXPECT_TRUE(spun) << "the spinner turns while the book opens";
+    ASSERT_GT(openedAt, 0) << "the book scene never opened";
+    EXPECT_GE(openedAt - clickTime, 3.5f - 1e-4f);
+    EXPECT_LT(openedAt - clickTime, 3.5f + 0.1f);
+}
+
+TEST_F(ShelfSceneTest, AutoNarrateTwiceRestoresTheValueAndPicture) {
+    auto& click = *ui->m_bookAutoNarrateClickAudioSource;
+    Tap("AutoNarrateButton");
+    EXPECT_FALSE(ShelfManager::AutoNarrate);
+    EXPECT_EQ(ui->m_bookAutoNarrateImage->sprite, ui->m_bookAutoNarrateSpriteOff);
+    EXPECT_TRUE(click.isPlaying());
+    driver->RunFor(0.5f);
+    ASSERT_FALSE(click.isPlaying());
+    Tap("AutoNarrateButton");
+    EXPECT_TRUE(ShelfManager::AutoNarrate);
+    EXPECT_EQ(ui->m_bookAutoNarrateImage->sprite, ui->m_bookAutoNarrateSpriteOn);
+    EXPECT_TRUE(click.isPlaying());
+
+    // Switched off, the next visit shows it off.
+    Tap("AutoNarrateButton");
+    Start();
+    EXPECT_FALSE(ShelfManager::AutoNarrate);
+    EXPECT_EQ(ui->m_bookAutoNarrateImage->sprite, ui->m_bookAutoNarrateSpriteOff);
+}
