@@ -5,6 +5,8 @@
 #include "runtime/GSManager.h"
 #include "runtime/StanzaObject.h"
 
+#include "book/LoadAssetFromJSON.h"
+#include "book/StoryBookJson.h"
 #include "book/TimeStampClass.h"
 
 #include "engine/audio/AudioSource.h"
@@ -13,7 +15,14 @@
 #include <algorithm>
 
 void GStanzaManager::LoadStanzaJSON() {
-    // The page loader's current page is not reachable yet; timings are handed in by SetupWordTimings.
+    // The scene manager only asks for pages that have timestamps; anything else leaves the words alone.
+    const auto& book = LoadAssetFromJSON::storyBookJson;
+    if (!book || !book->pages) return;
+    const int page = LoadAssetFromJSON::pageNumber;
+    if (page < 0 || static_cast<std::size_t>(page) >= book->pages->size()) return;
+    const auto& record = (*book->pages)[static_cast<std::size_t>(page)];
+    if (!record || !record->timestamps) return;
+    SetupWordTimings(*record->timestamps);
 }
 
 void GStanzaManager::SetupWordTimings(const std::vector<std::shared_ptr<TimeStampClass>>& timeStamps) {

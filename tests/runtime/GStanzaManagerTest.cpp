@@ -2,6 +2,8 @@
 
 #include "support/RecordingAnalyticsService.h"
 
+#include "book/LoadAssetFromJSON.h"
+#include "book/StoryBookJson.h"
 #include "performance/HighlightTextPerformance.h"
 #include "performance/PerformanceComponent.h"
 
@@ -51,6 +53,30 @@ INSTANTIATE_TEST_SUITE_P(Stamps, WordTimings,
                                            TimingCase{4, {1, 2, 3, 4, 0}},
                                            // Extra timestamps are ignored.
                                            TimingCase{7, {1, 2, 3, 4, 5}}, TimingCase{0, {0, 0, 0, 0, 0}}));
+
+TEST_F(StanzaNarration, LoadStanzaJSONTakesTheTimestampsOfTheLoadersCurrentPage) {
+    auto& stanza = AddStanza({"a", "b"});
+    auto book = std::make_shared<StoryBookJson>();
+    book->pages.emplace();
+    book->pages->push_back(std::make_shared<PageClass>());
+    book->pages->push_back(std::make_shared<PageClass>());
+    book->pages->at(1)->timestamps = {{Stamp(700, 900), Stamp(1100, 1300)}};
+    LoadAssetFromJSON::storyBookJson = book;
+    LoadAssetFromJSON::pageNumber = 1;
+
+    stanzaManager->LoadStanzaJSON();
+    EXPECT_FLOAT_EQ(Word(stanza, 0).startTime, 0.7f);
+    EXPECT_FLOAT_EQ(Word(stanza, 1).startTime, 1.1f);
+
+    // A page out of range, or one without timestamps, changes nothing.
+    for (int page : {0, 2}) {
+        LoadAssetFromJSON::pageNumber = page;
+        stanzaManager->LoadStanzaJSON();
+        EXPECT_FLOAT_EQ(Word(stanza, 1).startTime, 1.1f);
+    }
+    LoadAssetFromJSON::storyBookJson.reset();
+    LoadAssetFromJSON::pageNumber = 0;
+}
 
 TEST_F(StanzaNarration, EveryWordLightsUpAtItsStartTimeAndTheAudioStartsAtTheFirstWord) {
     auto& first = AddStanza({"The", "cat"});
