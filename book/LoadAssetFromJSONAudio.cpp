@@ -1,5 +1,4 @@
 #include "book/LoadAssetFromJSON.h"
-
 #include "engine/assets/AssetBundle.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
@@ -12,7 +11,8 @@ void LoadAssetFromJSON::LoadStanzaAudio() {
     if (!ValidatePageNumber(pageNumber)) return;
     const auto& page = (*storyBookJson->pages)[static_cast<std::size_t>(pageNumber)];
     // A page without its own narration keeps the clip of the page before.
-    if (page && page->audioFile && !page->audioFile->empty()) narration->SetClip(LoadAudioAsset(*page->audioFile));
+    if (page && page->audioFile && !page->audioFile->empty())
+        narration->SetClip(LoadAudioAsset(*page->audioFile));
 }
 
 void LoadAssetFromJSON::LoadAudios() {

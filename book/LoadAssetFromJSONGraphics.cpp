@@ -1,5 +1,4 @@
 #include "book/LoadAssetFromJSON.h"
-
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -23,8 +22,7 @@ const std::shared_ptr<engine::AssetBundle>& BookBundle() {
     return ShelfManager::LoadedAssetBundle;
 }
 
-template <typename T>
-std::shared_ptr<T> FromBookBundle(const std::string& name) {
+template <typename T> std::shared_ptr<T> FromBookBundle(const std::string& name) {
     const auto& bundle = BookBundle();
     if (!bundle || name.empty()) return nullptr;
     return bundle->LoadAsset<T>(name);
@@ -33,7 +31,8 @@ std::shared_ptr<T> FromBookBundle(const std::string& name) {
 // Renderers asked for their own material carry " (Instance)" after the name they came from.
 std::string WithoutInstanceSuffix(std::string name) {
     static const std::string suffix = " (Instance)";
-    for (auto at = name.find(suffix); at != std::string::npos; at = name.find(suffix)) name.erase(at, suffix.size());
+    for (auto at = name.find(suffix); at != std::string::npos; at = name.find(suffix))
+        name.erase(at, suffix.size());
     return name;
 }
 
@@ -131,8 +130,8 @@ void LoadAssetFromJSON::LoadAssetImage(GQuibGraphic* /*i_rcObject*/, const std::
     FromBookBundle<engine::Sprite>(i_strName);
 }
 
-void LoadAssetFromJSON::LoadAssetImages(GQuibGraphic* quibGraphic, const std::string& startName, int startindex,
-                                        int endindex, int startx, int starty, int startz) {
+void LoadAssetFromJSON::LoadAssetImages(GQuibGraphic* quibGraphic, const std::string& startName,
+                                        int startindex, int endindex, int startx, int starty, int startz) {
     if (!quibGraphic) return;
     quibGraphic->transform().SetPosition(
         {static_cast<float>(startx), static_cast<float>(starty), static_cast<float>(startz)});

@@ -1,5 +1,4 @@
 #include "book/LoadAssetFromJSON.h"
-
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
@@ -87,8 +86,8 @@ StanzaObject* LoadAssetFromJSON::CreateStanza(float /*x*/, float /*y*/) {
     }
     auto* stanza = copy->GetComponent<StanzaObject>();
     if (!stanza) {
-        engine::Log::Error(
-            "Unable to get StanzaObject component from newly instantiated Stanza prefab. Destroying game object");
+        engine::Log::Error("Unable to get StanzaObject component from newly instantiated Stanza prefab. "
+                           "Destroying game object");
         engine::DestroyImmediate(copy);
         return nullptr;
     }
@@ -97,7 +96,8 @@ StanzaObject* LoadAssetFromJSON::CreateStanza(float /*x*/, float /*y*/) {
 
 void LoadAssetFromJSON::TokenizeStanza(StanzaObject* i_stanzaObject) {
     if (!i_stanzaObject) return;
-    const std::string text = i_stanzaObject->stanzaValue ? i_stanzaObject->stanzaValue->text.value_or("") : "";
+    const std::string text =
+        i_stanzaObject->stanzaValue ? i_stanzaObject->stanzaValue->text.value_or("") : "";
     const std::vector<std::string> words = SplitAtSpaces(text);
     const int bookFontSize = storyBookJson ? storyBookJson->textFontSize : 0;
     for (j = 0; j < static_cast<int>(words.size()); ++j) {
@@ -112,8 +112,9 @@ void LoadAssetFromJSON::TokenizeStanza(StanzaObject* i_stanzaObject) {
     alignText(stanzaLength - minWordSpace, i_stanzaObject);
 }
 
-GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y, const std::string& textToPrint,
-                                         int /*fontSize*/, glm::vec4 textColor) {
+GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y,
+                                         const std::string& textToPrint, int /*fontSize*/,
+                                         glm::vec4 textColor) {
     if (!parent) return nullptr;
     engine::GameObject& word = parent->gameObject().CreateChild("Text_" + textToPrint);
 
