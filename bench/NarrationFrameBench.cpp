@@ -1,11 +1,4 @@
-#include "runtime/GQuibText.h"
-#include "runtime/GSManager.h"
-#include "runtime/GStanzaManager.h"
-#include "runtime/StanzaObject.h"
-
 #include "book/TimeStampClass.h"
-#include "performance/TweenSystem.h"
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
@@ -13,9 +6,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "performance/TweenSystem.h"
+#include "runtime/GQuibText.h"
+#include "runtime/GSManager.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/StanzaObject.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +41,8 @@ struct NarratedPage {
         auto& canvasObject = scene.CreateGameObject("Canvas");
         canvasObject.AddComponent<engine::Canvas>();
         auto silence = std::make_shared<engine::AudioClip>(
-            "narration", std::vector<float>(10 * engine::AudioClip::kFrequency * engine::AudioClip::kChannels, 0.0f));
+            "narration",
+            std::vector<float>(10 * engine::AudioClip::kFrequency * engine::AudioClip::kChannels, 0.0f));
         canvasObject.AddComponent<engine::AudioSource>().SetClip(silence);
         stanzaManager = &canvasObject.AddComponent<GStanzaManager>();
         auto& sceneManager = canvasObject.CreateChild("SceneManager0").AddComponent<QuietSceneManager>();
@@ -89,7 +87,8 @@ struct NarratedPage {
     }
     int Lit() const {
         int lit = 0;
-        for (auto* word : words) lit += Vellora::Performance::TweenSystem::IsTweening(&word->gameObject()) ? 1 : 0;
+        for (auto* word : words)
+            lit += Vellora::Performance::TweenSystem::IsTweening(&word->gameObject()) ? 1 : 0;
         return lit;
     }
 
@@ -106,7 +105,8 @@ void BM_NarratedPageFrame(benchmark::State& state) {
         state.SkipWithError("not every word is highlighting");
         return;
     }
-    for (auto _ : state) page.driver.RunFrames(1);
+    for (auto _ : state)
+        page.driver.RunFrames(1);
     state.counters["lit"] = page.Lit();
 }
 BENCHMARK(BM_NarratedPageFrame)->Arg(40)->Unit(benchmark::kMicrosecond);
@@ -114,7 +114,8 @@ BENCHMARK(BM_NarratedPageFrame)->Arg(40)->Unit(benchmark::kMicrosecond);
 // The same page standing still, for comparison.
 void BM_IdlePageFrame(benchmark::State& state) {
     NarratedPage page(static_cast<int>(state.range(0)));
-    for (auto _ : state) page.driver.RunFrames(1);
+    for (auto _ : state)
+        page.driver.RunFrames(1);
 }
 BENCHMARK(BM_IdlePageFrame)->Arg(40)->Unit(benchmark::kMicrosecond);
 

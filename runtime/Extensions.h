@@ -27,8 +27,7 @@ public:
 
     // A new array without the element at `index`; `source` is left alone. An index outside the
     // array is logged and gives an unchanged copy.
-    template <typename T>
-    static std::vector<T> RemoveAt(const std::vector<T>& source, std::int32_t index) {
+    template <typename T> static std::vector<T> RemoveAt(const std::vector<T>& source, std::int32_t index) {
         if (index < 0 || static_cast<std::size_t>(index) >= source.size()) {
             engine::Log::Error("RemoveAt: index {0} is outside an array of {1}", index,
                                static_cast<std::int64_t>(source.size()));

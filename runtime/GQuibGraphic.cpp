@@ -1,18 +1,16 @@
 #include "runtime/GQuibGraphic.h"
 
-#include "runtime/GGameManager.h"
-#include "runtime/GQuibText.h"
-#include "runtime/GSManager.h"
-
 #include "analytics/AnalyticsHelper.h"
 #include "analytics/DateTime.h"
 #include "book/GameObjectClass.h"
-#include "performance/PerformanceSystem.h"
-
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "performance/PerformanceSystem.h"
+#include "runtime/GGameManager.h"
+#include "runtime/GQuibText.h"
+#include "runtime/GSManager.h"
 
 #include <string>
 

@@ -1,22 +1,20 @@
 #include "runtime/GQuibText.h"
 
-#include "runtime/GQuibGraphic.h"
-#include "runtime/GSManager.h"
-#include "runtime/GStanzaManager.h"
-#include "runtime/StanzaObject.h"
-
 #include "analytics/AnalyticsHelper.h"
 #include "analytics/DateTime.h"
 #include "book/TimeStampClass.h"
-#include "performance/HighlightTextPerformance.h"
-#include "performance/PerformanceSystem.h"
-#include "performance/TweenSystem.h"
-
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "performance/HighlightTextPerformance.h"
+#include "performance/PerformanceSystem.h"
+#include "performance/TweenSystem.h"
+#include "runtime/GQuibGraphic.h"
+#include "runtime/GSManager.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/StanzaObject.h"
 
 #include <string>
 
@@ -85,7 +83,8 @@ void GQuibText::CheckPairedGraphic() {
     // Copy: a prompt may change the list.
     const auto graphics = pairedGraphics;
     for (const auto& graphic : graphics)
-        if (graphic) PerformanceSystem::SendPrompt(&gameObject(), &graphic->gameObject(), PromptType::PairedClick);
+        if (graphic)
+            PerformanceSystem::SendPrompt(&gameObject(), &graphic->gameObject(), PromptType::PairedClick);
 }
 
 void GQuibText::OnPairedMouseDown(engine::GameObject* i_rcInvoker) {

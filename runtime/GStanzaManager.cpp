@@ -1,16 +1,14 @@
 #include "runtime/GStanzaManager.h"
 
+#include "book/LoadAssetFromJSON.h"
+#include "book/StoryBookJson.h"
+#include "book/TimeStampClass.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
 #include "runtime/GSManager.h"
 #include "runtime/StanzaObject.h"
-
-#include "book/LoadAssetFromJSON.h"
-#include "book/StoryBookJson.h"
-#include "book/TimeStampClass.h"
-
-#include "engine/audio/AudioSource.h"
-#include "engine/core/GameObject.h"
 
 #include <algorithm>
 
@@ -51,8 +49,9 @@ void GStanzaManager::StartAutoPlay(StanzaObject* startingStanza, GQuibText* star
     }
     autoPlaying = true;
     // Delays are each word's own start time from now, whatever the starting word.
-    auto first = std::find_if(stanzas.begin(), stanzas.end(),
-                              [&](const engine::Ref<StanzaObject>& s) { return s && s.get() == startingStanza; });
+    auto first = std::find_if(stanzas.begin(), stanzas.end(), [&](const engine::Ref<StanzaObject>& s) {
+        return s && s.get() == startingStanza;
+    });
     // Copy: a stanza's turns are scheduled, never run, here, but keep the walk safe all the same.
     const std::vector<engine::Ref<StanzaObject>> later(first, stanzas.end());
     for (const auto& stanza : later)

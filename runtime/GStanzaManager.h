@@ -1,9 +1,8 @@
 #pragma once
 
-#include "runtime/GGameManager.h"
-
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "runtime/GGameManager.h"
 
 #include <memory>
 #include <vector>

@@ -1,13 +1,12 @@
 #include "runtime/RuntimeComponentTypes.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "runtime/Cue.h"
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/PngToAnim.h"
 #include "runtime/StanzaObject.h"
-
-#include "engine/core/ComponentRegistry.h"
 
 void RegisterRuntimeComponentTypes() {
     static const bool registered = [] {

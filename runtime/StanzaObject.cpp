@@ -1,9 +1,8 @@
 #include "runtime/StanzaObject.h"
 
+#include "performance/PerformanceSystem.h"
 #include "runtime/Extensions.h"
 #include "runtime/GQuibText.h"
-
-#include "performance/PerformanceSystem.h"
 
 using Vellora::Performance::PerformanceSystem;
 using Vellora::Performance::PromptType;

@@ -4,7 +4,6 @@
 #include "engine/log/Log.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -104,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Indexes, RemoveAt,
                          ::testing::Values(RemoveAtCase{0, {"b", "c"}}, RemoveAtCase{1, {"a", "c"}},
                                            RemoveAtCase{2, {"a", "b"}},
                                            // Out of range: logged, copy unchanged.
-                                           RemoveAtCase{3, {"a", "b", "c"}}, RemoveAtCase{-1, {"a", "b", "c"}}));
+                                           RemoveAtCase{3, {"a", "b", "c"}},
+                                           RemoveAtCase{-1, {"a", "b", "c"}}));
 
 } // namespace

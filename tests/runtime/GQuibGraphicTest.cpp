@@ -1,5 +1,4 @@
 #include "WordStage.h"
-
 #include "support/RecordingAnalyticsService.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +56,8 @@ TEST_P(GraphicDrag, AHeldDraggableGraphicJumpsUnderThePointerInTheCanvasPlane) {
     sceneManager->OnMouseCurrentlyDown(&cat.gameObject());
 
     const glm::vec3 position = cat.transform().position();
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(position[i], GetParam().expected[i], 1e-4f) << "axis " << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(position[i], GetParam().expected[i], 1e-4f) << "axis " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, GraphicDrag,

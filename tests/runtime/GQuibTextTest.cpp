@@ -1,8 +1,6 @@
 #include "WordStage.h"
-
-#include "support/RecordingAnalyticsService.h"
-
 #include "engine/physics/Collider2D.h"
+#include "support/RecordingAnalyticsService.h"
 
 #include <gtest/gtest.h>
 

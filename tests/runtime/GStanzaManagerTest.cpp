@@ -1,11 +1,9 @@
 #include "WordStage.h"
-
-#include "support/RecordingAnalyticsService.h"
-
 #include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
 #include "performance/HighlightTextPerformance.h"
 #include "performance/PerformanceComponent.h"
+#include "support/RecordingAnalyticsService.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +36,14 @@ TEST_P(WordTimings, GoToWordsByPositionAcrossStanzas) {
     auto& first = AddStanza({"a", "b", "c"});
     auto& second = AddStanza({"d", "e"});
     std::vector<std::shared_ptr<TimeStampClass>> stamps;
-    for (int i = 0; i < GetParam().stamps; ++i) stamps.push_back(Stamp(1000 * (i + 1), 1000 * (i + 1) + 500));
+    for (int i = 0; i < GetParam().stamps; ++i)
+        stamps.push_back(Stamp(1000 * (i + 1), 1000 * (i + 1) + 500));
     stanzaManager->SetupWordTimings(stamps);
 
     std::vector<float> starts;
     for (auto* stanza : {&first, &second})
-        for (auto& word : stanza->quibTexts) starts.push_back(word->startTime);
+        for (auto& word : stanza->quibTexts)
+            starts.push_back(word->startTime);
     EXPECT_EQ(starts, GetParam().expectedStarts);
 }
 
@@ -141,7 +141,8 @@ TEST_F(StanzaNarration, CancellingMidwayStopsAudioHighlightsWordSoundsAndLaterTu
 TEST_F(StanzaNarration, AWordWithoutATimestampTakesItsTurnAtOnce) {
     auto& first = AddStanza({"a", "b", "c"});
     auto& second = AddStanza({"d", "e"});
-    stanzaManager->SetupWordTimings({Stamp(500, 900), Stamp(1000, 1400), Stamp(1500, 1900), Stamp(2000, 2400)});
+    stanzaManager->SetupWordTimings(
+        {Stamp(500, 900), Stamp(1000, 1400), Stamp(1500, 1900), Stamp(2000, 2400)});
     driver.RunFrames(1);
     const double start = Now();
     stanzaManager->RequestAutoPlay(&first, &Word(first, 0));
@@ -200,7 +201,8 @@ TEST_P(StarWords, AStarWordsTurnPromptsItsGraphicsAndTellsThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, StarWords,
-                         ::testing::Values(StarCase{"Yes", true}, StarCase{"yes", false}, StarCase{std::nullopt, false}));
+                         ::testing::Values(StarCase{"Yes", true}, StarCase{"yes", false},
+                                           StarCase{std::nullopt, false}));
 
 TEST_F(StanzaNarration, AStarWordStillHighlightingFromAPressSitsItsTurnOut) {
     auto& stanza = AddStanza({"sun"});

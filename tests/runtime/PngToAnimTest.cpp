@@ -6,7 +6,6 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +20,8 @@ protected:
         auto& object = driver.engine.activeScene()->CreateGameObject("anim");
         renderer = &object.AddComponent<engine::SpriteRenderer>();
         anim = &object.AddComponent<PngToAnim>();
-        for (int i = 0; i < 3; ++i) PngToAnim::sprites.push_back(engine::Sprite::Create("f" + std::to_string(i), nullptr));
+        for (int i = 0; i < 3; ++i)
+            PngToAnim::sprites.push_back(engine::Sprite::Create("f" + std::to_string(i), nullptr));
     }
     ~PngToAnimTest() override { PngToAnim::sprites.clear(); }
 
@@ -32,7 +32,8 @@ protected:
         std::vector<std::string> shown;
         const double start = driver.engine.time().time;
         for (float t : times) {
-            while (driver.engine.time().time < start + t - 1e-6) driver.RunFrames(1);
+            while (driver.engine.time().time < start + t - 1e-6)
+                driver.RunFrames(1);
             shown.push_back(Shown());
         }
         return shown;

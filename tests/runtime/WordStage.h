@@ -1,17 +1,7 @@
 #pragma once
 
-#include "runtime/GQuibGraphic.h"
-#include "runtime/GQuibText.h"
-#include "runtime/GSManager.h"
-#include "runtime/GStanzaManager.h"
-#include "runtime/StanzaObject.h"
-
 #include "book/GameObjectClass.h"
 #include "book/TimeStampClass.h"
-#include "performance/Performance.h"
-#include "performance/PerformanceSystem.h"
-#include "performance/TweenSystem.h"
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
@@ -19,9 +9,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "performance/Performance.h"
+#include "performance/PerformanceSystem.h"
+#include "performance/TweenSystem.h"
+#include "runtime/GQuibGraphic.h"
+#include "runtime/GQuibText.h"
+#include "runtime/GSManager.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/StanzaObject.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,10 +29,12 @@ namespace wordstage {
 // A clip of silence `seconds` long.
 inline std::shared_ptr<engine::AudioClip> Silence(const std::string& name, float seconds) {
     auto frames = static_cast<std::size_t>(seconds * engine::AudioClip::kFrequency);
-    return std::make_shared<engine::AudioClip>(name, std::vector<float>(frames * engine::AudioClip::kChannels, 0.0f));
+    return std::make_shared<engine::AudioClip>(
+        name, std::vector<float>(frames * engine::AudioClip::kChannels, 0.0f));
 }
 
-inline std::shared_ptr<TimeStampClass> Stamp(int start, int end, std::optional<std::string> starWord = std::nullopt) {
+inline std::shared_ptr<TimeStampClass> Stamp(int start, int end,
+                                             std::optional<std::string> starWord = std::nullopt) {
     auto stamp = std::make_shared<TimeStampClass>();
     stamp->start = start;
     stamp->end = end;
@@ -122,14 +121,17 @@ public:
         return graphic;
     }
 
-    std::shared_ptr<RecordingPerformance> Record(engine::GameObject& actor, Vellora::Performance::PromptType type) {
+    std::shared_ptr<RecordingPerformance> Record(engine::GameObject& actor,
+                                                 Vellora::Performance::PromptType type) {
         auto performance = std::make_shared<RecordingPerformance>();
         Vellora::Performance::PerformanceSystem::AddPerformance(&actor, performance, type);
         return performance;
     }
 
     GQuibText& Word(StanzaObject& stanza, std::size_t index) { return *stanza.quibTexts.at(index); }
-    static bool Lit(GQuibText& word) { return Vellora::Performance::TweenSystem::IsTweening(&word.gameObject()); }
+    static bool Lit(GQuibText& word) {
+        return Vellora::Performance::TweenSystem::IsTweening(&word.gameObject());
+    }
 
     // Runs frame by frame for `seconds` and returns, per word, the time after `from` at which its
     // highlight was first seen running (negative: never).
