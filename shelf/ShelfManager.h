@@ -36,8 +36,6 @@ public:
     // Subscribes to the screen, initialises it and starts the visit's stopwatch.
     void Start() override;
 
-    bool startedLoadingABook() const { return m_startedLoadingABook; }
-
 private:
     void onBookFileNameChanged(const std::string& newBookFileName);
     void onBookSceneLoadClick();
