@@ -1,6 +1,9 @@
 #include "app/ReaderApp.h"
 
 #include "analytics/AnalyticsService.h"
+#include "analytics/DataCollection.h"
+#include "app/BookScene.h"
+#include "app/ShelfScene.h"
 #include "analytics/FanOutAnalyticsService.h"
 #include "analytics/JsonLinesEventSink.h"
 #include "analytics/SqliteEventStore.h"
@@ -11,6 +14,8 @@
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "performance/BenchScene.h"
+#include "runtime/PageScriptTypes.h"
 #include "shelf/ShelfManager.h"
 
 #include <cstdio>
@@ -32,7 +37,13 @@ std::shared_ptr<AnalyticsService> MakeAnalytics(const CommandLine& commandLine, 
 
 } // namespace
 
-void RegisterReaderScenes(engine::Engine&) {}
+void RegisterReaderScenes(engine::Engine& engine) {
+    DataCollection::RegisterTypes();
+    RegisterPageScriptTypes();
+    RegisterShelfScene(engine);
+    RegisterBookScene(engine);
+    Vellora::Performance::RegisterBenchScene(engine);
+}
 
 int RunReader(const CommandLine& commandLine) {
     std::unique_ptr<LogFileSink> logFile;
