@@ -1,0 +1,407 @@
+#include "book/GameObjectClass.h"
+#include "book/LoadAssetFromJSON.h"
+#include "book/TimeStampClass.h"
+#include "engine/assets/SpriteAnimation.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/backends/headless/HeadlessDriver.h"
+#include "engine/camera/Camera.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteAnimator.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "runtime/DayAndNightManager.h"
+#include "runtime/DayNightManagerNightStart.h"
+#include "runtime/GQuibGraphic.h"
+#include "runtime/GQuibText.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/StanzaObject.h"
+#include "support/RecordingAnalyticsService.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<engine::AudioClip> Silence(const std::string& name, float seconds) {
+    auto frames = static_cast<std::size_t>(seconds * engine::AudioClip::kFrequency);
+    return std::make_shared<engine::AudioClip>(
+        name, std::vector<float>(frames * engine::AudioClip::kChannels, 0.0f));
+}
+
+std::shared_ptr<engine::SpriteAnimation> SkyAnimation(const std::string& name) {
+    auto animation = std::make_shared<engine::SpriteAnimation>();
+    animation->name = name;
+    for (const char* frame : {"sky-a", "sky-b", "sky-c"})
+        animation->frames.push_back(engine::Sprite::Create(frame, nullptr));
+    animation->secondsPerFrame = 0.5f;
+    return animation;
+}
+
+// The scenery every case uses: by its name each object falls into a group (or none).
+const std::vector<std::string> kScenery = {
+    "day_clouds", "night_stars", "tree_transition", "hill_day_transition", "day_sun_corona", "night_lines",
+    "sun",        "moon"};
+
+// A page scene at 60 frames per second: camera, the canvas "Canvas" with the stanza manager and a
+// narration clip, the sky "Sky" with both frame animations, the scenery (each a graphic with a
+// sprite renderer and a polygon collider), a stanza of words, and the page script under test as
+// "SceneManager0". The script's start step runs in the first frame.
+class DayNightStage : public ::testing::Test {
+protected:
+    DayNightStage() {
+        LoadAssetFromJSON::storyBookJson = nullptr;
+        LoadAssetFromJSON::pageNumber = 0;
+        driver.engine.RegisterScene("page", [](engine::Scene&) {});
+        driver.engine.LoadSceneNow("page");
+        engine::Scene& scene = *driver.engine.activeScene();
+        auto& camera = scene.CreateGameObject("Main Camera");
+        camera.SetTag("MainCamera");
+        camera.transform().SetLocalPosition({0, 0, -10});
+        camera.AddComponent<engine::Camera>();
+        canvasObject = &scene.CreateGameObject("Canvas");
+        canvas = &canvasObject->AddComponent<engine::Canvas>();
+        canvasObject->AddComponent<engine::AudioSource>().SetClip(Silence("narration", 6.0f));
+        stanzaManager = &canvasObject->AddComponent<GStanzaManager>();
+    }
+
+    template <typename Script>
+    Script& Build(const std::vector<std::string>& words = {}, bool withSky = true) {
+        engine::Scene& scene = *driver.engine.activeScene();
+        if (withSky) {
+            auto& sky = scene.CreateGameObject("Sky");
+            sky.AddComponent<engine::SpriteRenderer>();
+            skyAnimator = &sky.AddComponent<engine::SpriteAnimator>();
+            skyAnimator->Initialize(false,
+                                    {SkyAnimation(DayNightScript::kNightToDayAnimation),
+                                     SkyAnimation(DayNightScript::kDayToNightAnimation)},
+                                    DayNightScript::kNightToDayAnimation);
+        }
+        auto& managerObject = canvasObject->CreateChild("SceneManager0");
+        auto& script = managerObject.AddComponent<Script>();
+        script.stanzaManager = stanzaManager;
+        script.myCanvas = canvas;
+        stanzaManager->sceneManager = &script;
+        for (const auto& name : kScenery)
+            AddGraphic(name, script);
+        if (!words.empty()) AddStanza(words);
+        driver.RunFrames(1);
+        analytics->recorder->events.clear();
+        return script;
+    }
+
+    void AddGraphic(const std::string& label, GSManager& script) {
+        auto& object = driver.engine.activeScene()->CreateGameObject(label);
+        object.AddComponent<engine::SpriteRenderer>();
+        object.AddComponent<engine::PolygonCollider2D>().isTrigger = true;
+        auto& graphic = object.AddComponent<GQuibGraphic>();
+        graphic.dataQuibGraphic = std::make_shared<GameObjectClass>();
+        graphic.dataQuibGraphic->label = label;
+        graphic.sceneManager = &script;
+        graphic.myCanvas = canvas;
+    }
+
+    void AddStanza(const std::vector<std::string>& words) {
+        auto& stanzaObject = canvasObject->CreateChild("StanzaObject");
+        engine::RectTransform::Ensure(stanzaObject);
+        stanza = &stanzaObject.AddComponent<StanzaObject>();
+        stanza->stanzaManager = stanzaManager;
+        for (const auto& text : words) {
+            auto& wordObject = stanzaObject.CreateChild("Text_" + text);
+            engine::RectTransform::Ensure(wordObject).SetSizeDelta({20, 30});
+            wordObject.AddComponent<engine::Text>().text = text;
+            wordObject.AddComponent<engine::AudioSource>().SetClip(Silence(text, 0.5f));
+            auto& word = wordObject.AddComponent<GQuibText>();
+            word.stanza = stanza;
+            stanza->quibTexts.emplace_back(&word);
+        }
+        stanzaManager->stanzas.emplace_back(stanza);
+    }
+
+    engine::GameObject* Object(const std::string& name) const { return driver.engine.Find(name); }
+    glm::vec4 Colour(const std::string& name) const {
+        return Object(name)->GetComponent<engine::SpriteRenderer>()->finalColor();
+    }
+    bool Touchable(const std::string& name) const {
+        return Object(name)->GetComponent<engine::PolygonCollider2D>()->enabled();
+    }
+    std::string SkyAnimationPlaying() const {
+        return skyAnimator->isPlaying() ? skyAnimator->currentAnimation()->name : std::string();
+    }
+    std::vector<std::string> TouchLabels() const {
+        std::vector<std::string> labels;
+        for (const auto& event : analytics->recorder->events)
+            if (const auto* label = event.Find("LABEL"))
+                labels.push_back(std::get<std::string>(label->value));
+        return labels;
+    }
+    static std::vector<std::string> Names(const std::vector<engine::Ref<engine::GameObject>>& group) {
+        std::vector<std::string> names;
+        for (const auto& object : group)
+            names.push_back(object ? object->name() : "(gone)");
+        std::sort(names.begin(), names.end()); // the scan's order is the scene's, which is no matter here
+        return names;
+    }
+
+    void ExpectNight(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Colour("day_clouds"), glm::vec4(1, 1, 1, 0));
+        EXPECT_FALSE(Touchable("day_clouds"));
+        EXPECT_EQ(Colour("night_stars"), glm::vec4(1, 1, 1, 1));
+        EXPECT_TRUE(Touchable("night_stars"));
+        EXPECT_EQ(Colour("tree_transition"), glm::vec4(0.3f, 0.3f, 0.3f, 1));
+    }
+    void ExpectDay(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Colour("day_clouds"), glm::vec4(1, 1, 1, 1));
+        EXPECT_TRUE(Touchable("day_clouds"));
+        EXPECT_EQ(Colour("night_stars"), glm::vec4(1, 1, 1, 0));
+        EXPECT_FALSE(Touchable("night_stars"));
+        EXPECT_EQ(Colour("tree_transition"), glm::vec4(1, 1, 1, 1));
+    }
+
+    std::unique_ptr<RecordingAnalyticsService::Installed> analytics = RecordingAnalyticsService::Install();
+    engine::LogCapture log;
+    engine::HeadlessDriver driver;
+    engine::GameObject* canvasObject = nullptr;
+    engine::Canvas* canvas = nullptr;
+    GStanzaManager* stanzaManager = nullptr;
+    StanzaObject* stanza = nullptr;
+    engine::SpriteAnimator* skyAnimator = nullptr;
+};
+
+constexpr float kPastFade = DayNightScript::kFadeSeconds + 0.1f;
+
+TEST_F(DayNightStage, TheWordListsAreKeptAsStored) {
+    DayAndNightManager dayStart;
+    DayNightManagerNightStart nightStart;
+    EXPECT_EQ(dayStart.m_rastrDayWords.size(), 11u);
+    EXPECT_EQ(dayStart.m_rastrNightWords.size(), 9u);
+    EXPECT_EQ(nightStart.m_rastrDayWords.size(), 17u);
+    EXPECT_EQ(nightStart.m_rastrNightWords.size(), 16u);
+    EXPECT_EQ(dayStart.m_rastrDayWords.at(2), "lehibe.");
+    EXPECT_EQ(nightStart.m_rastrNightWords.at(7), "alina!");
+    // Ordinal comparison: no case folding, and a missing array holds nothing.
+    EXPECT_TRUE(DayNightScript::IsWordInArray(&dayStart.m_rastrDayWords, "Masoandro"));
+    EXPECT_FALSE(DayNightScript::IsWordInArray(&dayStart.m_rastrDayWords, "MASOANDRO"));
+    EXPECT_FALSE(DayNightScript::IsWordInArray(nullptr, "andro"));
+    EXPECT_EQ(dayStart.getTextObjectNameWithPrefix("sun"), "Text_sun");
+}
+
+TEST_F(DayNightStage, TheScanSortsObjectsByNameAndHidesTheOtherScenery) {
+    auto& script = Build<DayAndNightManager>({"night", "today."});
+    EXPECT_TRUE(script.IsDay());
+    EXPECT_EQ(script.sky(), Object("Sky"));
+    // Words join by their object names too; "day" is tested before "night".
+    EXPECT_EQ(Names(script.dayGroup()), (std::vector<std::string>{"Text_today.", "day_clouds",
+                                                                  "day_sun_corona", "hill_day_transition"}));
+    EXPECT_EQ(Names(script.nightGroup()),
+              (std::vector<std::string>{"Text_night", "night_lines", "night_stars"}));
+    EXPECT_EQ(Names(script.transitionGroup()),
+              (std::vector<std::string>{"hill_day_transition", "tree_transition"}));
+    EXPECT_EQ(Colour("night_lines"), glm::vec4(1, 1, 1, 0));
+    EXPECT_FALSE(Touchable("night_lines"));
+    EXPECT_EQ(Colour("day_clouds"), glm::vec4(1, 1, 1, 1));
+    // By day the transition group is left as it is.
+    EXPECT_EQ(Colour("tree_transition"), glm::vec4(1, 1, 1, 1));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(DayNightStage, ANightStartPageHidesTheDayGroupAndDarkensTheTransitionGroupAtOnce) {
+    auto& script = Build<DayNightManagerNightStart>();
+    EXPECT_FALSE(script.IsDay());
+    // Named with both "day" and "transition": in both groups, hidden by the scan, then darkened.
+    EXPECT_EQ(Names(script.dayGroup()),
+              (std::vector<std::string>{"day_clouds", "day_sun_corona", "hill_day_transition"}));
+    EXPECT_EQ(Names(script.transitionGroup()),
+              (std::vector<std::string>{"hill_day_transition", "tree_transition"}));
+    driver.RunFrames(1);
+    ExpectNight("at start");
+    EXPECT_EQ(Colour("hill_day_transition"), glm::vec4(0.3f, 0.3f, 0.3f, 1));
+    EXPECT_EQ(SkyAnimationPlaying(), "");
+}
+
+TEST_F(DayNightStage, MasoandroWithACapitalAndACommaSwitchesToDayOnceAtNight) {
+    auto& script = Build<DayAndNightManager>({"Kintana", "kintana", "Masoandro,"});
+    // "Kintana" lower-cases to "kintana": the capitalised entry is never what matches.
+    script.OnMouseDown(Object("Text_Kintana"));
+    EXPECT_FALSE(script.IsDay());
+    EXPECT_EQ(SkyAnimationPlaying(), DayNightScript::kDayToNightAnimation);
+    driver.RunFor(kPastFade);
+    ExpectNight("after the night word");
+
+    script.OnMouseDown(Object("Text_Masoandro,"));
+    EXPECT_TRUE(script.IsDay());
+    EXPECT_EQ(SkyAnimationPlaying(), DayNightScript::kNightToDayAnimation);
+    driver.RunFor(kPastFade);
+    ExpectDay("after Masoandro,");
+    EXPECT_EQ(SkyAnimationPlaying(), ""); // played once
+
+    script.OnMouseDown(Object("Text_Masoandro,"));
+    driver.RunFrames(1);
+    EXPECT_TRUE(script.IsDay());
+    EXPECT_EQ(SkyAnimationPlaying(), "");
+    ExpectDay("pressed again by day");
+    // The presses still reached the words.
+    EXPECT_EQ(TouchLabels(),
+              (std::vector<std::string>{"Text_Kintana", "Text_Masoandro,", "Text_Masoandro,"}));
+}
+
+TEST_F(DayNightStage, NightLinesIsIgnoredByDayAndByNight) {
+    auto& script = Build<DayAndNightManager>({"kintana"});
+    script.OnMouseDown(Object("night_lines"));
+    script.OnMouseDown(Object("Text_kintana"));
+    driver.RunFor(kPastFade);
+    analytics->recorder->events.clear();
+    script.OnMouseDown(Object("night_lines"));
+    driver.RunFrames(1);
+    EXPECT_TRUE(analytics->recorder->events.empty());
+    EXPECT_FALSE(script.IsDay());
+    ExpectNight("after night_lines at night");
+}
+
+TEST_F(DayNightStage, SunDoesNothingOnADayStartPageButGetsTheGraphicPress) {
+    auto& script = Build<DayAndNightManager>({"alina"});
+    script.OnMouseDown(Object("Text_alina"));
+    driver.RunFor(kPastFade);
+    analytics->recorder->events.clear();
+
+    script.OnMouseDown(Object("sun"));
+    driver.RunFrames(1);
+    EXPECT_FALSE(script.IsDay());
+    EXPECT_EQ(SkyAnimationPlaying(), "");
+    ExpectNight("after sun");
+    EXPECT_EQ(TouchLabels(), std::vector<std::string>{"Graphic_sun"});
+}
+
+struct CoronaCase {
+    bool nightStart;
+    bool pressByDay;
+    bool reported;
+};
+
+class DayNightCorona : public DayNightStage, public ::testing::WithParamInterface<CoronaCase> {};
+
+TEST_P(DayNightCorona, PressesOnTheCoronaAndTheLinesFollowTheScenery) {
+    const CoronaCase& c = GetParam();
+    GSManager* script = c.nightStart ? static_cast<GSManager*>(&Build<DayNightManagerNightStart>())
+                                     : static_cast<GSManager*>(&Build<DayAndNightManager>());
+    auto* dayNight = static_cast<DayNightScript*>(script);
+    // Words that both scripts know.
+    if (dayNight->IsDay() != c.pressByDay)
+        dayNight->Transition(
+            &driver.engine.activeScene()->CreateGameObject(c.pressByDay ? "Text_masoandro" : "Text_kintana"));
+    ASSERT_EQ(dayNight->IsDay(), c.pressByDay);
+    analytics->recorder->events.clear();
+    script->OnMouseDown(Object("day_sun_corona"));
+    script->OnMouseDown(Object("night_lines"));
+    std::vector<std::string> expected;
+    if (c.reported) expected.push_back("Graphic_day_sun_corona");
+    // Night lines: always ignored on a day-start page, ignored by day on a night-start one.
+    if (c.nightStart && !c.pressByDay) expected.push_back("Graphic_night_lines");
+    EXPECT_EQ(TouchLabels(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, DayNightCorona,
+                         ::testing::Values(CoronaCase{false, true, true}, CoronaCase{false, false, false},
+                                           CoronaCase{true, true, true}, CoronaCase{true, false, false}));
+
+TEST_F(DayNightStage, NarrationReachingTheStarWordStarsSwitchesANightStartPageToNight) {
+    auto& script = Build<DayNightManagerNightStart>({"The", "stars."});
+    script.OnMouseDown(Object("sun"));
+    driver.RunFor(kPastFade);
+    ExpectDay("after sun");
+
+    auto stamp = [](int start, int end, const char* star) {
+        auto timeStamp = std::make_shared<TimeStampClass>();
+        timeStamp->start = start;
+        timeStamp->end = end;
+        timeStamp->starWord = star;
+        return timeStamp;
+    };
+    stanzaManager->SetupWordTimings({stamp(100, 300, "No"), stamp(400, 800, "Yes")});
+    driver.RunFrames(1);
+    stanzaManager->RequestAutoPlay(stanza, stanza->quibTexts.front().get());
+    driver.RunFor(0.3f);
+    EXPECT_TRUE(script.IsDay()); // "The" is no star word
+    driver.RunFor(0.15f);
+    EXPECT_FALSE(script.IsDay());
+    EXPECT_EQ(SkyAnimationPlaying(), DayNightScript::kDayToNightAnimation);
+    // Colliders change at once; colours go over four seconds, side by side.
+    EXPECT_FALSE(Touchable("day_clouds"));
+    EXPECT_TRUE(Touchable("night_stars"));
+    driver.RunFor(2.0f);
+    EXPECT_GT(Colour("day_clouds").a, 0.0f);
+    EXPECT_LT(Colour("day_clouds").a, 1.0f);
+    EXPECT_GT(Colour("night_stars").a, 0.0f);
+    EXPECT_LT(Colour("night_stars").a, 1.0f);
+    EXPECT_GT(Colour("tree_transition").r, 0.3f);
+    EXPECT_LT(Colour("tree_transition").r, 1.0f);
+    driver.RunFor(2.1f);
+    ExpectNight("after the fades");
+}
+
+TEST_F(DayNightStage, MoonPressedByDaySwitchesANightStartPageToNightThenGetsTheGraphicPress) {
+    auto& script = Build<DayNightManagerNightStart>();
+    script.OnMouseDown(Object("moon")); // already night: nothing changes
+    EXPECT_EQ(SkyAnimationPlaying(), "");
+    script.OnMouseDown(Object("sun"));
+    driver.RunFor(kPastFade);
+    analytics->recorder->events.clear();
+
+    script.OnMouseDown(Object("moon"));
+    EXPECT_FALSE(script.IsDay());
+    EXPECT_EQ(SkyAnimationPlaying(), DayNightScript::kDayToNightAnimation);
+    EXPECT_EQ(TouchLabels(), std::vector<std::string>{"Graphic_moon"});
+    driver.RunFor(kPastFade);
+    ExpectNight("after moon");
+}
+
+struct NameCase {
+    const char* name;
+    bool switchesToDay;
+};
+
+class DayNightNames : public DayNightStage, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(DayNightNames, NamesAreNormalisedBeforeTheyAreLookedUp) {
+    auto& script = Build<DayNightManagerNightStart>();
+    script.Transition(&driver.engine.activeScene()->CreateGameObject(GetParam().name));
+    EXPECT_EQ(script.IsDay(), GetParam().switchesToDay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DayNightNames,
+                         ::testing::Values(NameCase{"Text_Sun!", true}, NameCase{"Text_DAY.", true},
+                                           NameCase{"Text_.;sun?:", true}, NameCase{"Text_ clouds ", true},
+                                           NameCase{"Text_Text_shines", true}, NameCase{"Text_sunny", false},
+                                           // Punctuation goes before white space: this comma stays.
+                                           NameCase{"Text_sun, ", false}, NameCase{"Text_sun ,", true},
+                                           NameCase{"Text_brilha.", false}, NameCase{"Text_night", false},
+                                           NameCase{"", false}));
+
+TEST_F(DayNightStage, WithoutASkyNoTransitionHappensAndPressesStillGoTheUsualWay) {
+    auto& script = Build<DayNightManagerNightStart>({}, false);
+    EXPECT_EQ(log.lines,
+              (std::vector<engine::LogLine>{{engine::LogLevel::Info, "Couldn't find Sky Object"}}));
+    script.OnMouseDown(Object("sun"));
+    EXPECT_FALSE(script.IsDay());
+    EXPECT_EQ(TouchLabels(), std::vector<std::string>{"Graphic_sun"});
+    script.Transition(nullptr);
+}
+
+TEST_F(DayNightStage, ASkyWithoutAnAnimatorSwitchesNothing) {
+    auto& sky = driver.engine.activeScene()->CreateGameObject("Sky");
+    sky.AddComponent<engine::SpriteRenderer>();
+    auto& script = Build<DayNightManagerNightStart>({}, false);
+    EXPECT_TRUE(log.lines.empty());
+    script.OnMouseDown(Object("sun"));
+    EXPECT_FALSE(script.IsDay());
+}
+
+} // namespace
