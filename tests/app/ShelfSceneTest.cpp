@@ -105,8 +105,8 @@ protected:
 } // namespace
 
 TEST_F(ShelfSceneTest, FreshDataFolderStartsInEnglishOnTheFirstLevel) {
-    EXPECT_EQ(bookNames, std::vector<std::string>{"decodable_level1_en"});
-    EXPECT_EQ(ShelfManager::SelectedBookFileName, "decodable_level1_en");
+    EXPECT_EQ(bookNames, std::vector<std::string>{"kiki_en"});
+    EXPECT_EQ(ShelfManager::SelectedBookFileName, "kiki_en");
     EXPECT_EQ(ui->currentlyActiveBookLevel(), 0);
     EXPECT_EQ(ActiveLevels(), std::vector<int>{0});
     EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[0]->LevelColor);
@@ -133,20 +133,20 @@ TEST_F(ShelfSceneTest, LevelThreeThenLevelOneLeavesOnlyTheFirstActiveWithItsColo
     EXPECT_EQ(ActiveLevels(), std::vector<int>{2});
     EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[2]->LevelColor);
     Tap("Level1");
-    EXPECT_EQ(bookNames, (std::vector<std::string>{"decodable_level1_en", "decodable_level3_en",
-                                                   "decodable_level1_en"}));
+    EXPECT_EQ(bookNames, (std::vector<std::string>{"kiki_en", "sky_en",
+                                                   "kiki_en"}));
     EXPECT_EQ(ActiveLevels(), std::vector<int>{0});
     EXPECT_EQ(ui->currentlyActiveBookLevel(), 0);
     EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[0]->LevelColor);
-    EXPECT_EQ(ShelfManager::SelectedBookFileName, "decodable_level1_en");
+    EXPECT_EQ(ShelfManager::SelectedBookFileName, "kiki_en");
 }
 
 TEST_F(ShelfSceneTest, SwahiliIsStoredShownAndKeptForTheNextRun) {
     Tap("LanguageToggle");
     EXPECT_EQ(StoredLanguage(), 1);
     EXPECT_EQ(log.Count("Reader language changed to: Swahili"), 1);
-    EXPECT_EQ(bookNames.back(), "decodable_level1_sw");
-    EXPECT_EQ(ShelfManager::SelectedBookFileName, "decodable_level1_sw");
+    EXPECT_EQ(bookNames.back(), "kiki_sw");
+    EXPECT_EQ(ShelfManager::SelectedBookFileName, "kiki_sw");
     EXPECT_EQ(ui->m_bookSelectionImage->sprite, ui->m_bookSelectionSpriteSwahili);
     EXPECT_EQ(Toggle().currentLanguage(), ReaderLanguage::Swahili);
     EXPECT_EQ(Toggle().m_toggleAnimator->currentState(), "Swahili");
@@ -161,7 +161,7 @@ TEST_F(ShelfSceneTest, SwahiliIsStoredShownAndKeptForTheNextRun) {
 
     driver->RunFor(1.0f);
     Start();
-    EXPECT_EQ(bookNames, std::vector<std::string>{"decodable_level1_sw"});
+    EXPECT_EQ(bookNames, std::vector<std::string>{"kiki_sw"});
     EXPECT_EQ(ui->currentlyActiveBookLevel(), 0);
     EXPECT_EQ(ui->m_bookSelectionImage->sprite, ui->m_bookSelectionSpriteSwahili);
     EXPECT_EQ(Toggle().currentLanguage(), ReaderLanguage::Swahili);
@@ -172,7 +172,7 @@ TEST_F(ShelfSceneTest, SwahiliIsStoredShownAndKeptForTheNextRun) {
     // Back to English the same way.
     Tap("LanguageToggle");
     EXPECT_EQ(StoredLanguage(), 0);
-    EXPECT_EQ(bookNames.back(), "decodable_level1_en");
+    EXPECT_EQ(bookNames.back(), "kiki_en");
     EXPECT_EQ(log.Count("Reader language changed to: English"), 1);
 }
 
@@ -203,7 +203,7 @@ TEST_F(ShelfSceneTest, TwoQuickLoadPressesLaunchOnce) {
     for (const auto& line : log.lines)
         loadingLines += line.text.rfind("Loading Book: ", 0) == 0;
     EXPECT_EQ(loadingLines, 1);
-    EXPECT_EQ(log.Count("Loading Book: decodable_level1_en"), 1);
+    EXPECT_EQ(log.Count("Loading Book: kiki_en"), 1);
     ASSERT_EQ(analytics.Names(), std::vector<std::string>{"IN_APP_SECTION"});
     const auto& event = analytics.events[0];
     EXPECT_EQ(event.Find("APP_ID")->value, AnalyticsParameter::Value(std::int64_t{0}));
