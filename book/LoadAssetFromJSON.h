@@ -21,7 +21,6 @@ class Transform;
 
 class GQuibGraphic;
 class GQuibText;
-class GQuibGraphic;
 class GStanzaManager;
 class StanzaObject;
 

@@ -101,7 +101,7 @@ void LoadAssetFromJSON::LoadTriggers() {
             }
         }
 
-        if (!InRange(quibGraphicObjects, trigger->sceneObjectId)) {
+        if (!ValidateQuibGraphicObject(trigger->sceneObjectId)) {
             engine::Log::Error("Unable to validate quib graphic object ({0})", trigger->sceneObjectId);
             continue;
         }
@@ -221,12 +221,12 @@ void LoadAssetFromJSON::UpdateInvokers(PerformanceParams& i_rcParams, PromptType
     for (const auto& invoker : *i_InvokerData) {
         if (!invoker) continue;
         if (invoker->invokerType == TriggerInvokerType::Actor) {
-            if (!InRange(quibGraphicObjects, invoker->invokerID)) continue;
+            if (!ValidateQuibGraphicObject(invoker->invokerID)) continue;
             engine::GameObject* other = At(quibGraphicObjects, invoker->invokerID);
             GQuibGraphic* otherGraphic = other ? other->GetComponent<GQuibGraphic>() : nullptr;
             if (otherGraphic && i_rcQuibGraphic) otherGraphic->AddPairedObject(&i_rcQuibGraphic->gameObject());
         } else if (invoker->invokerType == TriggerInvokerType::Text) {
-            if (!InRange(quibTextObjects, invoker->invokerID)) continue;
+            if (!ValidateQuibTextObject(invoker->invokerID)) continue;
             engine::GameObject* word = At(quibTextObjects, invoker->invokerID);
             GQuibText* quibText = word ? word->GetComponent<GQuibText>() : nullptr;
             if (!quibText) continue;
