@@ -92,8 +92,11 @@ void ScriptPlayer::Advance(engine::Input& input) {
             std::filesystem::path file = m_screenshotDir / command.name;
             std::error_code ec;
             if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-            if (!engine::SavePng(engine::RenderToImage(*m_engine), file.string()))
-                Fail(command, "cannot write " + file.string());
+            // A window hands over the frame it shows; headless, the scene is drawn into an image.
+            auto save = [this, command, file](const engine::Texture& image) {
+                if (!engine::SavePng(image, file.string())) Fail(command, "cannot write " + file.string());
+            };
+            if (!m_inner.CaptureNextFrame(save)) save(engine::RenderToImage(*m_engine));
             continue;
         }
         case Kind::Quit: m_quit = true; return;

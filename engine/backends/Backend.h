@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <glm/vec2.hpp>
 
 namespace engine {
 
 class Engine;
 class Input;
+class Texture;
 
 // What the frame loop needs from the platform: a screen, input, a clock and somewhere to show
 // the frame. The SDL backend opens a window; the headless one runs deterministically for tests.
@@ -21,6 +23,9 @@ public:
     virtual void Present(Engine& /*engine*/) {}
     // The user asked to close the program (window closed).
     virtual bool quitRequested() const { return false; }
+    // Hands the next presented frame, as shown, to `done`. False when this backend shows nothing
+    // of its own (draw the scene into an image instead).
+    virtual bool CaptureNextFrame(std::function<void(const Texture&)> /*done*/) { return false; }
 };
 
 } // namespace engine

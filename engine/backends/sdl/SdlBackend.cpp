@@ -3,6 +3,7 @@
 #include "engine/backends/sdl/SdlRenderTarget.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/Texture.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -146,7 +147,19 @@ void SdlBackend::Present(Engine& engine) {
     SDL_Rect page{m_viewport.offset.x, m_viewport.offset.y, m_viewport.size.x, m_viewport.size.y};
     SDL_RenderSetViewport(m_sdlRenderer, &page);
     m_target->Submit(renderer.Collect(engine));
+    if (m_capture) {
+        // Read back before presenting: afterwards the back buffer's content is undefined.
+        Texture frame("frame", page.w, page.h, {});
+        if (SDL_RenderReadPixels(m_sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), page.w * 4) == 0)
+            m_capture(frame);
+        m_capture = nullptr;
+    }
     SDL_RenderPresent(m_sdlRenderer);
+}
+
+bool SdlBackend::CaptureNextFrame(std::function<void(const Texture&)> done) {
+    m_capture = std::move(done);
+    return true;
 }
 
 } // namespace engine

@@ -38,6 +38,7 @@ public:
     float BeginFrame(Input& input) override;
     void Present(Engine& engine) override;
     bool quitRequested() const override { return m_quit; }
+    bool CaptureNextFrame(std::function<void(const Texture&)> done) override;
 
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const { return m_fullscreen; }
@@ -64,6 +65,7 @@ private:
     bool m_quit = false;
     std::optional<long long> m_primaryFinger;
     std::uint64_t m_lastCounter = 0;
+    std::function<void(const Texture&)> m_capture;
 };
 
 } // namespace engine

@@ -1,0 +1,172 @@
+// The program as its users run it: the demo bundle, a script, the events file and screenshots.
+#include "app/CommandLine.h"
+#include "app/ReaderApp.h"
+#include "book/LoadAssetFromJSON.h"
+#include "engine/assets/ImageCodec.h"
+#include "engine/backends/headless/HeadlessDriver.h"
+#include "engine/log/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "shelf/ShelfManager.h"
+#include "support/TestBundle.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+const std::filesystem::path kAssets = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "StreamingAssets";
+const std::filesystem::path kResources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
+
+struct Event {
+    std::string name;
+    std::string label;
+    long long section = -1;
+};
+
+std::vector<Event> ReadEvents(const std::filesystem::path& file) {
+    std::vector<Event> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        auto json = nlohmann::json::parse(line);
+        Event event{json.at("event").get<std::string>()};
+        for (const auto& p : json.at("params")) {
+            if (p.at("name") == "LABEL") event.label = p.at("value").get<std::string>();
+            if (p.at("name") == "SECTION_ID") event.section = p.at("value").get<long long>();
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
+std::shared_ptr<engine::Texture> ReadPng(const std::filesystem::path& file) {
+    auto bytes = engine::ReadWholeFile(file);
+    if (!bytes) return nullptr;
+    return engine::ImageCodec::Decode(file.string(), std::vector<std::uint8_t>(bytes->begin(), bytes->end()), false);
+}
+
+// Pixels of the first word's box ("Kiki", bottom centre-left of the page) that are highlight yellow.
+int YellowPixelsInFirstWord(const engine::Texture& image) {
+    int yellow = 0;
+    for (int y = 640; y < 740; ++y)
+        for (int x = 320; x < 470; ++x) {
+            glm::vec4 c = image.Pixel(x, y);
+            // Black text on green grass has neither; on its way to yellow the text has both.
+            if (c.r > 0.55f && c.g > 0.5f && c.b < 0.2f) ++yellow;
+        }
+    return yellow;
+}
+
+struct DemoRunTest : ::testing::Test {
+    DemoRunTest() { ShelfManager::AutoNarrate = true; }
+    ~DemoRunTest() override {
+        ShelfManager::AutoNarrate = true;
+        ShelfManager::SelectedBookFileName.reset();
+    }
+    CommandLine Line(const std::string& script) {
+        std::ofstream(folder / "script.txt") << script;
+        CommandLine line;
+        line.headless = true;
+        line.assets = kAssets;
+        line.resources = kResources;
+        line.data = folder / "data";
+        line.script = folder / "script.txt";
+        line.eventsFile = folder / "events.jsonl";
+        line.screenshotDir = folder.path();
+        line.quitAfter = 60;
+        return line;
+    }
+    testsupport::TempFolder folder;
+};
+
+} // namespace
+
+TEST_F(DemoRunTest, TapsOnAWordAnActorAndTheArrowAreReportedInOrderAndTheWordLightsUp) {
+    CommandLine line = Line("wait 0.5\n"
+                            "screenshot before.png\n"
+                            "tap Text_Kiki\n"
+                            "wait 0.6\n"
+                            "screenshot highlight.png\n"
+                            "wait 2\n"
+                            "tap cat\n"
+                            "wait 1\n"
+                            "tap Button_Page_Right_Arrow\n"
+                            "wait 0.5\n"
+                            "quit\n");
+    line.book = "Kiki_EN"; // the loader looks the name up in lower case
+    line.narration = false;
+    ASSERT_EQ(RunReader(line), 0);
+
+    auto events = ReadEvents(folder / "events.jsonl");
+    std::vector<std::string> touches;
+    for (const auto& e : events)
+        if (e.name == "IN_APP_TOUCH") touches.push_back(e.label);
+    // The arrow is a button on the canvas; the touch ray under it also meets the sky actor, which
+    // reports its touch in the press frame, before the button's click on release.
+    EXPECT_EQ(touches, (std::vector<std::string>{"Button_Page_Right_Arrow", "Text_Kiki", "Graphic_cat",
+                                                 "Graphic_sky", "Button_Page_Right_Arrow"}));
+    ASSERT_GE(events.size(), 2u);
+    // The first page build reports a turn and closes a section; the tapped arrow closes page 0.
+    EXPECT_EQ(events.back().name, "IN_APP_SECTION");
+    EXPECT_EQ(events.back().section, 0);
+    EXPECT_EQ(events[events.size() - 2].label, "Button_Page_Right_Arrow");
+    EXPECT_EQ(events[events.size() - 2].section, 0);
+
+    auto before = ReadPng(folder / "before.png");
+    auto highlight = ReadPng(folder / "highlight.png");
+    ASSERT_TRUE(before && highlight);
+    EXPECT_EQ(YellowPixelsInFirstWord(*before), 0);
+    EXPECT_GT(YellowPixelsInFirstWord(*highlight), 100);
+}
+
+TEST_F(DemoRunTest, EveryPageOfEveryDemoBookBuildsWithoutAWarning) {
+    const std::vector<std::pair<std::string, int>> books = {
+        {"kiki_en", 0}, {"kiki_sw", 0}, {"bird_en", 0}, {"bird_sw", 0}, {"sky_en", 0}};
+    engine::HeadlessDriver driver(engine::Paths{kAssets, folder / "data", kResources});
+    RegisterReaderScenes(driver.engine);
+    for (const auto& [book, unused] : books) {
+        engine::LogCapture log;
+        ShelfManager::SelectedBookFileName = book;
+        driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
+        driver.RunFrames(2);
+        auto* loader = driver.engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();
+        ASSERT_NE(loader, nullptr);
+        ASSERT_TRUE(LoadAssetFromJSON::storyBookJson) << book;
+        const int pages = static_cast<int>(LoadAssetFromJSON::storyBookJson->pages->size());
+        EXPECT_GE(pages, 3) << book;
+        for (int page = 1; page < pages; ++page) {
+            loader->LoadPage(page, nullptr);
+            driver.RunFrames(2);
+            EXPECT_EQ(LoadAssetFromJSON::pageNumber, page);
+            EXPECT_FALSE(loader->quibTextObjects.empty()) << book << " page " << page;
+        }
+        EXPECT_TRUE(log.Of(engine::LogLevel::Warning).empty()) << book << ": " << log.Of(engine::LogLevel::Warning)[0];
+        EXPECT_TRUE(log.Of(engine::LogLevel::Error).empty()) << book << ": " << log.Of(engine::LogLevel::Error)[0];
+    }
+}
+
+TEST_F(DemoRunTest, ABadScriptLineStopsTheRunWithItsLineNumber) {
+    CommandLine line = Line("wait 1\ntap\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunReader(line), 2);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("line 2: tap needs X Y or an object name"), std::string::npos) << err;
+}
+
+TEST_F(DemoRunTest, AWindowUnderAVirtualDisplayShowsThePage) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs the tests under xvfb-run)";
+    CommandLine line = Line("frames 10\nscreenshot window.png\nframes 2\nquit\n");
+    line.headless = false;
+    line.book = "kiki_en";
+    ASSERT_EQ(RunReader(line), 0);
+    auto shot = ReadPng(folder / "window.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 1280);
+    EXPECT_EQ(shot->height, 800);
+    // Not blank: the sky at the top and the grass at the bottom differ.
+    glm::vec4 sky = shot->Pixel(640, 40), grass = shot->Pixel(640, 600);
+    EXPECT_GT(sky.b, 0.7f);
+    EXPECT_GT(grass.g, grass.b + 0.2f);
+}
