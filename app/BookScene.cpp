@@ -2,11 +2,6 @@
 
 #include "analytics/DataCollection.h"
 #include "book/LoadAssetFromJSON.h"
-#include "runtime/GGameManager.h"
-#include "runtime/GGameManagerInitializer.h"
-#include "runtime/GStanzaManager.h"
-#include "runtime/RuntimeComponentTypes.h"
-
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
@@ -19,10 +14,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-
-#include <glm/vec2.hpp>
+#include "runtime/GGameManager.h"
+#include "runtime/GGameManagerInitializer.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/RuntimeComponentTypes.h"
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 
@@ -33,8 +31,8 @@ constexpr const char* kBookSceneName = "Books/Decodable/Global/BasicScene";
 std::shared_ptr<engine::Sprite> ControlSprite(engine::Scene& scene, const std::string& path) {
     auto sprite = scene.engine().resources().Load<engine::Sprite>(path);
     if (!sprite)
-        engine::Log::Warning("The book scene's picture \"{0}\" is not among the built-in resources in {1}", path,
-                             scene.engine().resources().folder().string());
+        engine::Log::Warning("The book scene's picture \"{0}\" is not among the built-in resources in {1}",
+                             path, scene.engine().resources().folder().string());
     return sprite;
 }
 
@@ -99,10 +97,11 @@ void BuildBookScene(engine::Scene& scene) {
                                 if (loaderRef) loaderRef->LoadPreviousPage();
                             });
     left.gameObject().SetTag("left_arrow");
-    auto& right = AddControl(canvasObject, "Button_Page_Right_Arrow", ControlSprite(scene, "book/arrow_right"),
-                             {1.0f, 0.5f}, {-75, 0}, arrowSize, [loaderRef] {
-                                 if (loaderRef) loaderRef->LoadNextPage();
-                             });
+    auto& right =
+        AddControl(canvasObject, "Button_Page_Right_Arrow", ControlSprite(scene, "book/arrow_right"),
+                   {1.0f, 0.5f}, {-75, 0}, arrowSize, [loaderRef] {
+                       if (loaderRef) loaderRef->LoadNextPage();
+                   });
     right.gameObject().SetTag("right_arrow");
     loader.PageTurnArrowLeft = &left.gameObject();
     loader.PageTurnArrowRight = &right.gameObject();
@@ -111,8 +110,8 @@ void BuildBookScene(engine::Scene& scene) {
                             {65, -65}, controlSize, [gameManagerRef] {
                                 if (gameManagerRef) gameManagerRef->MenuClick();
                             });
-    auto& narrate = AddControl(canvasObject, "Button_Narrate", ControlSprite(scene, "book/narrate"), {1.0f, 1.0f},
-                               {-65, -65}, controlSize, [gameManagerRef] {
+    auto& narrate = AddControl(canvasObject, "Button_Narrate", ControlSprite(scene, "book/narrate"),
+                               {1.0f, 1.0f}, {-65, -65}, controlSize, [gameManagerRef] {
                                    if (gameManagerRef) gameManagerRef->AutoNarrate();
                                });
     gameManager.home = &home;

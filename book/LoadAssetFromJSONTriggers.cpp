@@ -1,7 +1,9 @@
-#include "book/LoadAssetFromJSON.h"
-
 #include "book/BookJsonMapper.h"
+#include "book/LoadAssetFromJSON.h"
 #include "book/PageClass.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/render/SpriteAnimator.h"
 #include "performance/HighlightActorPerformance.h"
 #include "performance/HighlightParams.h"
 #include "performance/HighlightTextPerformance.h"
@@ -18,10 +20,6 @@
 #include "performance/SpriteAnimationPerformance.h"
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
-
-#include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
-#include "engine/render/SpriteAnimator.h"
 
 #include <string>
 
@@ -45,7 +43,9 @@ namespace {
 
 using ObjectList = std::vector<engine::Ref<engine::GameObject>>;
 
-bool InRange(const ObjectList& list, int index) { return index >= 0 && static_cast<std::size_t>(index) < list.size(); }
+bool InRange(const ObjectList& list, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < list.size();
+}
 
 // The object at `index`, or null when the index is out of range or the object is gone.
 engine::GameObject* At(const ObjectList& list, int index) {
@@ -89,14 +89,16 @@ void LoadAssetFromJSON::LoadTriggers() {
                     if (engine::GameObject* word = At(quibTextObjects, invoker->invokerID))
                         invokingObjects.emplace_back(word);
                     else
-                        engine::Log::Warning("Unable to find text object ({0}) on page ({1}) from trigger ({2})",
-                                             invoker->invokerID, pageNumber, t);
+                        engine::Log::Warning(
+                            "Unable to find text object ({0}) on page ({1}) from trigger ({2})",
+                            invoker->invokerID, pageNumber, t);
                 } else {
                     if (engine::GameObject* actor = At(quibGraphicObjects, invoker->invokerID))
                         invokingObjects.emplace_back(actor);
                     else
-                        engine::Log::Warning("Unable to find graphic object ({0}) on page ({1}) from trigger ({2})",
-                                             invoker->invokerID, pageNumber, t);
+                        engine::Log::Warning(
+                            "Unable to find graphic object ({0}) on page ({1}) from trigger ({2})",
+                            invoker->invokerID, pageNumber, t);
                 }
             }
         }
@@ -156,8 +158,8 @@ void LoadAssetFromJSON::LoadTriggers() {
                 auto performance = PerformanceSystem::GetTweenPerformance<HighlightActorPerformance>();
                 performance->Init(params.get());
                 if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
-                    engine::Log::Warning("Failed to add Highlight to ({0}) with prompt type ({1})", actor->name(),
-                                         promptName);
+                    engine::Log::Warning("Failed to add Highlight to ({0}) with prompt type ({1})",
+                                         actor->name(), promptName);
                 break;
             }
             case TriggerType::Move: {
@@ -207,15 +209,16 @@ void LoadAssetFromJSON::LoadTriggers() {
     }
 }
 
-void LoadAssetFromJSON::UpdateInvokers(PerformanceParams& i_rcParams, PromptType i_ePrompt,
-                                       const std::optional<std::vector<std::shared_ptr<PerformanceInvoker>>>& i_InvokerData,
-                                       const std::vector<engine::Ref<engine::GameObject>>& i_InvokingObjects,
-                                       GQuibGraphic* i_rcQuibGraphic) {
+void LoadAssetFromJSON::UpdateInvokers(
+    PerformanceParams& i_rcParams, PromptType i_ePrompt,
+    const std::optional<std::vector<std::shared_ptr<PerformanceInvoker>>>& i_InvokerData,
+    const std::vector<engine::Ref<engine::GameObject>>& i_InvokingObjects, GQuibGraphic* i_rcQuibGraphic) {
     if (i_ePrompt == PromptType::Click) {
         if (i_rcQuibGraphic) i_rcParams.InvokerList.emplace_back(&i_rcQuibGraphic->gameObject());
         return;
     }
-    for (const auto& invoking : i_InvokingObjects) i_rcParams.InvokerList.push_back(invoking);
+    for (const auto& invoking : i_InvokingObjects)
+        i_rcParams.InvokerList.push_back(invoking);
     if (i_ePrompt != PromptType::PairedClick || !i_InvokerData) return;
 
     for (const auto& invoker : *i_InvokerData) {
@@ -224,7 +227,8 @@ void LoadAssetFromJSON::UpdateInvokers(PerformanceParams& i_rcParams, PromptType
             if (!ValidateQuibGraphicObject(invoker->invokerID)) continue;
             engine::GameObject* other = At(quibGraphicObjects, invoker->invokerID);
             GQuibGraphic* otherGraphic = other ? other->GetComponent<GQuibGraphic>() : nullptr;
-            if (otherGraphic && i_rcQuibGraphic) otherGraphic->AddPairedObject(&i_rcQuibGraphic->gameObject());
+            if (otherGraphic && i_rcQuibGraphic)
+                otherGraphic->AddPairedObject(&i_rcQuibGraphic->gameObject());
         } else if (invoker->invokerType == TriggerInvokerType::Text) {
             if (!ValidateQuibTextObject(invoker->invokerID)) continue;
             engine::GameObject* word = At(quibTextObjects, invoker->invokerID);

@@ -2,17 +2,16 @@
 
 #include "analytics/AnalyticsHelper.h"
 #include "analytics/DateTime.h"
-#include "runtime/GQuibText.h"
-#include "runtime/GSManager.h"
-#include "runtime/GStanzaManager.h"
-#include "runtime/StanzaObject.h"
-#include "shelf/ShelfManager.h"
-
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "runtime/GQuibText.h"
+#include "runtime/GSManager.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/StanzaObject.h"
+#include "shelf/ShelfManager.h"
 
 #include <algorithm>
 
@@ -49,26 +48,26 @@ void GGameManager::Update() {
     } else if (input.pointerUp()) {
         if (!sceneManager) return;
         const auto picked = PickGameObjects(input.pointerPosition());
-        // Keep the manager alive across the release: a page script may turn the page on it.
-        engine::Ref<GSManager> receiver = sceneManager;
-        if (!picked.empty()) receiver->OnMouseUp(picked.front());
-        if (receiver) receiver->ResetInputStates(MouseEvents::MouseUp);
+        if (!picked.empty()) sceneManager->OnMouseUp(picked.front());
+        // Read again: a release that turned the page has linked the new page's manager.
+        if (sceneManager) sceneManager->ResetInputStates(MouseEvents::MouseUp);
     }
 }
 
 void GGameManager::OnEnable() {
     if (!m_subscribed) {
         engine::Ref<GGameManager> self(this);
-        m_sceneLoadedToken = engine().sceneLoaded.Subscribe([self](engine::Scene& scene, engine::LoadSceneMode mode) {
-            if (self) self->OnSceneLoaded(scene, mode);
-        });
+        m_sceneLoadedToken =
+            engine().sceneLoaded.Subscribe([self](engine::Scene& scene, engine::LoadSceneMode mode) {
+                if (self) self->OnSceneLoaded(scene, mode);
+            });
         m_subscribed = true;
     }
     if (!instance) {
         instance = engine::Ref<GGameManager>(this);
     } else if (instance.get() != this) {
-        engine::Log::Warning(
-            "GAME MANAGER: WARNING - THERE IS ALREADY AN INSTANCE OF GAME MANAGER RUNNING - DESTROYING THIS ONE.");
+        engine::Log::Warning("GAME MANAGER: WARNING - THERE IS ALREADY AN INSTANCE OF GAME MANAGER RUNNING - "
+                             "DESTROYING THIS ONE.");
         engine::Destroy(&gameObject());
     }
 }
@@ -86,7 +85,8 @@ std::vector<engine::GameObject*> GGameManager::PickGameObjects(glm::vec3 screenP
     glm::vec3 viewport = camera->ScreenToViewportPoint(screenPos);
     viewport.z = 0.0f;
     const engine::Ray ray = camera->ViewportPointToRay(viewport);
-    const auto hits = engine().physics().RaycastAll({ray.origin.x, ray.origin.y}, {ray.direction.x, ray.direction.y});
+    const auto hits =
+        engine().physics().RaycastAll({ray.origin.x, ray.origin.y}, {ray.direction.x, ray.direction.y});
     picked.reserve(hits.size());
     for (const auto& hit : hits)
         if (hit.collider) picked.push_back(&hit.collider->gameObject());
@@ -105,7 +105,9 @@ std::int32_t GGameManager::CompareZPosition(engine::GameObject* a, engine::GameO
     return 0;
 }
 
-void GGameManager::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode) { LoadSceneManager(); }
+void GGameManager::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode) {
+    LoadSceneManager();
+}
 
 void GGameManager::LoadSceneManager() {
     if (sceneManager) sceneManager->Start();

@@ -4,10 +4,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
-#include <cstdint>
 #include <memory>
 #include <vector>
 

@@ -1,15 +1,13 @@
 #include "runtime/GSManager.h"
 
+#include "book/GameObjectClass.h"
+#include "book/LoadAssetFromJSON.h"
+#include "engine/core/GameObject.h"
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/StanzaObject.h"
 #include "shelf/ShelfManager.h"
-
-#include "book/GameObjectClass.h"
-#include "book/LoadAssetFromJSON.h"
-
-#include "engine/core/GameObject.h"
 
 void GSManager::Start() {
     if (stanzaManager && PageHasTimestamps()) stanzaManager->LoadStanzaJSON();
@@ -60,9 +58,13 @@ void GSManager::OnMouseUp(engine::GameObject* go) {
 
 void GSManager::OnMouseUp(GQuibGraphic*) {}
 
-engine::Coroutine GSManager::StartHintManager() { co_return; }
+engine::Coroutine GSManager::StartHintManager() {
+    co_return;
+}
 
-engine::Coroutine GSManager::PlayHintAnimation() { co_return; }
+engine::Coroutine GSManager::PlayHintAnimation() {
+    co_return;
+}
 
 void GSManager::ResetInputStates(GGameManager::MouseEvents mouseEvent) {
     if (stanzaManager) stanzaManager->ResetInputStates(mouseEvent);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "runtime/GGameManager.h"
-
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
+#include "runtime/GGameManager.h"
 
 #include <vector>
 

@@ -20,7 +20,9 @@ void SceneScriptRegistry::Register(std::string typeName, Factory factory) {
     Factories()[std::move(typeName)] = std::move(factory);
 }
 
-bool SceneScriptRegistry::Has(std::string_view typeName) { return Factories().contains(typeName); }
+bool SceneScriptRegistry::Has(std::string_view typeName) {
+    return Factories().contains(typeName);
+}
 
 std::unique_ptr<GSManager> SceneScriptRegistry::Create(std::string_view typeName) {
     const auto found = Factories().find(typeName);
@@ -30,6 +32,7 @@ std::unique_ptr<GSManager> SceneScriptRegistry::Create(std::string_view typeName
 
 std::vector<std::string> SceneScriptRegistry::Names() {
     std::vector<std::string> names;
-    for (const auto& entry : Factories()) names.push_back(entry.first);
+    for (const auto& entry : Factories())
+        names.push_back(entry.first);
     return names;
 }

@@ -17,8 +17,7 @@ public:
     using Factory = std::function<std::unique_ptr<GSManager>()>;
 
     static void Register(std::string typeName, Factory factory);
-    template <typename T>
-    static void Register(std::string typeName) {
+    template <typename T> static void Register(std::string typeName) {
         static_assert(std::is_base_of_v<GSManager, T>, "a page script must derive from GSManager");
         Register(std::move(typeName), [] { return std::unique_ptr<GSManager>(std::make_unique<T>()); });
     }

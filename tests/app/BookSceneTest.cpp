@@ -1,9 +1,15 @@
 #include "app/BookScene.h"
 
-#include "support/RecordingAnalyticsService.h"
-#include "support/TestBundle.h"
-
 #include "book/LoadAssetFromJSON.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/backends/headless/HeadlessDriver.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FixedFontMetric.h"
+#include "engine/ui/Text.h"
 #include "performance/Performance.h"
 #include "performance/PerformanceComponent.h"
 #include "performance/PerformanceSystem.h"
@@ -16,21 +22,12 @@
 #include "runtime/SceneScriptRegistry.h"
 #include "runtime/StanzaObject.h"
 #include "shelf/ShelfManager.h"
-
-#include "engine/audio/AudioSource.h"
-#include "engine/backends/headless/HeadlessDriver.h"
-#include "engine/camera/Camera.h"
-#include "engine/core/Engine.h"
-#include "engine/log/Log.h"
-#include "engine/physics/Collider2D.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/FixedFontMetric.h"
-#include "engine/ui/Text.h"
+#include "support/RecordingAnalyticsService.h"
+#include "support/TestBundle.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -48,7 +45,9 @@ class ReleaseWatcher : public GSManager {
 public:
     ReleaseWatcher() { inputAllowedDuringAutoplay = false; }
     using GSManager::OnMouseUp;
-    void OnMouseUp(GQuibGraphic* quibGraphic) override { released.push_back(quibGraphic->gameObject().name()); }
+    void OnMouseUp(GQuibGraphic* quibGraphic) override {
+        released.push_back(quibGraphic->gameObject().name());
+    }
     std::vector<std::string> released;
 };
 
@@ -64,7 +63,8 @@ public:
 };
 
 json Actor(const std::string& label, float x, float y, json extra = json::object()) {
-    json actor = {{"imageName", "box"}, {"label", label}, {"posX", x}, {"posY", y}, {"scaleX", 1}, {"scaleY", 1}};
+    json actor = {{"imageName", "box"}, {"label", label}, {"posX", x},
+                  {"posY", y},          {"scaleX", 1},    {"scaleY", 1}};
     actor.update(extra);
     return actor;
 }
@@ -87,9 +87,13 @@ json TextInvoker(int word, bool symmetric = false) {
     return {{"invokerType", 0}, {"invokerID", word}, {"symmetricallyPaired", symmetric}};
 }
 
-json ActorInvoker(int actor) { return {{"invokerType", 1}, {"invokerID", actor}}; }
+json ActorInvoker(int actor) {
+    return {{"invokerType", 1}, {"invokerID", actor}};
+}
 
-json Vec(float x, float y, float z) { return {{"x", x}, {"y", y}, {"z", z}}; }
+json Vec(float x, float y, float z) {
+    return {{"x", x}, {"y", y}, {"z", z}};
+}
 
 // A page of two actors and the words "the cat sat", narrated from 0.5 s.
 json StoryPage(json triggers = json::array(), json actors = json::array()) {
@@ -98,7 +102,8 @@ json StoryPage(json triggers = json::array(), json actors = json::array()) {
             {"gameObjects", std::move(actors)},
             {"texts", json::array({{{"text", "the cat sat"}}})},
             {"audioFile", "narration"},
-            {"timestamps", json::array({Stamp(500, 1000, "w0"), Stamp(1000, 1500, "w1"), Stamp(2000, 2500, "w2")})},
+            {"timestamps",
+             json::array({Stamp(500, 1000, "w0"), Stamp(1000, 1500, "w1"), Stamp(2000, 2500, "w2")})},
             {"triggers", std::move(triggers)}};
 }
 
@@ -144,7 +149,9 @@ protected:
         LoadAssetFromJSON::pageNumber = 0;
     }
 
-    engine::GameObject* ActorAt(std::size_t index) const { return loader->quibGraphicObjects.at(index).get(); }
+    engine::GameObject* ActorAt(std::size_t index) const {
+        return loader->quibGraphicObjects.at(index).get();
+    }
     engine::GameObject* WordAt(std::size_t index) const { return loader->quibTextObjects.at(index).get(); }
 
     // The screen pixel over the middle of the object's touch area.
@@ -154,7 +161,8 @@ protected:
         glm::vec2 sum{0, 0};
         const auto shapes = collider->WorldShapes();
         EXPECT_FALSE(shapes.empty()) << object->name();
-        for (glm::vec2 p : shapes.at(0)) sum += p;
+        for (glm::vec2 p : shapes.at(0))
+            sum += p;
         const glm::vec2 centre = sum / static_cast<float>(shapes.at(0).size());
         const glm::vec3 screen = driver->engine.mainCamera()->WorldToScreenPoint({centre, 0});
         return {screen.x, screen.y};
@@ -166,7 +174,8 @@ protected:
         std::vector<std::string> labels;
         for (const auto& event : (*analytics)->events)
             if (event.name == "IN_APP_TOUCH")
-                if (const auto* label = event.Find("LABEL")) labels.push_back(std::get<std::string>(label->value));
+                if (const auto* label = event.Find("LABEL"))
+                    labels.push_back(std::get<std::string>(label->value));
         return labels;
     }
     void ClearEvents() { (*analytics)->events.clear(); }
@@ -292,7 +301,8 @@ TEST_F(BookSceneTest, WithTheDefaultsAWordPressCancelsNarrationAndAGraphicPressD
 }
 
 TEST_F(BookSceneTest, DraggingAGraphicAtZFiveLeavesItAtZZero) {
-    Open(json::array({StoryPage(json::array(), json::array({Actor("cat", 3, -2, {{"draggable", true}, {"posZ", 5}})}))}));
+    Open(json::array(
+        {StoryPage(json::array(), json::array({Actor("cat", 3, -2, {{"draggable", true}, {"posZ", 5}})}))}));
     engine::GameObject* cat = ActorAt(0);
     const glm::vec2 start = ScreenOf(cat);
     driver->Press(start);
@@ -343,7 +353,8 @@ TEST_F(BookSceneTest, ScaleOnAPairedWordScalesTheActorFromItsBuildScaleOnly) {
 
 TEST_F(BookSceneTest, ASymmetricPairMakesTheActorSpeakAndLightUpTheWord) {
     const json scale = {{"EndValues", Vec(2, 2, 1)}, {"duration", 0.5}};
-    Open(json::array({StoryPage(json::array({Trigger(11, 0, {1}, json::array({TextInvoker(2, true)}), scale)}))}));
+    Open(json::array(
+        {StoryPage(json::array({Trigger(11, 0, {1}, json::array({TextInvoker(2, true)}), scale)}))}));
     engine::GameObject* word = WordAt(2);
     const glm::vec3 wordScale = word->transform().localScale();
     Tap(ActorAt(0));
@@ -398,17 +409,20 @@ TEST_F(BookSceneTest, NavigationToAnInvalidPageHidesTheNextArrowAndWiresNothing)
 
 TEST_F(BookSceneTest, AMissingInvokerIsWarnedAndLeftOut) {
     const json move = {{"EndValues", Vec(0, 3, 0)}};
-    Open(json::array({StoryPage(json::array({Trigger(9, 0, {1}, json::array({TextInvoker(-1), ActorInvoker(7)}), move),
-                                             Trigger(9, 5, {1}, json::array(), move)}))}));
+    Open(json::array(
+        {StoryPage(json::array({Trigger(9, 0, {1}, json::array({TextInvoker(-1), ActorInvoker(7)}), move),
+                                Trigger(9, 5, {1}, json::array(), move)}))}));
     EXPECT_TRUE(log.Contains("Unable to find text object (-1) on page (0) from trigger (0)"));
     EXPECT_TRUE(log.Contains("Unable to find graphic object (7) on page (0) from trigger (0)"));
     EXPECT_TRUE(log.Contains("Unable to validate quib graphic object (5)"));
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(WordAt(i)->GetComponent<GQuibText>()->pairedGraphics.empty());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(WordAt(i)->GetComponent<GQuibText>()->pairedGraphics.empty());
 }
 
 TEST_F(BookSceneTest, AWordPairedTwicePromptsItsActorTwice) {
     const json scale = {{"EndValues", Vec(2, 2, 1)}};
-    Open(json::array({StoryPage(json::array({Trigger(11, 0, {1, 1}, json::array({TextInvoker(0)}), scale)}))}));
+    Open(json::array(
+        {StoryPage(json::array({Trigger(11, 0, {1, 1}, json::array({TextInvoker(0)}), scale)}))}));
     auto counter = std::make_shared<CountingPerformance>();
     counter->AllowInterrupt = true; // the scales ahead of it keep the actor performing
     Vellora::Performance::PerformanceSystem::AddPerformance(ActorAt(0), counter, PromptType::PairedClick);

@@ -1,16 +1,14 @@
 #include "runtime/GGameManager.h"
-#include "runtime/GGameManagerInitializer.h"
-#include "runtime/GSManager.h"
-
-#include "support/RecordingAnalyticsService.h"
 
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "runtime/GGameManagerInitializer.h"
+#include "runtime/GSManager.h"
+#include "support/RecordingAnalyticsService.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
