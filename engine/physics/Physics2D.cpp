@@ -4,6 +4,7 @@
 #include "engine/physics/Collider2D.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <cmath>
 
 namespace engine {
@@ -114,19 +115,31 @@ void Physics2D::UpdateContacts() {
     struct Candidate {
         Collider2D* collider;
         std::vector<Polygon2D> shapes;
+        glm::vec2 low{0}, high{0}; // bounding box of the shapes
         bool hasBody;
     };
     std::vector<Candidate> candidates;
-    for (const auto& ref : m_colliders)
-        if (Usable(ref.get())) candidates.push_back({ref.get(), ref->WorldShapes(), ref->attachedRigidbody() != nullptr});
+    for (const auto& ref : m_colliders) {
+        if (!Usable(ref.get())) continue;
+        Candidate c{ref.get(), ref->WorldShapes(), glm::vec2(1e30f), glm::vec2(-1e30f),
+                    ref->attachedRigidbody() != nullptr};
+        for (const auto& shape : c.shapes)
+            for (glm::vec2 p : shape) {
+                c.low = glm::min(c.low, p);
+                c.high = glm::max(c.high, p);
+            }
+        if (c.low.x <= c.high.x) candidates.push_back(std::move(c));
+    }
 
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> now;
     for (std::size_t i = 0; i < candidates.size(); ++i)
         for (std::size_t j = i + 1; j < candidates.size(); ++j) {
             const auto& a = candidates[i];
             const auto& b = candidates[j];
-            if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
             if (!(a.collider->isTrigger || b.collider->isTrigger) || !(a.hasBody || b.hasBody)) continue;
+            // Outlines traced from sprites can have hundreds of edges: test the boxes first.
+            if (a.high.x < b.low.x || b.high.x < a.low.x || a.high.y < b.low.y || b.high.y < a.low.y) continue;
+            if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
             if (ShapesOverlap(a.shapes, b.shapes)) now.emplace_back(a.collider, b.collider);
         }
 
