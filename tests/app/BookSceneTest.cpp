@@ -485,3 +485,35 @@ TEST_F(BookSceneTest, AnEmptyScriptGivesTheTwoSpacesLine) {
     EXPECT_TRUE(log.Contains("Unable to add Script:  to the scene."));
     EXPECT_EQ(driver->engine.Find("SceneManager0"), nullptr);
 }
+
+TEST_F(BookSceneTest, TriggersThatWireNothing) {
+    const json move = {{"EndValues", Vec(0, 3, 0)}};
+    json noTriggers = StoryPage();
+    noTriggers.erase("triggers");
+    // A fade wires nothing and says nothing of itself, but its invokers are still looked up.
+    Open(json::array(
+        {StoryPage(json::array({Trigger(4, 0, {0}, json::array({TextInvoker(9)}), move)})), noTriggers}));
+    EXPECT_TRUE(log.Contains("Unable to find text object (9) on page (0) from trigger (0)"));
+    EXPECT_EQ(ActorAt(0)->GetComponent<Vellora::Performance::PerformanceComponent>(), nullptr);
+
+    log.Clear();
+    loader->LoadPage(1);
+    EXPECT_EQ(log.Of(engine::LogLevel::Error),
+              (std::vector<std::string>{"Page triggers object is null, not loading any triggers"}));
+    EXPECT_NE(WordAt(0)->GetComponent<Vellora::Performance::PerformanceComponent>(), nullptr)
+        << "words still get their highlights";
+}
+
+TEST_F(BookSceneTest, AGraphicsForwardedPressReachesOnlyItsFirstPairedWord) {
+    const json scale = {{"EndValues", Vec(2, 2, 1)}};
+    Open(json::array(
+        {StoryPage(json::array({Trigger(11, 0, {1}, json::array({TextInvoker(1, true)}), scale),
+                                Trigger(11, 0, {1}, json::array({TextInvoker(2, true)}), scale)}))}));
+    auto* graphic = ActorAt(0)->GetComponent<GQuibGraphic>();
+    ASSERT_EQ(graphic->PairedObjects.size(), 2u);
+    gameManager->sceneManager->OnMouseDown(graphic);
+    auto* first = WordAt(1)->GetComponent<GQuibText>();
+    EXPECT_EQ(first->stanza->pressedWord(), first);
+    EXPECT_TRUE(Sounding(WordAt(1)));
+    EXPECT_FALSE(Sounding(WordAt(2)));
+}
