@@ -1,0 +1,244 @@
+#include "book/LoadAssetFromJSON.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleWriter.h"
+#include "engine/assets/ImageCodec.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/backends/headless/HeadlessDriver.h"
+#include "engine/camera/Camera.h"
+#include "engine/log/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TtfFontMetric.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/RuntimeComponentTypes.h"
+#include "shelf/ShelfManager.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kFontSize = 30;
+
+// Page building logs a few lines for scene parts a benchmark leaves out (no dispatcher object).
+class QuietLog : public engine::LogSink {
+public:
+    QuietLog() { engine::Log::PushSink(this); }
+    ~QuietLog() override { engine::Log::PopSink(this); }
+    void Write(engine::LogLevel, std::string_view) override {}
+};
+
+struct PageShape {
+    int actors;
+    int stanzas;
+    int wordsPerStanza;
+};
+constexpr PageShape kTypical{8, 3, 8};
+constexpr PageShape kLarge{60, 10, 30};
+// The same stanzas without actors: the share of the words in a page turn.
+constexpr PageShape kTypicalText{0, 3, 8};
+constexpr PageShape kLargeText{0, 10, 30};
+
+std::vector<std::string> WordsOf(const PageShape& shape) {
+    static const char* sample[] = {"The",   "little", "cat",   "sat",  "on",    "a",     "big",
+                                   "red",   "mat.",   "Look",  "at",   "the",   "moon!", "Mama",
+                                   "said,", "Come",   "home",  "now.", "Twiga", "ana",   "shingo",
+                                   "ndefu", "sana.",  "Birds", "sing", "in",    "trees"};
+    std::vector<std::string> words;
+    for (int i = 0; i < shape.stanzas * shape.wordsPerStanza; ++i)
+        words.emplace_back(sample[i % std::size(sample)]);
+    return words;
+}
+
+// A 128 x 128 sprite of an opaque disc, so that colliders trace a real outline.
+std::vector<std::uint8_t> DiscPng() {
+    const int size = 128;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) - 63.5f, dy = static_cast<float>(y) - 63.5f;
+            if (std::sqrt(dx * dx + dy * dy) > 60) continue;
+            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * size + x) * 4)];
+            p[0] = 200, p[1] = 120, p[2] = 40, p[3] = 255;
+        }
+    return engine::ImageCodec::EncodePng(engine::Texture("disc", size, size, std::move(rgba)));
+}
+
+// A 16-bit mono WAV of a tenth of a second of silence.
+std::vector<std::uint8_t> ShortWav() {
+    const std::uint32_t rate = 22050, samples = rate / 10, dataBytes = samples * 2;
+    std::vector<std::uint8_t> wav;
+    auto text = [&](const char* s) { wav.insert(wav.end(), s, s + 4); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        wav.push_back(static_cast<std::uint8_t>(v));
+        wav.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    text("RIFF"), u32(36 + dataBytes), text("WAVE"), text("fmt "), u32(16), u16(1), u16(1), u32(rate),
+        u32(rate * 2), u16(2), u16(16), text("data"), u32(dataBytes);
+    wav.resize(wav.size() + dataBytes, 0);
+    return wav;
+}
+
+json PageOf(const PageShape& shape) {
+    json page = {{"script", "GSManager"}, {"audioFile", "narration"}, {"gameObjects", json::array()}};
+    for (int i = 0; i < shape.actors; ++i) {
+        json actor = {{"imageName", "actor" + std::to_string(i % 8)},
+                      {"label", "actor" + std::to_string(i)},
+                      // Apart from each other: overlapping outlines would make every frame's
+                      // trigger contacts, not the page build, the cost of a run.
+                      {"posX", 1.4 * (i % 10) - 7},
+                      {"posY", 1.4 * (i / 10) - 3.5},
+                      {"scaleX", 1},
+                      {"scaleY", 1},
+                      {"orderInLayer", i}};
+        if (i % 2 == 0) actor["Animations"] = {"walk", "jump"};
+        page["gameObjects"].push_back(actor);
+    }
+    const auto words = WordsOf(shape);
+    for (int s = 0; s < shape.stanzas; ++s) {
+        std::string text;
+        for (int w = 0; w < shape.wordsPerStanza; ++w)
+            text += (w ? " " : "") + words[static_cast<std::size_t>(s * shape.wordsPerStanza + w)];
+        page["texts"].push_back({{"text", text}});
+    }
+    for (std::size_t w = 0; w < words.size(); ++w)
+        page["timestamps"].push_back(
+            {{"start", 300 * w}, {"end", 300 * w + 250}, {"audio", "word" + std::to_string(w % 4)}});
+    return page;
+}
+
+std::shared_ptr<engine::AssetBundle> BookBundle(const PageShape& shape) {
+    engine::BundleWriter writer;
+    writer.Add("sprites/disc.png", DiscPng());
+    for (int i = 0; i < 8; ++i)
+        writer.Add("templates/actor" + std::to_string(i) + ".json",
+                   json{{"name", "actor"}, {"spriteRenderer", {{"sprite", "disc"}}}}.dump());
+    writer.Add("animations/walk.json", json{{"frames", {"disc", "disc"}}, {"secondsPerFrame", 0.1}}.dump());
+    writer.Add("animations/jump.json", json{{"frames", {"disc"}}, {"secondsPerFrame", 0.1}}.dump());
+    writer.Add("audio/narration.wav", ShortWav());
+    for (int i = 0; i < 4; ++i)
+        writer.Add("audio/word" + std::to_string(i) + ".wav", ShortWav());
+    // Two pages of the same shape: every turn tears one down and builds the other.
+    const json book = {{"id", 1},
+                       {"textStartPositionY", 300},
+                       {"textFontSize", kFontSize},
+                       {"pages", {PageOf(shape), PageOf(shape)}}};
+    writer.Add("text/book.json", book.dump());
+    return engine::AssetBundle::LoadFromMemory(*writer.ToBytes(), "bench-book");
+}
+
+// The book scene with page 0 built.
+struct BookScene {
+    explicit BookScene(const PageShape& shape) {
+        engine::RegisterEngineComponentTypes();
+        RegisterRuntimeComponentTypes();
+        ShelfManager::SelectedBookFileName = "book";
+        ShelfManager::AutoNarrate = false;
+        ShelfManager::LoadedAssetBundle = BookBundle(shape);
+        driver.engine.RegisterScene("book", [](engine::Scene& scene) {
+            auto& camera = scene.CreateGameObject("Main Camera");
+            camera.SetTag("MainCamera");
+            camera.AddComponent<engine::Camera>();
+            camera.transform().SetPosition({0, 0, -10});
+            auto& canvas = scene.CreateGameObject("Canvas");
+            canvas.AddComponent<engine::Canvas>();
+            auto& stanzas = canvas.AddComponent<GStanzaManager>();
+            canvas.AddComponent<LoadAssetFromJSON>().stanzaManager = &stanzas;
+        });
+        driver.engine.LoadSceneNow("book");
+        loader = driver.engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();
+        driver.RunFrames(1);
+    }
+    ~BookScene() {
+        ShelfManager::LoadedAssetBundle.reset();
+        LoadAssetFromJSON::storyBookJson.reset();
+    }
+
+    static engine::Paths BuiltInResources() {
+        engine::Paths paths;
+        // The source tree's resources folder, found from this file (the build passes absolute paths).
+        paths.resources = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
+        return paths;
+    }
+
+    QuietLog quiet;
+    engine::HeadlessDriver driver{BuiltInResources()};
+    LoadAssetFromJSON* loader = nullptr;
+};
+
+void TurnPages(benchmark::State& state, const PageShape& shape) {
+    BookScene book(shape);
+    int next = 1;
+    for (auto _ : state) {
+        book.loader->LoadPage(next);
+        state.PauseTiming();
+        next = 1 - next;
+        book.driver.RunFrames(1); // the new page starts; destroyed objects are released
+        state.ResumeTiming();
+    }
+    state.counters["actors"] = static_cast<double>(book.loader->quibGraphicObjects.size());
+    state.counters["words"] = static_cast<double>(book.loader->quibTextObjects.size());
+}
+
+void MeasureWords(benchmark::State& state, const PageShape& shape) {
+    const engine::TtfFontMetric andika;
+    const auto words = WordsOf(shape);
+    benchmark::DoNotOptimize(andika.Measure("", kFontSize, "warm")); // opens the font once
+    for (auto _ : state)
+        for (const std::string& word : words)
+            benchmark::DoNotOptimize(andika.Measure("", kFontSize, word));
+    state.counters["words"] = static_cast<double>(words.size());
+}
+
+// A page turn: the old page torn down, the new one built (8 actors, 3 stanzas of 8 words).
+void BM_TurnTypicalPage(benchmark::State& state) {
+    TurnPages(state, kTypical);
+}
+// 60 actors and 300 words.
+void BM_TurnLargePage(benchmark::State& state) {
+    TurnPages(state, kLarge);
+}
+void BM_TurnTypicalPageTextOnly(benchmark::State& state) {
+    TurnPages(state, kTypicalText);
+}
+void BM_TurnLargePageTextOnly(benchmark::State& state) {
+    TurnPages(state, kLargeText);
+}
+// Only the font: the same pages' words measured with Andika.
+void BM_MeasureTypicalPageWords(benchmark::State& state) {
+    MeasureWords(state, kTypical);
+}
+void BM_MeasureLargePageWords(benchmark::State& state) {
+    MeasureWords(state, kLarge);
+}
+
+BENCHMARK(BM_TurnTypicalPage)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TurnLargePage)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TurnTypicalPageTextOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TurnLargePageTextOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MeasureTypicalPageWords)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MeasureLargePageWords)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
