@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
 
     // The outline(s) in world space (z dropped). Empty when the collider has no shape.
     virtual std::vector<Polygon2D> WorldShapes() const = 0;
+    // Changes whenever the local shape (size, offset, points) changes; placement is not part of it.
+    virtual std::uint64_t ShapeKey() const = 0;
     bool OverlapPoint(glm::vec2 worldPoint) const;
     // The rigid body on this object or a parent, if any.
     Rigidbody2D* attachedRigidbody() const;
@@ -37,19 +40,24 @@ class BoxCollider2D : public Collider2D {
 public:
     glm::vec2 size{1, 1};
     std::vector<Polygon2D> WorldShapes() const override;
+    std::uint64_t ShapeKey() const override;
 };
 
 // One or more closed paths in local space; a point is inside by the even-odd rule.
 class PolygonCollider2D : public Collider2D {
 public:
-    std::vector<Polygon2D> paths;
-
     void SetPath(std::size_t index, Polygon2D points);
-    std::size_t pathCount() const { return paths.size(); }
+    std::size_t pathCount() const { return m_paths.size(); }
+    const std::vector<Polygon2D>& paths() const { return m_paths; }
     std::vector<Polygon2D> WorldShapes() const override;
+    std::uint64_t ShapeKey() const override;
 
     // A collider added without points takes its outline from the sprite its object shows now.
     void Awake() override;
+
+private:
+    std::vector<Polygon2D> m_paths;
+    std::uint64_t m_pathsVersion = 0; // counts changes, so the shape key need not read every point
 };
 
 // A 2D rigid body. This engine moves nothing by physics: bodies only make their colliders take

@@ -80,7 +80,11 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(glm::vec2 origin, glm::vec2 dire
     for (const auto& ref : m_colliders) {
         Collider2D* collider = ref.get();
         if (!Usable(collider)) continue;
-        auto shapes = collider->WorldShapes();
+        const Placed& placed = Place(*collider);
+        const auto& shapes = placed.shapes;
+        if (pointQuery && (origin.x < placed.low.x || origin.x > placed.high.x || origin.y < placed.low.y ||
+                           origin.y > placed.high.y))
+            continue;
         if (PointInShapes(shapes, origin)) {
             hits.push_back({collider, origin, 0});
             continue;
@@ -109,39 +113,70 @@ void Physics2D::Unregister(Collider2D& collider) {
     std::erase_if(m_colliders, [&](const Ref<Collider2D>& ref) { return !ref || ref.get() == &collider; });
 }
 
+Physics2D::Placed& Physics2D::Place(Collider2D& collider) const {
+    Placed& placed = m_placed[&collider];
+    glm::mat4 matrix = collider.transform().localToWorldMatrix();
+    std::uint64_t key = collider.ShapeKey();
+    // A new collider may sit at a dead one's address: its handle tells them apart.
+    if (placed.collider.get() == &collider && placed.matrix == matrix && placed.shapeKey == key) return placed;
+    placed.collider = Ref<Collider2D>(&collider);
+    placed.matrix = matrix;
+    placed.shapeKey = key;
+    placed.version = m_nextVersion++;
+    placed.shapes = collider.WorldShapes();
+    placed.low = glm::vec2(1e30f);
+    placed.high = glm::vec2(-1e30f);
+    for (const auto& shape : placed.shapes)
+        for (glm::vec2 p : shape) {
+            placed.low = glm::min(placed.low, p);
+            placed.high = glm::max(placed.high, p);
+        }
+    return placed;
+}
+
 void Physics2D::UpdateContacts() {
     std::erase_if(m_colliders, [](const Ref<Collider2D>& ref) { return !ref; });
+    std::erase_if(m_placed, [](const auto& entry) { return !entry.second.collider; });
 
     struct Candidate {
         Collider2D* collider;
-        std::vector<Polygon2D> shapes;
-        glm::vec2 low{0}, high{0}; // bounding box of the shapes
+        const Placed* placed;
         bool hasBody;
     };
     std::vector<Candidate> candidates;
+    bool anyBody = false;
     for (const auto& ref : m_colliders) {
         if (!Usable(ref.get())) continue;
-        Candidate c{ref.get(), ref->WorldShapes(), glm::vec2(1e30f), glm::vec2(-1e30f),
-                    ref->attachedRigidbody() != nullptr};
-        for (const auto& shape : c.shapes)
-            for (glm::vec2 p : shape) {
-                c.low = glm::min(c.low, p);
-                c.high = glm::max(c.high, p);
-            }
-        if (c.low.x <= c.high.x) candidates.push_back(std::move(c));
+        bool hasBody = ref->attachedRigidbody() != nullptr;
+        anyBody = anyBody || hasBody;
+        candidates.push_back({ref.get(), nullptr, hasBody});
     }
+    if (!anyBody) candidates.clear(); // nothing can touch: skip placing outlines at all
+    for (auto& c : candidates) c.placed = &Place(*c.collider);
 
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> now;
+    std::map<std::pair<const Collider2D*, const Collider2D*>, PairResult> pairs;
     for (std::size_t i = 0; i < candidates.size(); ++i)
         for (std::size_t j = i + 1; j < candidates.size(); ++j) {
             const auto& a = candidates[i];
             const auto& b = candidates[j];
             if (!(a.collider->isTrigger || b.collider->isTrigger) || !(a.hasBody || b.hasBody)) continue;
-            // Outlines traced from sprites can have hundreds of edges: test the boxes first.
-            if (a.high.x < b.low.x || b.high.x < a.low.x || a.high.y < b.low.y || b.high.y < a.low.y) continue;
+            const Placed& pa = *a.placed;
+            const Placed& pb = *b.placed;
+            if (pa.low.x > pa.high.x || pb.low.x > pb.high.x) continue;
+            if (pa.high.x < pb.low.x || pb.high.x < pa.low.x || pa.high.y < pb.low.y || pb.high.y < pa.low.y) continue;
             if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            if (ShapesOverlap(a.shapes, b.shapes)) now.emplace_back(a.collider, b.collider);
+            auto key = std::make_pair(static_cast<const Collider2D*>(a.collider), static_cast<const Collider2D*>(b.collider));
+            PairResult result;
+            auto known = m_pairs.find(key);
+            if (known != m_pairs.end() && known->second.versionA == pa.version && known->second.versionB == pb.version)
+                result = known->second;
+            else
+                result = {pa.version, pb.version, ShapesOverlap(pa.shapes, pb.shapes)};
+            pairs[key] = result;
+            if (result.overlap) now.emplace_back(a.collider, b.collider);
         }
+    m_pairs = std::move(pairs);
 
     auto contains = [](const auto& list, Collider2D* a, Collider2D* b) {
         return std::any_of(list.begin(), list.end(), [&](const auto& p) {

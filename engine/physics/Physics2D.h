@@ -2,7 +2,11 @@
 
 #include "engine/core/Ref.h"
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <map>
+#include <unordered_map>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -37,8 +41,28 @@ public:
     static bool ShapesOverlap(const std::vector<Polygon2D>& a, const std::vector<Polygon2D>& b);
 
 private:
+    // World outlines are kept while a collider neither moves nor changes shape, and so is the
+    // overlap of two unchanged colliders: pages are mostly still, and outlines traced from sprites
+    // have many edges.
+    struct Placed {
+        Ref<Collider2D> collider;
+        glm::mat4 matrix{0};
+        std::uint64_t shapeKey = 0;
+        std::uint64_t version = 0;
+        std::vector<Polygon2D> shapes;
+        glm::vec2 low{0}, high{0};
+    };
+    struct PairResult {
+        std::uint64_t versionA = 0, versionB = 0;
+        bool overlap = false;
+    };
+    Placed& Place(Collider2D& collider) const;
+
     std::vector<Ref<Collider2D>> m_colliders;
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> m_contacts;
+    mutable std::unordered_map<const Collider2D*, Placed> m_placed;
+    std::map<std::pair<const Collider2D*, const Collider2D*>, PairResult> m_pairs;
+    mutable std::uint64_t m_nextVersion = 1;
 };
 
 } // namespace engine
