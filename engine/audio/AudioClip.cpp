@@ -105,14 +105,14 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, const std::vector
         // SDL reads WAV itself, without an audio device: a sound card that cannot be opened never
         // costs us a clip.
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* pcm = nullptr;
         Uint32 length = 0;
-        if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &length) == nullptr) {
+        if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &format, &pcm, &length) == nullptr) {
             Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(SDL_GetError()));
             return nullptr;
         }
-        bool ok = ToClipFormat(spec.format, spec.channels, spec.freq, pcm, length, samples);
+        bool ok = ToClipFormat(format.format, format.channels, format.freq, pcm, length, samples);
         SDL_FreeWAV(pcm);
         if (!ok) {
             Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(SDL_GetError()));
