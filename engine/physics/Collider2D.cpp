@@ -88,7 +88,7 @@ void PolygonCollider2D::Awake() {
     // The outline is taken once, from the sprite shown now; later sprite changes keep it.
     auto* renderer = GetComponent<SpriteRenderer>();
     if (renderer && renderer->sprite) {
-        m_paths = SpriteOutline::Trace(*renderer->sprite);
+        m_paths = SpriteOutline::Of(renderer->sprite);
         ++m_pathsVersion;
     }
 }

@@ -104,4 +104,21 @@ std::vector<std::vector<glm::vec2>> SpriteOutline::Trace(const Sprite& sprite) {
     return paths;
 }
 
+const std::vector<std::vector<glm::vec2>>& SpriteOutline::Of(const std::shared_ptr<Sprite>& sprite) {
+    struct Traced {
+        std::weak_ptr<Sprite> sprite;
+        std::vector<std::vector<glm::vec2>> outline;
+    };
+    static std::unordered_map<const Sprite*, Traced> cache;
+    static const std::vector<std::vector<glm::vec2>> none;
+    if (!sprite) return none;
+    auto it = cache.find(sprite.get());
+    // A new sprite may sit at a released one's address: the weak pointer tells them apart.
+    if (it != cache.end() && it->second.sprite.lock() == sprite) return it->second.outline;
+    if (cache.size() > 256) std::erase_if(cache, [](const auto& entry) { return entry.second.sprite.expired(); });
+    Traced& traced = cache[sprite.get()];
+    traced = {sprite, Trace(*sprite)};
+    return traced.outline;
+}
+
 } // namespace engine

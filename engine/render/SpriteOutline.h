@@ -3,6 +3,7 @@
 #include "engine/render/Sprite.h"
 
 #include <glm/vec2.hpp>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,10 @@ public:
     // between visible and transparent pixels. Holes are paths too; a point is inside by the
     // even-odd rule. Empty for a sprite without pixels or without visible ones.
     static std::vector<std::vector<glm::vec2>> Trace(const Sprite& sprite);
+
+    // The same, traced once per sprite and kept while the sprite lives: every actor made from one
+    // template shares its sprite, and tracing a large picture is the dearest part of making one.
+    static const std::vector<std::vector<glm::vec2>>& Of(const std::shared_ptr<Sprite>& sprite);
 };
 
 } // namespace engine
