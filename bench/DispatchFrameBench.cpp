@@ -16,6 +16,7 @@
 #include "runtime/GStanzaManager.h"
 #include "runtime/RuntimeComponentTypes.h"
 #include "shelf/ShelfManager.h"
+#include "support/TestBundle.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -41,39 +42,6 @@ public:
 };
 
 // An opaque disc of 200 pixels (2 world units): neighbouring actors overlap, so a pick has
-// several hits to sort.
-std::vector<std::uint8_t> DiscPng() {
-    const int size = 200;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) - 99.5f, dy = static_cast<float>(y) - 99.5f;
-            if (std::sqrt(dx * dx + dy * dy) > 95) continue;
-            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * size + x) * 4)];
-            p[0] = 200, p[1] = 120, p[2] = 40, p[3] = 255;
-        }
-    return engine::ImageCodec::EncodePng(engine::Texture("disc", size, size, std::move(rgba)));
-}
-
-// A 16-bit mono WAV of a tenth of a second of silence.
-std::vector<std::uint8_t> ShortWav() {
-    const std::uint32_t rate = 22050, samples = rate / 10, dataBytes = samples * 2;
-    std::vector<std::uint8_t> wav;
-    auto text = [&](const char* s) { wav.insert(wav.end(), s, s + 4); };
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        wav.push_back(static_cast<std::uint8_t>(v));
-        wav.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    text("RIFF"), u32(36 + dataBytes), text("WAVE"), text("fmt "), u32(16), u16(1), u16(1), u32(rate),
-        u32(rate * 2), u16(2), u16(16), text("data"), u32(dataBytes);
-    wav.resize(wav.size() + dataBytes, 0);
-    return wav;
-}
-
 json Page(bool bodies) {
     json page = {{"script", "GSManager"}, {"audioFile", "narration"}};
     for (int i = 0; i < kActors; ++i)
@@ -102,11 +70,12 @@ json Page(bool bodies) {
 
 std::shared_ptr<engine::AssetBundle> BookBundle(bool bodies) {
     engine::BundleWriter writer;
-    writer.Add("sprites/disc.png", DiscPng());
+    writer.Add("sprites/disc.png", testsupport::PngBytes(testsupport::TestImage::Disc(
+                                       200, 95, {200 / 255.0f, 120 / 255.0f, 40 / 255.0f, 1})));
     writer.Add("templates/actor.json",
                json{{"name", "actor"}, {"spriteRenderer", {{"sprite", "disc"}}}}.dump());
-    writer.Add("audio/narration.wav", ShortWav());
-    writer.Add("audio/word.wav", ShortWav());
+    writer.Add("audio/narration.wav", testsupport::WavBytes(std::vector<float>(2205, 0.0f), 22050));
+    writer.Add("audio/word.wav", testsupport::WavBytes(std::vector<float>(2205, 0.0f), 22050));
     const json book = {
         {"id", 1}, {"textStartPositionY", 300}, {"textFontSize", 20}, {"pages", {Page(bodies)}}};
     writer.Add("text/book.json", book.dump());

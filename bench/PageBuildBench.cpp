@@ -11,6 +11,7 @@
 #include "runtime/GStanzaManager.h"
 #include "runtime/RuntimeComponentTypes.h"
 #include "shelf/ShelfManager.h"
+#include "support/TestBundle.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -56,39 +57,6 @@ std::vector<std::string> WordsOf(const PageShape& shape) {
     return words;
 }
 
-// A 128 x 128 sprite of an opaque disc, so that colliders trace a real outline.
-std::vector<std::uint8_t> DiscPng() {
-    const int size = 128;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * 4), 0);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) - 63.5f, dy = static_cast<float>(y) - 63.5f;
-            if (std::sqrt(dx * dx + dy * dy) > 60) continue;
-            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * size + x) * 4)];
-            p[0] = 200, p[1] = 120, p[2] = 40, p[3] = 255;
-        }
-    return engine::ImageCodec::EncodePng(engine::Texture("disc", size, size, std::move(rgba)));
-}
-
-// A 16-bit mono WAV of a tenth of a second of silence.
-std::vector<std::uint8_t> ShortWav() {
-    const std::uint32_t rate = 22050, samples = rate / 10, dataBytes = samples * 2;
-    std::vector<std::uint8_t> wav;
-    auto text = [&](const char* s) { wav.insert(wav.end(), s, s + 4); };
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        wav.push_back(static_cast<std::uint8_t>(v));
-        wav.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    text("RIFF"), u32(36 + dataBytes), text("WAVE"), text("fmt "), u32(16), u16(1), u16(1), u32(rate),
-        u32(rate * 2), u16(2), u16(16), text("data"), u32(dataBytes);
-    wav.resize(wav.size() + dataBytes, 0);
-    return wav;
-}
-
 json PageOf(const PageShape& shape) {
     json page = {{"script", "GSManager"}, {"audioFile", "narration"}, {"gameObjects", json::array()}};
     for (int i = 0; i < shape.actors; ++i) {
@@ -119,15 +87,17 @@ json PageOf(const PageShape& shape) {
 
 std::shared_ptr<engine::AssetBundle> BookBundle(const PageShape& shape) {
     engine::BundleWriter writer;
-    writer.Add("sprites/disc.png", DiscPng());
+    writer.Add("sprites/disc.png", testsupport::PngBytes(testsupport::TestImage::Disc(
+                                       128, 60, {200 / 255.0f, 120 / 255.0f, 40 / 255.0f, 1})));
     for (int i = 0; i < 8; ++i)
         writer.Add("templates/actor" + std::to_string(i) + ".json",
                    json{{"name", "actor"}, {"spriteRenderer", {{"sprite", "disc"}}}}.dump());
     writer.Add("animations/walk.json", json{{"frames", {"disc", "disc"}}, {"secondsPerFrame", 0.1}}.dump());
     writer.Add("animations/jump.json", json{{"frames", {"disc"}}, {"secondsPerFrame", 0.1}}.dump());
-    writer.Add("audio/narration.wav", ShortWav());
+    writer.Add("audio/narration.wav", testsupport::WavBytes(std::vector<float>(2205, 0.0f), 22050));
     for (int i = 0; i < 4; ++i)
-        writer.Add("audio/word" + std::to_string(i) + ".wav", ShortWav());
+        writer.Add("audio/word" + std::to_string(i) + ".wav",
+                   testsupport::WavBytes(std::vector<float>(2205, 0.0f), 22050));
     // Two pages of the same shape: every turn tears one down and builds the other.
     const json book = {{"id", 1},
                        {"textStartPositionY", 300},

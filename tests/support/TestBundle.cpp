@@ -41,6 +41,16 @@ TestImage& TestImage::Set(int x, int y, glm::vec4 color) {
     return *this;
 }
 
+TestImage TestImage::Disc(int size, float radius, glm::vec4 color) {
+    TestImage image(size, size, {0, 0, 0, 0});
+    const float middle = static_cast<float>(size - 1) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (std::hypot(static_cast<float>(x) - middle, static_cast<float>(y) - middle) <= radius)
+                image.Set(x, y, color);
+    return image;
+}
+
 TestImage& TestImage::ClearCorners(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

@@ -37,6 +37,8 @@ struct TestImage {
     TestImage& Set(int x, int y, glm::vec4 color);
     // Clears a square of `size` pixels at each corner to transparent.
     TestImage& ClearCorners(int size);
+    // A transparent square of `size` pixels with an opaque disc of `radius` in its middle.
+    static TestImage Disc(int size, float radius, glm::vec4 color);
     engine::Texture texture;
 };
 
