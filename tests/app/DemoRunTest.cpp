@@ -53,7 +53,7 @@ std::shared_ptr<engine::Texture> ReadPng(const std::filesystem::path& file) {
 int YellowPixelsInFirstWord(const engine::Texture& image) {
     int yellow = 0;
     for (int y = 640; y < 740; ++y)
-        for (int x = 320; x < 470; ++x) {
+        for (int x = 300; x < 560; ++x) {
             glm::vec4 c = image.Pixel(x, y);
             // Black text on green grass has neither; on its way to yellow the text has both.
             if (c.r > 0.55f && c.g > 0.5f && c.b < 0.2f) ++yellow;
