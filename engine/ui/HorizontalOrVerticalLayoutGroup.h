@@ -46,6 +46,15 @@ public:
     float preferredHeight() const override { return m_totalPreferred.y; }
     float flexibleHeight() const override { return m_totalFlexible.y; }
 
+    // Widths first (they gather the children), then heights; the direction decides the rest.
+    void CalculateLayoutInputHorizontal() override {
+        CollectChildren();
+        CalculateAlongAxis(0);
+    }
+    void CalculateLayoutInputVertical() override { CalculateAlongAxis(1); }
+    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0); }
+    void SetLayoutVertical() override { SetChildrenAlongAxis(1); }
+
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_vertical(vertical) {}
     void OnAttach() override;

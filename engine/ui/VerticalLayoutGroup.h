@@ -8,14 +8,6 @@ namespace engine {
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
     VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
-
-    void CalculateLayoutInputHorizontal() override {
-        CollectChildren();
-        CalculateAlongAxis(0);
-    }
-    void CalculateLayoutInputVertical() override { CalculateAlongAxis(1); }
-    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0); }
-    void SetLayoutVertical() override { SetChildrenAlongAxis(1); }
 };
 
 } // namespace engine
