@@ -43,19 +43,21 @@ void GStanzaManager::RequestAutoPlay(StanzaObject* startingStanza, GQuibText* st
 }
 
 void GStanzaManager::StartAutoPlay(StanzaObject* startingStanza, GQuibText* startingQuibText) {
+    // The audio and the words' turns share one clock: both count from the starting word.
+    const float narrationStart = startingQuibText ? startingQuibText->startTime : 0.0f;
     if (auto* audio = GetComponent<engine::AudioSource>()) {
-        audio->SetTime(startingQuibText ? startingQuibText->startTime : 0.0f);
+        audio->SetTime(narrationStart);
         audio->Play();
     }
     autoPlaying = true;
-    // Delays are each word's own start time from now, whatever the starting word.
     auto first = std::find_if(stanzas.begin(), stanzas.end(), [&](const engine::Ref<StanzaObject>& s) {
         return s && s.get() == startingStanza;
     });
     // Copy: a stanza's turns are scheduled, never run, here, but keep the walk safe all the same.
     const std::vector<engine::Ref<StanzaObject>> later(first, stanzas.end());
     for (const auto& stanza : later)
-        if (stanza) stanza->AutoPlay();
+        // Words of the starting stanza before the starting word have been heard already.
+        if (stanza) stanza->AutoPlay(narrationStart, stanza.get() == startingStanza ? startingQuibText : nullptr);
 }
 
 void GStanzaManager::RequestCancelAutoPlay() {

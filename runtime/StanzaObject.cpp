@@ -4,12 +4,18 @@
 #include "runtime/Extensions.h"
 #include "runtime/GQuibText.h"
 
+#include <algorithm>
+
 using Vellora::Performance::PerformanceSystem;
 using Vellora::Performance::PromptType;
 
-void StanzaObject::AutoPlay() {
-    for (const auto& word : quibTexts)
-        if (word) Extensions::Invoke(word.get(), "AutoPlay", word->startTime);
+void StanzaObject::AutoPlay(float narrationStart, const GQuibText* firstWord) {
+    auto from = std::find_if(quibTexts.begin(), quibTexts.end(),
+                             [&](const engine::Ref<GQuibText>& word) { return word.get() == firstWord; });
+    if (!firstWord || from == quibTexts.end()) from = quibTexts.begin();
+    for (auto word = from; word != quibTexts.end(); ++word)
+        // A word timed before the narration's start (or not timed at all) takes its turn at once.
+        if (*word) Extensions::Invoke(word->get(), "AutoPlay", std::max(0.0f, (*word)->startTime - narrationStart));
 }
 
 void StanzaObject::CancelAutoPlay() {

@@ -20,8 +20,9 @@ public:
     engine::Ref<GStanzaManager> stanzaManager;
     float width = 0.0f;
 
-    // Schedules every word's AutoPlay at the word's own start time.
-    void AutoPlay();
+    // Schedules the AutoPlay of every word from `firstWord` on (all words when it is null), each
+    // after its start time less `narrationStart`: the narration position that is playing now.
+    void AutoPlay(float narrationStart = 0.0f, const GQuibText* firstWord = nullptr);
     // Drops the words' pending turns, stops their auto-play highlights and their sounds.
     void CancelAutoPlay();
     void OnMouseDown(GQuibText* quibText);

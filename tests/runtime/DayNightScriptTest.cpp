@@ -328,8 +328,8 @@ TEST_F(DayNightStage, NarrationReachingTheStarWordStarsSwitchesANightStartPageTo
     stanzaManager->SetupWordTimings({stamp(100, 300, "No"), stamp(400, 800, "Yes")});
     driver.RunFrames(1);
     stanzaManager->RequestAutoPlay(stanza, stanza->quibTexts.front().get());
-    driver.RunFor(0.3f);
-    EXPECT_TRUE(script.IsDay()); // "The" is no star word
+    driver.RunFor(0.2f);
+    EXPECT_TRUE(script.IsDay()); // "The" is no star word; "stars." comes 0.3 s after it
     driver.RunFor(0.15f);
     EXPECT_FALSE(script.IsDay());
     EXPECT_EQ(SkyAnimationPlaying(), DayNightScript::kDayToNightAnimation);

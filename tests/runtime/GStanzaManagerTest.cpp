@@ -78,7 +78,7 @@ TEST_F(StanzaNarration, LoadStanzaJSONTakesTheTimestampsOfTheLoadersCurrentPage)
     LoadAssetFromJSON::pageNumber = 0;
 }
 
-TEST_F(StanzaNarration, EveryWordLightsUpAtItsStartTimeAndTheAudioStartsAtTheFirstWord) {
+TEST_F(StanzaNarration, EveryWordLightsUpWhenTheNarrationReachesIt) {
     auto& first = AddStanza({"The", "cat"});
     auto& second = AddStanza({"sat"});
     stanzaManager->SetupWordTimings({Stamp(500, 900), Stamp(1000, 1400), Stamp(2000, 2400)});
@@ -90,8 +90,9 @@ TEST_F(StanzaNarration, EveryWordLightsUpAtItsStartTimeAndTheAudioStartsAtTheFir
     EXPECT_TRUE(narration->isPlaying());
     EXPECT_NEAR(narration->time(), 0.5f, 1e-3f);
 
+    // The audio starts 0.5 s into the clip, so each word comes its start time less 0.5 s later.
     auto times = LightUpTimes({&Word(first, 0), &Word(first, 1), &Word(second, 0)}, 2.5f, start);
-    const std::vector<double> expected{0.5, 1.0, 2.0};
+    const std::vector<double> expected{0.0, 0.5, 1.5};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_GE(times[i], expected[i] - 1e-6) << "word " << i;
         EXPECT_LE(times[i], expected[i] + kFrame + 1e-6) << "word " << i;
@@ -102,6 +103,24 @@ TEST_F(StanzaNarration, EveryWordLightsUpAtItsStartTimeAndTheAudioStartsAtTheFir
     EXPECT_FALSE(narration->isPlaying());
     stanzaManager->RequestAutoPlay(&first, &Word(first, 0));
     EXPECT_FALSE(narration->isPlaying());
+}
+
+TEST_F(StanzaNarration, FromALaterWordTheEarlierWordsOfItsStanzaKeepQuiet) {
+    auto& first = AddStanza({"a", "b", "c"});
+    auto& second = AddStanza({"d"});
+    stanzaManager->SetupWordTimings({Stamp(400, 600), Stamp(800, 1000), Stamp(1300, 1500), Stamp(2100, 2300)});
+    driver.RunFrames(1);
+
+    const double start = Now();
+    stanzaManager->RequestAutoPlay(&first, &Word(first, 1));
+    EXPECT_NEAR(narration->time(), 0.8f, 1e-3f);
+    auto times = LightUpTimes({&Word(first, 0), &Word(first, 1), &Word(first, 2), &Word(second, 0)}, 2.0f, start);
+    EXPECT_LT(times[0], 0.0) << "a word before the starting word took a turn";
+    const std::vector<double> expected{0.0, 0.5, 1.3};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_GE(times[i + 1], expected[i] - 1e-6) << "word " << i + 1;
+        EXPECT_LE(times[i + 1], expected[i] + kFrame + 1e-6) << "word " << i + 1;
+    }
 }
 
 TEST_F(StanzaNarration, AHighlightReachesOneAndAHalfTimesItsScaleHalfwayThroughTheWord) {
@@ -148,7 +167,7 @@ TEST_F(StanzaNarration, AWordWithoutATimestampTakesItsTurnAtOnce) {
     stanzaManager->RequestAutoPlay(&first, &Word(first, 0));
     auto times = LightUpTimes({&Word(second, 1), &Word(second, 0)}, 2.2f, start);
     EXPECT_LE(times[0], kFrame + 1e-6);
-    EXPECT_GE(times[1], 2.0 - 1e-6);
+    EXPECT_GE(times[1], 1.5 - 1e-6);
 }
 
 TEST_F(StanzaNarration, RequestsNeedAStartingWordAndOnlyTheStartingAndLaterStanzasAreScheduled) {
@@ -164,7 +183,7 @@ TEST_F(StanzaNarration, RequestsNeedAStartingWordAndOnlyTheStartingAndLaterStanz
     stanzaManager->RequestAutoPlay(&second, &Word(second, 0));
     auto times = LightUpTimes({&Word(first, 0), &Word(second, 0)}, 0.5f, Now());
     EXPECT_LT(times[0], 0.0);
-    EXPECT_GE(times[1], 0.2 - 1e-6);
+    EXPECT_LE(times[1], kFrame + 1e-6);
     EXPECT_NEAR(narration->time(), 0.2f + 0.5f, 0.05f);
 
     stanzaManager->RequestCancelAutoPlay();
@@ -188,7 +207,7 @@ TEST_P(StarWords, AStarWordsTurnPromptsItsGraphicsAndTellsThePage) {
     driver.RunFrames(1);
 
     stanzaManager->RequestAutoPlay(&stanza, &sun);
-    driver.RunFor(0.5f);
+    driver.RunFor(0.1f);
 
     EXPECT_TRUE(Lit(sun));
     if (GetParam().reacts) {
