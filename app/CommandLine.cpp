@@ -45,6 +45,7 @@ const char* CommandLine::Usage() {
            "  --log FILE            also write every log line to FILE (level, a tab, the text)\n"
            "  --events FILE         write each analytics event as one JSON line to FILE\n"
            "  --screenshot-dir DIR  folder for the script's screenshots (default: current folder)\n"
+           "  --record-audio FILE   record what the speaker plays to FILE (16-bit stereo WAV)\n"
            "  --size WxH            window or headless screen size (default 1280x800)\n"
            "  --help                this text\n";
 }
@@ -71,7 +72,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (option == "--fullscreen") {
             line.fullscreen = true;
         } else if (option == "--assets" || option == "--data" || option == "--resources" || option == "--script" ||
-                   option == "--log" || option == "--events" || option == "--screenshot-dir") {
+                   option == "--log" || option == "--events" || option == "--screenshot-dir" ||
+                   option == "--record-audio") {
             if (!value(text)) return std::nullopt;
             std::filesystem::path path(text);
             if (option == "--assets") line.assets = path;
@@ -81,6 +83,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (option == "--log") line.logFile = path;
             if (option == "--events") line.eventsFile = path;
             if (option == "--screenshot-dir") line.screenshotDir = path;
+            if (option == "--record-audio") line.recordAudio = path;
         } else if (option == "--book" || option == "--scene") {
             if (!value(text)) return std::nullopt;
             if (text.empty()) {

@@ -23,6 +23,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> logFile;    // --log FILE
     std::optional<std::filesystem::path> eventsFile; // --events FILE
     std::optional<std::filesystem::path> screenshotDir; // --screenshot-dir DIR
+    std::optional<std::filesystem::path> recordAudio; // --record-audio FILE.wav
     glm::ivec2 size{1280, 800};                      // --size WxH
     bool help = false;                               // --help
 

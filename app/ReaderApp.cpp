@@ -9,6 +9,9 @@
 #include "analytics/SqliteEventStore.h"
 #include "app/LogFileSink.h"
 #include "app/ScriptPlayer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/audio/WavRecorder.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
 #include "engine/backends/sdl/SdlBackend.h"
@@ -93,10 +96,26 @@ int RunReader(const CommandLine& commandLine) {
         }
     }
 
+    std::unique_ptr<engine::HeadlessAudioDevice> audio;
+    if (commandLine.headless) audio = std::make_unique<engine::HeadlessAudioDevice>();
+    else audio = std::make_unique<engine::SdlAudioDevice>();
+    // Declared before the engine, so that it outlives the device that feeds it.
+    std::unique_ptr<engine::WavRecorder> recorder;
+    if (commandLine.recordAudio) {
+        std::string error;
+        recorder = engine::WavRecorder::Create(*commandLine.recordAudio, engine::AudioClip::kFrequency,
+                                               engine::AudioClip::kChannels, error);
+        if (!recorder) {
+            std::fprintf(stderr, "picturebook: --record-audio: %s\n", error.c_str());
+            return 1;
+        }
+        audio->AddMixListener([&recorder](std::span<const float> mix) { recorder->Write(mix); });
+    }
+
     ScriptPlayer player(*backend, std::move(script), commandLine.screenshotDir.value_or("."));
     engine::Engine engine(player, paths);
     player.Attach(engine);
-    if (!commandLine.headless) engine.SetAudioDevice(std::make_unique<engine::SdlAudioDevice>());
+    engine.SetAudioDevice(std::move(audio));
     auto previousAnalytics = AnalyticsService::SetCurrent(MakeAnalytics(commandLine, paths));
 
     RegisterReaderScenes(engine);

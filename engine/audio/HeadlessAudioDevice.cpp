@@ -18,7 +18,12 @@ void HeadlessAudioDevice::Stop(AudioSource& source) {
 }
 
 void HeadlessAudioDevice::Update(float deltaTime) {
-    if (m_capturing) CaptureFrame(deltaTime);
+    const std::size_t frames = FramesOf(deltaTime);
+    if (soundsMix() || !m_listeners.empty()) {
+        Mix(frames);
+        if (soundsMix()) Output(m_mix);
+        for (const auto& listener : m_listeners) listener(m_mix);
+    }
     // A player's end event may start or stop others: walk a copy.
     auto playing = m_playing;
     for (auto& source : playing)
@@ -26,26 +31,21 @@ void HeadlessAudioDevice::Update(float deltaTime) {
     std::erase_if(m_playing, [](const Ref<AudioSource>& s) { return !s || !s->isPlaying(); });
 }
 
-void HeadlessAudioDevice::StartCapture() {
-    m_capturing = true;
-    m_capturedSeconds = 0;
-    m_capturedFrames = 0;
-    m_captured.clear();
+std::size_t HeadlessAudioDevice::FramesOf(float deltaTime) {
+    // Frames counted from the summed time, so that rounding never drifts.
+    m_mixedSeconds += std::max(0.0f, deltaTime);
+    auto total = static_cast<std::int64_t>(std::llround(m_mixedSeconds * AudioClip::kFrequency));
+    auto frames = static_cast<std::size_t>(std::max<std::int64_t>(0, total - m_mixedFrames));
+    m_mixedFrames = total;
+    return frames;
 }
 
-void HeadlessAudioDevice::CaptureFrame(float deltaTime) {
-    // Frames counted from the summed time, so that rounding never drifts.
-    m_capturedSeconds += std::max(0.0f, deltaTime);
-    auto total = static_cast<std::int64_t>(std::llround(m_capturedSeconds * AudioClip::kFrequency));
-    auto frames = static_cast<std::size_t>(std::max<std::int64_t>(0, total - m_capturedFrames));
-    m_capturedFrames = total;
-    std::size_t begin = m_captured.size();
-    m_captured.resize(begin + frames * AudioClip::kChannels, 0.0f);
-    std::span<float> out(m_captured.data() + begin, frames * AudioClip::kChannels);
+void HeadlessAudioDevice::Mix(std::size_t frames) {
+    m_mix.assign(frames * AudioClip::kChannels, 0.0f);
     for (auto& source : m_playing)
         if (source && source->isPlaying() && source->clip())
-            AudioMixer::Add(out, *source->clip(), source->time(), source->volume, source->loop);
-    AudioMixer::Clamp(out);
+            AudioMixer::Add(m_mix, *source->clip(), source->time(), source->volume, source->loop);
+    AudioMixer::Clamp(m_mix);
 }
 
 int HeadlessAudioDevice::playingCount() const {

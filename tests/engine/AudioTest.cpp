@@ -2,8 +2,11 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/audio/WavRecorder.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "support/TestBundle.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -203,7 +206,12 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingThePlayerStopsIt) {
 
 TEST_F(AudioSourceTest, TheCapturedMixHoldsTheClipFromItsPositionThenSilence) {
     auto& device = dynamic_cast<HeadlessAudioDevice&>(driver.engine.audio());
-    device.StartCapture();
+    std::vector<float> mix;
+    std::vector<std::size_t> blocks;
+    device.AddMixListener([&](std::span<const float> block) {
+        mix.insert(mix.end(), block.begin(), block.end());
+        blocks.push_back(block.size() / AudioClip::kChannels);
+    });
     // Half a second of a constant level, so every captured frame tells where the mix was.
     auto frames = static_cast<std::size_t>(AudioClip::kFrequency / 2);
     std::vector<float> level(frames * AudioClip::kChannels, 0.5f);
@@ -214,8 +222,9 @@ TEST_F(AudioSourceTest, TheCapturedMixHoldsTheClipFromItsPositionThenSilence) {
     source->Play();
     driver.RunFor(0.5f); // 0.375 s of clip left, then silence
 
-    const auto& mix = device.captured();
+    // One block a frame (5512.5 frames of sound each, rounded), together exactly the game time.
     ASSERT_EQ(mix.size(), static_cast<std::size_t>(AudioClip::kFrequency / 2 * AudioClip::kChannels));
+    EXPECT_EQ(blocks, (std::vector<std::size_t>{5513, 5512, 5513, 5512}));
     auto at = [&](float seconds) {
         return mix[static_cast<std::size_t>(seconds * AudioClip::kFrequency) * 2];
     };
@@ -223,4 +232,30 @@ TEST_F(AudioSourceTest, TheCapturedMixHoldsTheClipFromItsPositionThenSilence) {
     EXPECT_FLOAT_EQ(at(0.25f), 0.25f) << "second half of the clip";
     EXPECT_FLOAT_EQ(at(0.45f), 0.0f) << "the clip has ended";
     EXPECT_FALSE(source->isPlaying());
+}
+
+TEST(WavRecorderTest, TheFileIsWholeAfterEveryBlockAndHoldsTheSamplesAsSixteenBits) {
+    testsupport::TempFolder folder;
+    std::string error;
+    auto recorder = WavRecorder::Create(folder / "run.wav", AudioClip::kFrequency, AudioClip::kChannels, error);
+    ASSERT_TRUE(recorder) << error;
+    std::vector<float> block(735 * AudioClip::kChannels, 0.0f);
+    block[0] = 0.5f;
+    block[1] = -2.0f; // clamped
+    recorder->Write(block);
+    recorder->Write(block);
+
+    // Still open, as in a run that is killed now: the file already plays to its last block.
+    auto bytes = engine::ReadWholeFile(folder / "run.wav");
+    ASSERT_TRUE(bytes);
+    auto clip = AudioClip::Decode("run", std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->frames(), 2 * 735);
+    EXPECT_EQ(recorder->framesWritten(), 2u * 735u);
+    EXPECT_NEAR(clip->samples()[0], 0.5f, 1.0f / 32767);
+    EXPECT_NEAR(clip->samples()[1], -1.0f, 1.0f / 32767);
+    EXPECT_NEAR(clip->samples()[735 * 2], 0.5f, 1.0f / 32767);
+
+    EXPECT_FALSE(WavRecorder::Create(folder / "missing" / "run.wav", AudioClip::kFrequency, 2, error));
+    EXPECT_NE(error.find("missing/run.wav"), std::string::npos) << error;
 }

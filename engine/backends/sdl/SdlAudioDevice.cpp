@@ -1,8 +1,6 @@
 #include "engine/backends/sdl/SdlAudioDevice.h"
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 
 #include <SDL.h>
@@ -39,26 +37,11 @@ SdlAudioDevice::~SdlAudioDevice() {
     if (m_device != 0) SDL_CloseAudioDevice(m_device);
 }
 
-void SdlAudioDevice::Mix(std::int64_t frames) {
-    m_mix.assign(static_cast<std::size_t>(frames * AudioClip::kChannels), 0.0f);
-    for (const auto& source : playing())
-        if (source && source->isPlaying() && source->clip())
-            AudioMixer::Add(m_mix, *source->clip(), source->time(), source->volume, source->loop);
-    AudioMixer::Clamp(m_mix);
-    SDL_QueueAudio(m_device, m_mix.data(), static_cast<Uint32>(m_mix.size() * sizeof(float)));
-}
-
-void SdlAudioDevice::Update(float deltaTime) {
-    if (m_device != 0) {
-        const double bytesPerSecond = AudioClip::kFrequency * AudioClip::kChannels * sizeof(float);
-        // A stall (a page being built, the window dragged) must not pile up late sound.
-        if (SDL_GetQueuedAudioSize(m_device) / bytesPerSecond > kMaxQueuedSeconds) SDL_ClearQueuedAudio(m_device);
-        m_pendingFrames += static_cast<double>(deltaTime) * AudioClip::kFrequency;
-        auto frames = static_cast<std::int64_t>(m_pendingFrames);
-        m_pendingFrames -= static_cast<double>(frames);
-        if (frames > 0) Mix(frames);
-    }
-    HeadlessAudioDevice::Update(deltaTime);
+void SdlAudioDevice::Output(std::span<const float> mix) {
+    const double bytesPerSecond = AudioClip::kFrequency * AudioClip::kChannels * sizeof(float);
+    // A stall (a page being built, the window dragged) must not pile up late sound.
+    if (SDL_GetQueuedAudioSize(m_device) / bytesPerSecond > kMaxQueuedSeconds) SDL_ClearQueuedAudio(m_device);
+    SDL_QueueAudio(m_device, mix.data(), static_cast<Uint32>(mix.size_bytes()));
 }
 
 } // namespace engine

@@ -3,7 +3,6 @@
 #include "engine/audio/HeadlessAudioDevice.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace engine {
 
@@ -18,14 +17,12 @@ public:
     ~SdlAudioDevice() override;
 
     bool opened() const { return m_device != 0; }
-    void Update(float deltaTime) override;
 
 private:
-    void Mix(std::int64_t frames);
+    bool soundsMix() const override { return m_device != 0; }
+    void Output(std::span<const float> mix) override;
 
     std::uint32_t m_device = 0;
-    double m_pendingFrames = 0;
-    std::vector<float> m_mix;
 };
 
 } // namespace engine
