@@ -18,7 +18,8 @@ bool ParseSize(const std::string& text, glm::ivec2& size) {
     const char* mid = text.data() + x;
     auto a = std::from_chars(text.data(), mid, w);
     auto b = std::from_chars(mid + 1, text.data() + text.size(), h);
-    if (a.ec != std::errc() || a.ptr != mid || b.ec != std::errc() || b.ptr != text.data() + text.size()) return false;
+    if (a.ec != std::errc() || a.ptr != mid || b.ec != std::errc() || b.ptr != text.data() + text.size())
+        return false;
     if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
     size = {w, h};
     return true;
@@ -71,9 +72,9 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             line.narration = false;
         } else if (option == "--fullscreen") {
             line.fullscreen = true;
-        } else if (option == "--assets" || option == "--data" || option == "--resources" || option == "--script" ||
-                   option == "--log" || option == "--events" || option == "--screenshot-dir" ||
-                   option == "--record-audio") {
+        } else if (option == "--assets" || option == "--data" || option == "--resources" ||
+                   option == "--script" || option == "--log" || option == "--events" ||
+                   option == "--screenshot-dir" || option == "--record-audio") {
             if (!value(text)) return std::nullopt;
             std::filesystem::path path(text);
             if (option == "--assets") line.assets = path;
@@ -94,13 +95,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (option == "--dt" || option == "--quit-after") {
             if (!value(text)) return std::nullopt;
             double number = 0;
-            if (!ParseNumber(text, number) || number < 0 || (option == "--dt" && (number <= 0 || number > 1))) {
-                error = option + " needs a number of seconds" + (option == "--dt" ? " above 0 and at most 1" : "") +
-                        ", not \"" + text + "\"";
+            if (!ParseNumber(text, number) || number < 0 ||
+                (option == "--dt" && (number <= 0 || number > 1))) {
+                error = option + " needs a number of seconds" +
+                        (option == "--dt" ? " above 0 and at most 1" : "") + ", not \"" + text + "\"";
                 return std::nullopt;
             }
-            if (option == "--dt") line.dt = static_cast<float>(number);
-            else line.quitAfter = number;
+            if (option == "--dt")
+                line.dt = static_cast<float>(number);
+            else
+                line.quitAfter = number;
         } else if (option == "--size") {
             if (!value(text)) return std::nullopt;
             if (!ParseSize(text, line.size)) {

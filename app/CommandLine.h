@@ -1,31 +1,30 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
 // What the program was asked to do on its command line.
 struct CommandLine {
-    std::optional<std::filesystem::path> assets;     // --assets DIR
-    std::optional<std::filesystem::path> data;       // --data DIR
-    std::optional<std::filesystem::path> resources;  // --resources DIR
-    std::optional<std::string> book;                 // --book NAME
-    std::optional<std::string> scene;                // --scene NAME
-    bool narration = true;                           // --no-narration turns it off
-    bool headless = false;                           // --headless
-    bool fullscreen = false;                         // --fullscreen
-    float dt = 1.0f / 60.0f;                         // --dt SECONDS
-    std::optional<std::filesystem::path> script;     // --script FILE
-    std::optional<double> quitAfter;                 // --quit-after SECONDS (game time)
-    std::optional<std::filesystem::path> logFile;    // --log FILE
-    std::optional<std::filesystem::path> eventsFile; // --events FILE
+    std::optional<std::filesystem::path> assets;        // --assets DIR
+    std::optional<std::filesystem::path> data;          // --data DIR
+    std::optional<std::filesystem::path> resources;     // --resources DIR
+    std::optional<std::string> book;                    // --book NAME
+    std::optional<std::string> scene;                   // --scene NAME
+    bool narration = true;                              // --no-narration turns it off
+    bool headless = false;                              // --headless
+    bool fullscreen = false;                            // --fullscreen
+    float dt = 1.0f / 60.0f;                            // --dt SECONDS
+    std::optional<std::filesystem::path> script;        // --script FILE
+    std::optional<double> quitAfter;                    // --quit-after SECONDS (game time)
+    std::optional<std::filesystem::path> logFile;       // --log FILE
+    std::optional<std::filesystem::path> eventsFile;    // --events FILE
     std::optional<std::filesystem::path> screenshotDir; // --screenshot-dir DIR
-    std::optional<std::filesystem::path> recordAudio; // --record-audio FILE.wav
-    glm::ivec2 size{1280, 800};                      // --size WxH
-    bool help = false;                               // --help
+    std::optional<std::filesystem::path> recordAudio;   // --record-audio FILE.wav
+    glm::ivec2 size{1280, 800};                         // --size WxH
+    bool help = false;                                  // --help
 
     // Parses the arguments after the program name; none and a one-line reason when they are bad.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& arguments, std::string& error);

@@ -2,13 +2,13 @@
 
 #include "analytics/AnalyticsService.h"
 #include "analytics/DataCollection.h"
-#include "app/BookScene.h"
-#include "app/ShelfScene.h"
 #include "analytics/FanOutAnalyticsService.h"
 #include "analytics/JsonLinesEventSink.h"
 #include "analytics/SqliteEventStore.h"
+#include "app/BookScene.h"
 #include "app/LogFileSink.h"
 #include "app/ScriptPlayer.h"
+#include "app/ShelfScene.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/audio/WavRecorder.h"
@@ -25,9 +25,6 @@
 #include <memory>
 
 namespace {
-
-constexpr const char* kBookScene = "Books/Decodable/Global/BasicScene";
-constexpr const char* kShelfScene = "shelf";
 
 std::shared_ptr<AnalyticsService> MakeAnalytics(const CommandLine& commandLine, const engine::Paths& paths) {
     std::error_code ec;
@@ -86,19 +83,23 @@ int RunReader(const CommandLine& commandLine) {
         backend = std::make_unique<engine::HeadlessBackend>(commandLine.size, commandLine.dt);
     } else {
         std::string error;
-        backend = engine::SdlBackend::Open({.windowSize = commandLine.size, .fullscreen = commandLine.fullscreen}, error);
+        backend = engine::SdlBackend::Open(
+            {.windowSize = commandLine.size, .fullscreen = commandLine.fullscreen}, error);
         if (!backend) {
-            std::fprintf(stderr,
-                         "picturebook: no window can be opened (%s).\n"
-                         "On a machine without a display run it headless: picturebook --headless --quit-after 5\n",
-                         error.c_str());
+            std::fprintf(
+                stderr,
+                "picturebook: no window can be opened (%s).\n"
+                "On a machine without a display run it headless: picturebook --headless --quit-after 5\n",
+                error.c_str());
             return 1;
         }
     }
 
     std::unique_ptr<engine::HeadlessAudioDevice> audio;
-    if (commandLine.headless) audio = std::make_unique<engine::HeadlessAudioDevice>();
-    else audio = std::make_unique<engine::SdlAudioDevice>();
+    if (commandLine.headless)
+        audio = std::make_unique<engine::HeadlessAudioDevice>();
+    else
+        audio = std::make_unique<engine::SdlAudioDevice>();
     // Declared before the engine, so that it outlives the device that feeds it.
     std::unique_ptr<engine::WavRecorder> recorder;
     if (commandLine.recordAudio) {
@@ -120,10 +121,12 @@ int RunReader(const CommandLine& commandLine) {
 
     RegisterReaderScenes(engine);
     ShelfManager::AutoNarrate = commandLine.narration;
-    std::string startScene = commandLine.scene.value_or(engine.HasScene(kShelfScene) ? kShelfScene : kBookScene);
+    std::string startScene = commandLine.scene.value_or(engine.HasScene(ShelfManager::kShelfSceneName)
+                                                            ? ShelfManager::kShelfSceneName
+                                                            : ShelfManager::kBookScenePath);
     if (commandLine.book) {
         ShelfManager::SelectedBookFileName = *commandLine.book;
-        if (!commandLine.scene) startScene = kBookScene;
+        if (!commandLine.scene) startScene = ShelfManager::kBookScenePath;
     }
     if (!engine.HasScene(startScene)) {
         std::fprintf(stderr, "picturebook: there is no scene \"%s\"\n", startScene.c_str());
@@ -134,7 +137,8 @@ int RunReader(const CommandLine& commandLine) {
 
     while (!player.quitRequested()) {
         engine.Step();
-        if (commandLine.quitAfter && engine.time().time + engine::kTimeEpsilon >= *commandLine.quitAfter) break;
+        if (commandLine.quitAfter && engine.time().time + engine::kTimeEpsilon >= *commandLine.quitAfter)
+            break;
     }
     AnalyticsService::SetCurrent(previousAnalytics);
     return player.failure() ? 1 : 0;

@@ -33,7 +33,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kShelfSceneName = "shelf";
 constexpr const char* kShelfData = "shelf";
 
 // Reads the scene's assets by the names the data gives; a name that finds nothing is logged once.
@@ -245,6 +244,8 @@ void BuildShelfUI(engine::GameObject& canvas, const json& data, engine::Resource
     loadObject.AddComponent<engine::Image>().sprite = assets.Sprite(load, "sprite");
     PlaceFromData(loadObject, load, {240, 240});
     ui.m_bookSelectionSceneLoadButton = &loadObject.AddComponent<engine::Button>();
+    ui.m_bookLoadButtonColorWhenUnavailable =
+        Color(load, "unavailableColor", ui.m_bookLoadButtonColorWhenUnavailable);
     auto& loadAudio = loadObject.AddComponent<engine::AudioSource>();
     loadAudio.SetClip(assets.Clip(load, "sound"));
     ui.m_bookLoadAudioSource = &loadAudio;
@@ -310,5 +311,5 @@ void BuildShelfScene(engine::Scene& scene) {
 }
 
 void RegisterShelfScene(engine::Engine& engine) {
-    engine.RegisterScene(kShelfSceneName, BuildShelfScene);
+    engine.RegisterScene(ShelfManager::kShelfSceneName, BuildShelfScene);
 }

@@ -47,6 +47,7 @@ void LoadAssetFromJSON::Awake() {
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Failed to load \"doririruvedazed\" asset bundle! Message: ") +
                            e.what());
+        CloseBookAndReturnToShelf();
     }
 }
 
@@ -72,6 +73,7 @@ void LoadAssetFromJSON::LoadStoryData() {
     const auto& selected = ShelfManager::SelectedBookFileName;
     if (!selected || selected->empty()) {
         engine::Log::Error("ShelfManager's selected book is not set. ");
+        CloseBookAndReturnToShelf();
         return;
     }
     const std::string assetName = ToLower(*selected) + ".json";
@@ -80,6 +82,7 @@ void LoadAssetFromJSON::LoadStoryData() {
     if (bundle && bundle->IsTextAsset(assetName)) asset = bundle->LoadAsset<engine::TextAsset>(assetName);
     if (!asset) {
         engine::Log::Error("Unable to load selected book Json file and load the story data.");
+        CloseBookAndReturnToShelf();
         return;
     }
     pageNumber = 0;
@@ -97,7 +100,29 @@ void LoadAssetFromJSON::LoadStoryData() {
         LoadPage(0);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Unable to load page. Error message: ") + e.what());
+        CloseBookAndReturnToShelf();
+        return;
     }
+    // A book without a first page has nothing to show either.
+    if (!ValidatePageNumber(0)) CloseBookAndReturnToShelf();
+}
+
+void LoadAssetFromJSON::CloseBookAndReturnToShelf() {
+    // No page of this book, nor of a book opened earlier in the run, may stay reachable.
+    storyBookJson.reset();
+    noOfPages = 0;
+    if (engine::GameObject* sceneManager = engine().Find("SceneManager" + std::to_string(pageNumber)))
+        engine::DestroyImmediate(sceneManager);
+    EmptyPage();
+    setPageTurnLeftArrowActive(false);
+    setPageTurnRightArrowActive(false);
+    engine::Log::Warning("No book could be opened: back to the shelf in {0} seconds.", kSecondsBeforeShelf);
+    StartCoroutine("ReturnToShelf", ReturnToShelf());
+}
+
+engine::Coroutine LoadAssetFromJSON::ReturnToShelf() {
+    co_await engine::WaitForSeconds{static_cast<float>(kSecondsBeforeShelf)};
+    engine().LoadScene(ShelfManager::kShelfSceneName);
 }
 
 bool LoadAssetFromJSON::ValidatePageNumber(int i_nPageNumber) const {

@@ -7,7 +7,6 @@
 #include "engine/scheduling/Coroutine.h"
 
 #include <glm/vec4.hpp>
-
 #include <memory>
 #include <optional>
 #include <stack>
@@ -121,8 +120,8 @@ public:
     // One word object per space-separated piece of the stanza's text, then the stanza is placed.
     void TokenizeStanza(StanzaObject* i_stanzaObject);
     // A word whose left edge sits at x; advances `width` by its width and the word gap.
-    GQuibText* CreateText(StanzaObject* parent, float x, float y, const std::string& textToPrint, int fontSize,
-                          glm::vec4 textColor);
+    GQuibText* CreateText(StanzaObject* parent, float x, float y, const std::string& textToPrint,
+                          int fontSize, glm::vec4 textColor);
     // Custom position, or centred on the canvas at startingY.
     void alignText(float length, StanzaObject* parent);
     bool ValidateQuibTextObject(int i_nObjectNumber) const;
@@ -131,8 +130,15 @@ public:
     // empty one (a warning).
     std::shared_ptr<engine::AudioClip> LoadAudioAsset(const std::string& assetName);
 
+    // How long a book scene without a book stays before it goes back to the shelf.
+    static constexpr int kSecondsBeforeShelf = 2;
+
 private:
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
+    // When the selected book cannot be opened: nothing of any book stays shown or reachable, and
+    // the child is taken back to the shelf after a moment instead of being left on an empty page.
+    void CloseBookAndReturnToShelf();
+    engine::Coroutine ReturnToShelf();
 
     engine::Transform* canvasTransform = nullptr;
     int noOfPages = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
+#include "shelf/ShelfManager.h"
 
 #include <string>
 
@@ -28,7 +29,7 @@ void EndPage::OnMouseDown(engine::GameObject* go) {
 
 void EndPage::HomeClick() {
     ReportLeaving("Button_Home_End", DateTime::Now());
-    engine().LoadScene("shelf");
+    engine().LoadScene(ShelfManager::kShelfSceneName);
 }
 
 void EndPage::ReadAgain() {

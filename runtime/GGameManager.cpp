@@ -17,7 +17,7 @@
 
 void GGameManager::MenuClick() {
     AnalyticsHelper::LogInAppTouch(std::string("Button_Home"), DateTime::Now().ToString());
-    engine().LoadScene("shelf");
+    engine().LoadScene(ShelfManager::kShelfSceneName);
 }
 
 void GGameManager::AutoNarrate() {

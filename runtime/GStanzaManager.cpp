@@ -57,7 +57,8 @@ void GStanzaManager::StartAutoPlay(StanzaObject* startingStanza, GQuibText* star
     const std::vector<engine::Ref<StanzaObject>> later(first, stanzas.end());
     for (const auto& stanza : later)
         // Words of the starting stanza before the starting word have been heard already.
-        if (stanza) stanza->AutoPlay(narrationStart, stanza.get() == startingStanza ? startingQuibText : nullptr);
+        if (stanza)
+            stanza->AutoPlay(narrationStart, stanza.get() == startingStanza ? startingQuibText : nullptr);
 }
 
 void GStanzaManager::RequestCancelAutoPlay() {

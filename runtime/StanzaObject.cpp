@@ -15,7 +15,8 @@ void StanzaObject::AutoPlay(float narrationStart, const GQuibText* firstWord) {
     if (!firstWord || from == quibTexts.end()) from = quibTexts.begin();
     for (auto word = from; word != quibTexts.end(); ++word)
         // A word timed before the narration's start (or not timed at all) takes its turn at once.
-        if (*word) Extensions::Invoke(word->get(), "AutoPlay", std::max(0.0f, (*word)->startTime - narrationStart));
+        if (*word)
+            Extensions::Invoke(word->get(), "AutoPlay", std::max(0.0f, (*word)->startTime - narrationStart));
 }
 
 void StanzaObject::CancelAutoPlay() {

@@ -35,6 +35,11 @@ void ShelfManager::onBookFileNameChanged(const std::string& newBookFileName) {
 
 void ShelfManager::onBookSceneLoadClick() {
     if (m_startedLoadingABook) return;
+    // The button is dimmed then: a book that does not exist is never opened.
+    if (!SelectedBookFileName || SelectedBookFileName->empty()) {
+        engine::Log::Info("There is no book at this level in this reader language; nothing to open.");
+        return;
+    }
     m_startedLoadingABook = true;
     m_shelfUI->PlayBookLoadAudio();
     m_shelfUI->EnableBookLoadingSpinnerAndOverlay();

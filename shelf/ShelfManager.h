@@ -30,6 +30,8 @@ public:
 
     // The book scene the load button opens.
     static constexpr const char* kBookScenePath = "Books/Decodable/Global/BasicScene";
+    // This scene's name: the book scene returns to it.
+    static constexpr const char* kShelfSceneName = "shelf";
 
     engine::Ref<ShelfUI> m_shelfUI;
 

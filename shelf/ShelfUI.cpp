@@ -39,7 +39,7 @@ void ShelfUI::Initialize() {
     if (ShelfBookLevelButton* active = levelButtonAt(m_currentlyActiveBookLevel)) {
         active->Activate();
         if (m_bookSelectionBackgroundImage) m_bookSelectionBackgroundImage->color = active->LevelColor;
-        OnBookFileNameChanged.Raise(active->GetBookTitleForLanguage(storedLanguage));
+        raiseBookFileNameChanged(active->GetBookTitleForLanguage(storedLanguage));
     }
 
     if (m_bookSelectionSceneLoadButton)
@@ -79,6 +79,16 @@ void ShelfUI::PlayAutoNarrateToggleAudio() {
     if (m_bookAutoNarrateClickAudioSource) m_bookAutoNarrateClickAudioSource->Play();
 }
 
+void ShelfUI::raiseBookFileNameChanged(const std::string& bookFileName) {
+    if (m_bookSelectionSceneLoadButton)
+        if (auto* image = m_bookSelectionSceneLoadButton->gameObject().GetComponent<engine::Image>()) {
+            if (!m_bookLoadButtonColorWhenAvailable) m_bookLoadButtonColorWhenAvailable = image->color;
+            image->color = bookFileName.empty() ? m_bookLoadButtonColorWhenUnavailable
+                                                : *m_bookLoadButtonColorWhenAvailable;
+        }
+    OnBookFileNameChanged.Raise(bookFileName);
+}
+
 ReaderLanguage ShelfUI::getSelectedReaderLanguagePreference() const {
     return static_cast<ReaderLanguage>(engine().preferences().GetInt(m_readerLanguagePrefsKeyword, 0));
 }
@@ -90,7 +100,7 @@ void ShelfUI::setSelectedReaderLanguagePreference(ReaderLanguage language) {
 void ShelfUI::onLevelButtonClicked(ShelfBookLevelButton& sender, std::int32_t indexOfSender) {
     if (indexOfSender == m_currentlyActiveBookLevel) return;
 
-    OnBookFileNameChanged.Raise(sender.GetBookTitleForLanguage(getSelectedReaderLanguagePreference()));
+    raiseBookFileNameChanged(sender.GetBookTitleForLanguage(getSelectedReaderLanguagePreference()));
     if (m_bookSelectionBackgroundImage) m_bookSelectionBackgroundImage->color = sender.LevelColor;
     sender.Activate();
     if (ShelfBookLevelButton* previous = levelButtonAt(m_currentlyActiveBookLevel)) previous->Deactivate();
@@ -105,7 +115,7 @@ void ShelfUI::onReaderLanguageToggle(ReaderLanguage language) {
     if (ShelfBookLevelButton* active = levelButtonAt(m_currentlyActiveBookLevel))
         title = active->GetBookTitleForLanguage(getSelectedReaderLanguagePreference());
     setBookSelectionBackgroundImageBasedOnLanguage(language);
-    OnBookFileNameChanged.Raise(title);
+    raiseBookFileNameChanged(title);
     if (m_readerLanguageToggle) m_readerLanguageToggle->ToggleTo(language, true, true);
 }
 

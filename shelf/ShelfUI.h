@@ -12,7 +12,9 @@
 #include "shelf/ShelfLanguageToggle.h"
 
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ public:
     engine::Event<> OnAutoNarrateButtonClick;
 
     engine::Ref<engine::Button> m_bookSelectionSceneLoadButton;
+    // The load button's picture is dimmed to this colour while the selection names no book.
+    glm::vec4 m_bookLoadButtonColorWhenUnavailable{1, 1, 1, 0.35f};
     // Tinted with the active level's colour.
     engine::Ref<engine::Image> m_bookSelectionBackgroundImage;
     // Shows the picture of the reader language.
@@ -58,6 +62,9 @@ public:
     std::int32_t currentlyActiveBookLevel() const { return m_currentlyActiveBookLevel; }
 
 private:
+    // Every change of the selection goes through here: the load button shows whether there is a
+    // book to open, then the event is raised.
+    void raiseBookFileNameChanged(const std::string& bookFileName);
     ReaderLanguage getSelectedReaderLanguagePreference() const;
     void setSelectedReaderLanguagePreference(ReaderLanguage language);
     void onLevelButtonClicked(ShelfBookLevelButton& sender, std::int32_t indexOfSender);
@@ -67,5 +74,6 @@ private:
     ShelfBookLevelButton* levelButtonAt(std::int32_t index) const;
 
     std::int32_t m_currentlyActiveBookLevel{0};
+    std::optional<glm::vec4> m_bookLoadButtonColorWhenAvailable;
     std::string m_readerLanguagePrefsKeyword{"reader_language"};
 };

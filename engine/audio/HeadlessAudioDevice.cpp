@@ -22,7 +22,8 @@ void HeadlessAudioDevice::Update(float deltaTime) {
     if (soundsMix() || !m_listeners.empty()) {
         Mix(frames);
         if (soundsMix()) Output(m_mix);
-        for (const auto& listener : m_listeners) listener(m_mix);
+        for (const auto& listener : m_listeners)
+            listener(m_mix);
     }
     // A player's end event may start or stop others: walk a copy.
     auto playing = m_playing;

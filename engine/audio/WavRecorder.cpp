@@ -17,7 +17,8 @@ constexpr std::uint32_t kHeaderBytes = 44;
 constexpr int kBytesPerSample = 2;
 
 void PutU32(std::uint8_t* out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 void PutU16(std::uint8_t* out, std::uint16_t value) {
@@ -25,12 +26,14 @@ void PutU16(std::uint8_t* out, std::uint16_t value) {
     out[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-std::string SystemReason() { return std::strerror(errno); }
+std::string SystemReason() {
+    return std::strerror(errno);
+}
 
 } // namespace
 
-std::unique_ptr<WavRecorder> WavRecorder::Create(const std::filesystem::path& file, int frequency, int channels,
-                                                 std::string& error) {
+std::unique_ptr<WavRecorder> WavRecorder::Create(const std::filesystem::path& file, int frequency,
+                                                 int channels, std::string& error) {
     std::unique_ptr<std::FILE, FileCloser> handle(std::fopen(file.c_str(), "wb"));
     if (!handle) {
         error = "cannot write " + file.string() + " (" + SystemReason() + ")";
@@ -44,8 +47,8 @@ std::unique_ptr<WavRecorder> WavRecorder::Create(const std::filesystem::path& fi
     return recorder;
 }
 
-WavRecorder::WavRecorder(std::filesystem::path path, std::unique_ptr<std::FILE, FileCloser> file, int frequency,
-                         int channels)
+WavRecorder::WavRecorder(std::filesystem::path path, std::unique_ptr<std::FILE, FileCloser> file,
+                         int frequency, int channels)
     : m_path(std::move(path)), m_file(std::move(file)), m_frequency(frequency), m_channels(channels),
       m_bytesPerFrame(static_cast<std::uint32_t>(channels * kBytesPerSample)) {}
 
@@ -64,7 +67,8 @@ bool WavRecorder::WriteHeader() {
     std::memcpy(&header[36], "data", 4);
     PutU32(&header[40], m_dataBytes);
     std::FILE* file = m_file.get();
-    return std::fseek(file, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
+    return std::fseek(file, 0, SEEK_SET) == 0 &&
+           std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
            std::fseek(file, 0, SEEK_END) == 0 && std::fflush(file) == 0;
 }
 
@@ -78,7 +82,8 @@ void WavRecorder::Write(std::span<const float> samples) {
     for (std::size_t i = 0; i < pcm.size(); ++i)
         pcm[i] = static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
     std::vector<std::uint8_t> bytes(pcm.size() * kBytesPerSample);
-    for (std::size_t i = 0; i < pcm.size(); ++i) PutU16(&bytes[i * 2], static_cast<std::uint16_t>(pcm[i]));
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        PutU16(&bytes[i * 2], static_cast<std::uint16_t>(pcm[i]));
 
     // Sample data first, then the sizes that cover it: the file is whole after each block.
     if (std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) != bytes.size()) {

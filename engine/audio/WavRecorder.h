@@ -34,7 +34,8 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
-    WavRecorder(std::filesystem::path path, std::unique_ptr<std::FILE, FileCloser> file, int frequency, int channels);
+    WavRecorder(std::filesystem::path path, std::unique_ptr<std::FILE, FileCloser> file, int frequency,
+                int channels);
     // Writes the header for the data so far at the start of the file, then returns to its end.
     bool WriteHeader();
     void Stop(const std::string& reason);

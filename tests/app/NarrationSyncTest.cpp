@@ -15,12 +15,11 @@
 #include "shelf/ShelfManager.h"
 #include "support/TestBundle.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +44,8 @@ std::vector<float> Clicks(float seconds) {
     std::vector<float> samples(static_cast<std::size_t>(seconds * kFrequency), 0.0f);
     for (int start : kStarts) {
         const auto at = static_cast<std::size_t>(std::llround(start / 1000.0 * kFrequency));
-        for (std::size_t i = at; i < at + 88 && i < samples.size(); ++i) samples[i] = 0.8f;
+        for (std::size_t i = at; i < at + 88 && i < samples.size(); ++i)
+            samples[i] = 0.8f;
     }
     return samples;
 }
@@ -57,8 +57,9 @@ void WriteClickBook(const std::filesystem::path& assets) {
         texts.push_back({{"text", "mm"}, {"customPosition", true}, {"x", kWordX[i]}, {"y", 0}});
         stamps.push_back({{"wordIdx", i}, {"start", kStarts[i]}, {"end", kStarts[i] + 300}});
     }
-    const json paper = {{"label", "paper"}, {"imageName", "paper"}, {"posX", 0}, {"posY", 0}, {"posZ", 10},
-                        {"scaleX", 1}, {"scaleY", 1}, {"orderInLayer", -10}, {"destroyOnCollision", "NIL"}};
+    const json paper = {{"label", "paper"}, {"imageName", "paper"}, {"posX", 0},
+                        {"posY", 0},        {"posZ", 10},           {"scaleX", 1},
+                        {"scaleY", 1},      {"orderInLayer", -10},  {"destroyOnCollision", "NIL"}};
     const json book = {{"id", 900},
                        {"textStartPositionY", 0},
                        {"textFontSize", 48},
@@ -84,7 +85,8 @@ std::vector<int> ClickFrames(const std::vector<float>& interleaved) {
     for (std::size_t i = 0; i < interleaved.size() / perFrame; ++i) {
         const bool loud = std::fabs(interleaved[i * perFrame]) > 0.5f;
         if (loud && !inClick)
-            frames.push_back(static_cast<int>(std::floor(static_cast<double>(i) / (kFrame * kFrequency))) + 1);
+            frames.push_back(static_cast<int>(std::floor(static_cast<double>(i) / (kFrame * kFrequency))) +
+                             1);
         inClick = loud;
     }
     return frames;
@@ -126,8 +128,8 @@ void ExpectInStep(const std::vector<int>& yellow, const std::vector<int>& clicks
         }
         const int click = clicks[w - firstWord];
         EXPECT_NE(yellow[w], 0) << "word " << w << " never lit up";
-        EXPECT_LE(std::abs(yellow[w] - click), 1) << "word " << w << ": yellow in frame " << yellow[w]
-                                                  << ", its click in frame " << click;
+        EXPECT_LE(std::abs(yellow[w] - click), 1)
+            << "word " << w << ": yellow in frame " << yellow[w] << ", its click in frame " << click;
     }
 }
 
@@ -173,7 +175,8 @@ TEST_F(NarrationSyncTest, EveryWordLightsUpInTheFrameItsClickIsHeard) {
 
     auto wav = engine::ReadWholeFile(folder / "speaker.wav");
     ASSERT_TRUE(wav);
-    auto recording = engine::AudioClip::Decode("speaker", std::vector<std::uint8_t>(wav->begin(), wav->end()));
+    auto recording =
+        engine::AudioClip::Decode("speaker", std::vector<std::uint8_t>(wav->begin(), wav->end()));
     ASSERT_TRUE(recording);
     EXPECT_EQ(recording->frequency(), kFrequency);
     EXPECT_EQ(recording->channels(), 2);
@@ -184,7 +187,8 @@ TEST_F(NarrationSyncTest, EveryWordLightsUpInTheFrameItsClickIsHeard) {
         std::snprintf(name, sizeof name, "%04d.png", n);
         auto bytes = engine::ReadWholeFile(folder / "shots" / name);
         if (!bytes) return std::nullopt;
-        auto image = engine::ImageCodec::Decode(name, std::vector<std::uint8_t>(bytes->begin(), bytes->end()), false);
+        auto image =
+            engine::ImageCodec::Decode(name, std::vector<std::uint8_t>(bytes->begin(), bytes->end()), false);
         if (!image) return std::nullopt;
         return *image;
     });
@@ -194,11 +198,13 @@ TEST_F(NarrationSyncTest, EveryWordLightsUpInTheFrameItsClickIsHeard) {
 TEST_F(NarrationSyncTest, FromALaterWordTheWordsStayInStepWithTheVoice) {
     ShelfManager::AutoNarrate = false;
     ShelfManager::SelectedBookFileName = "clicks";
-    engine::HeadlessDriver driver(engine::Paths{folder / "assets", folder / "data", kResources}, {kWidth, kHeight});
+    engine::HeadlessDriver driver(engine::Paths{folder / "assets", folder / "data", kResources},
+                                  {kWidth, kHeight});
     RegisterReaderScenes(driver.engine);
     std::vector<float> recording;
     dynamic_cast<engine::HeadlessAudioDevice&>(driver.engine.audio())
-        .AddMixListener([&](std::span<const float> mix) { recording.insert(recording.end(), mix.begin(), mix.end()); });
+        .AddMixListener(
+            [&](std::span<const float> mix) { recording.insert(recording.end(), mix.begin(), mix.end()); });
     driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
     driver.RunFrames(3);
 

@@ -176,6 +176,32 @@ TEST_F(ShelfSceneTest, SwahiliIsStoredShownAndKeptForTheNextRun) {
     EXPECT_EQ(log.Count("Reader language changed to: English"), 1);
 }
 
+TEST_F(ShelfSceneTest, ALevelWithoutABookInTheLanguageDimsTheLoadButtonAndOpensNothing) {
+    auto installed = RecordingAnalyticsService::Install();
+    auto* loadImage = Object("LoadButton").GetComponent<Image>();
+    const glm::vec4 available = loadImage->color;
+    Tap("LanguageToggle");
+    Tap("Level3"); // no Swahili book
+    EXPECT_EQ(loadImage->color, ui->m_bookLoadButtonColorWhenUnavailable);
+    EXPECT_LT(loadImage->color.a, available.a);
+
+    log.Clear();
+    Tap("LoadButton");
+    driver->RunFor(4.0f);
+    EXPECT_EQ(log.Of(LogLevel::Info),
+              std::vector<std::string>{"There is no book at this level in this reader language; nothing to open."});
+    EXPECT_TRUE((*installed)->events.empty());
+    EXPECT_EQ(bookSceneLoads, 0);
+    EXPECT_FALSE(ui->m_bookLoadingOverlayWithLoadingSpinner->activeSelf());
+
+    // A level with a book lights the button again, and it opens that book.
+    Tap("Level1");
+    EXPECT_EQ(loadImage->color, available);
+    Tap("LoadButton");
+    driver->RunFor(4.0f);
+    EXPECT_EQ(bookSceneLoads, 1);
+}
+
 TEST_F(ShelfSceneTest, StoredLanguageThatIsNeitherSelectsNothing) {
     driver->engine.preferences().SetInt("reader_language", 7);
     log.Clear();

@@ -1,6 +1,7 @@
 #include "book/LoadAssetFromJSON.h"
 
 #include "analytics/AnalyticsHelper.h"
+#include "book/BookJsonMapper.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "runtime/GGameManager.h"
@@ -109,7 +110,8 @@ TEST_F(LoadAssetFromJSONTest, ZeroPageBookReportsTheBookThenTheMissingPage) {
     OpenBook(BookWithPages(0, 31));
     EXPECT_EQ(log.lines,
               (std::vector<engine::LogLine>{
-                  {LogLevel::Error, "You tried to navigate to page 0 which doesn't exist in this book."}}));
+                  {LogLevel::Error, "You tried to navigate to page 0 which doesn't exist in this book."},
+                  {LogLevel::Warning, "No book could be opened: back to the shelf in 2 seconds."}}));
     EXPECT_TRUE(analytics->recorder->events.empty());
     EXPECT_FALSE(driver.engine.Find("SceneManager0"));
     EXPECT_TRUE(loader->quibGraphicObjects.empty() && loader->stanzaObjects.empty());
@@ -261,8 +263,10 @@ struct FailureCase {
 
 class LoaderFailures : public LoadAssetFromJSONTest, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(LoaderFailures, LogTheirLineAndBuildNothing) {
+TEST_P(LoaderFailures, LogTheirLineShowNoBookAndReturnToTheShelf) {
     const auto& c = GetParam();
+    // A book opened earlier in the run must not come back in its place.
+    LoadAssetFromJSON::storyBookJson = BookJsonMapper::ParseStoryBook(BookWithPages(3), nullptr);
     ShelfManager::SelectedBookFileName = c.selected;
     if (c.assetName) ShelfManager::LoadedAssetBundle = TestBundle().Text(*c.assetName, c.description).Open();
     driver.engine.LoadSceneNow("book");
@@ -273,6 +277,18 @@ TEST_P(LoaderFailures, LogTheirLineAndBuildNothing) {
     EXPECT_LE(errors.size(), c.assetName ? 1u : 2u);
     EXPECT_TRUE(analytics->recorder->events.empty());
     EXPECT_FALSE(driver.engine.Find("SceneManager0"));
+    EXPECT_FALSE(LoadAssetFromJSON::storyBookJson);
+    EXPECT_FALSE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf());
+    loader->LoadNextPage();
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 0) << "the arrow turned to a page of the earlier book";
+
+    EXPECT_EQ(log.Of(LogLevel::Warning),
+              std::vector<std::string>{"No book could be opened: back to the shelf in 2 seconds."});
+    driver.RunFor(1.9f);
+    EXPECT_EQ(driver.engine.activeScene()->name(), "book");
+    driver.RunFor(0.2f);
+    EXPECT_EQ(driver.engine.activeScene()->name(), "shelf");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -237,7 +237,8 @@ TEST_F(AudioSourceTest, TheCapturedMixHoldsTheClipFromItsPositionThenSilence) {
 TEST(WavRecorderTest, TheFileIsWholeAfterEveryBlockAndHoldsTheSamplesAsSixteenBits) {
     testsupport::TempFolder folder;
     std::string error;
-    auto recorder = WavRecorder::Create(folder / "run.wav", AudioClip::kFrequency, AudioClip::kChannels, error);
+    auto recorder =
+        WavRecorder::Create(folder / "run.wav", AudioClip::kFrequency, AudioClip::kChannels, error);
     ASSERT_TRUE(recorder) << error;
     std::vector<float> block(735 * AudioClip::kChannels, 0.0f);
     block[0] = 0.5f;
