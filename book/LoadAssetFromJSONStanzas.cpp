@@ -121,6 +121,9 @@ GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y,
     auto& text = word.AddComponent<engine::Text>();
     text.text = textToPrint;
     text.color = textColor;
+    // A word is touched through its collider, which the input dispatcher picks; as a canvas
+    // graphic it would count as a control and take the touch from the dispatcher.
+    text.raycastTarget = false;
     text.fontSize = storyBookJson ? storyBookJson->textFontSize : text.fontSize;
     engine::RectTransform& rect = text.rectTransform();
     rect.SetLocalScale({1, 1, 1});

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/ui/EventSystem.h"
 #include "runtime/GQuibText.h"
 #include "runtime/GSManager.h"
 #include "runtime/GStanzaManager.h"
@@ -14,6 +15,7 @@
 #include "shelf/ShelfManager.h"
 
 #include <algorithm>
+#include <utility>
 
 void GGameManager::MenuClick() {
     AnalyticsHelper::LogInAppTouch(std::string("Button_Home"), DateTime::Now().ToString());
@@ -33,25 +35,36 @@ void GGameManager::AutoNarrate() {
 void GGameManager::Update() {
     // One branch per frame: a press frame is only a press, even when the release came with it.
     // Without a scene manager the frame's input is dropped, so there is nothing to pick for.
+    // A press that a canvas control takes (an arrow, home, narrate) is that control's alone: for
+    // the whole touch the dispatcher sees nothing under the pointer.
     const engine::Input& input = engine().input();
     if (input.pointerDown()) {
-        if (!sceneManager) return;
+        m_touchTakenByCanvas = CanvasTakesPointer(glm::vec2(input.pointerPosition()));
+        if (!sceneManager || m_touchTakenByCanvas) return;
         const auto picked = PickGameObjects(input.pointerPosition());
         if (!picked.empty()) sceneManager->OnMouseDown(picked.front());
     } else if (input.pointerHeld()) {
         if (!sceneManager) return;
-        const auto picked = PickGameObjects(input.pointerPosition());
+        const auto picked = m_touchTakenByCanvas ? std::vector<engine::GameObject*>{}
+                                                 : PickGameObjects(input.pointerPosition());
         if (!picked.empty())
             sceneManager->OnMouseCurrentlyDown(picked.front());
         else
             sceneManager->ResetInputStates(MouseEvents::MouseCurrentlyDown);
     } else if (input.pointerUp()) {
+        const bool takenByCanvas = std::exchange(m_touchTakenByCanvas, false);
         if (!sceneManager) return;
-        const auto picked = PickGameObjects(input.pointerPosition());
+        const auto picked =
+            takenByCanvas ? std::vector<engine::GameObject*>{} : PickGameObjects(input.pointerPosition());
         if (!picked.empty()) sceneManager->OnMouseUp(picked.front());
         // Read again: a release that turned the page has linked the new page's manager.
         if (sceneManager) sceneManager->ResetInputStates(MouseEvents::MouseUp);
     }
+}
+
+bool GGameManager::CanvasTakesPointer(glm::vec2 screenPos) const {
+    const auto* eventSystem = engine().FindObjectOfType<engine::EventSystem>();
+    return eventSystem && eventSystem->isActiveAndEnabled() && !eventSystem->RaycastAll(screenPos).empty();
 }
 
 void GGameManager::OnEnable() {

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -69,6 +70,8 @@ public:
     void OnDisable() override;
 
 private:
+    // A raycast-target graphic of the canvas (a control) lies under the screen point.
+    bool CanvasTakesPointer(glm::vec2 screenPos) const;
     // Objects under a screen point (pixels), smallest local z first.
     std::vector<engine::GameObject*> PickGameObjects(glm::vec3 screenPos) const;
     static std::int32_t CompareZPosition(engine::GameObject* a, engine::GameObject* b);
@@ -78,4 +81,6 @@ private:
     static inline engine::Ref<GGameManager> instance;
     engine::Event<engine::Scene&, engine::LoadSceneMode>::Token m_sceneLoadedToken = 0;
     bool m_subscribed = false;
+    // The touch in progress began on a canvas control.
+    bool m_touchTakenByCanvas = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedFontMetric.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "performance/Performance.h"
 #include "performance/PerformanceComponent.h"
@@ -516,4 +517,29 @@ TEST_F(BookSceneTest, AGraphicsForwardedPressReachesOnlyItsFirstPairedWord) {
     EXPECT_EQ(first->stanza->pressedWord(), first);
     EXPECT_TRUE(Sounding(WordAt(1)));
     EXPECT_FALSE(Sounding(WordAt(2)));
+}
+
+TEST_F(BookSceneTest, ATapOnTheArrowOverAFullScreenActorIsTheArrowsAlone) {
+    // A backdrop far larger than the screen, under everything, as a page's sky is.
+    Open(json::array(
+        {StoryPage(json::array(),
+                   json::array({Actor("sky", 0, 0, {{"scaleX", 40}, {"scaleY", 40}}), Actor("cat", 3, -2)})),
+         StoryPage()}));
+    engine::GameObject* sky = ActorAt(0);
+    auto prompts = std::make_shared<CountingPerformance>();
+    Vellora::Performance::PerformanceSystem::AddPerformance(sky, prompts, PromptType::Click);
+    // The sky really lies under the arrow: a press beside the arrow reaches it.
+    auto corners =
+        engine::RectTransform::Of(*driver->engine.Find("Button_Page_Right_Arrow"))->GetWorldCorners();
+    const glm::vec3 arrow = driver->engine.mainCamera()->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+    ClearEvents();
+    driver->Tap({arrow.x - 150, arrow.y});
+    ASSERT_EQ(TouchLabels(), std::vector<std::string>{"Graphic_sky"});
+    ASSERT_EQ(prompts->count, 1);
+    ClearEvents();
+
+    driver->Tap({arrow.x, arrow.y});
+    EXPECT_EQ(TouchLabels(), std::vector<std::string>{"Button_Page_Right_Arrow"});
+    EXPECT_EQ(prompts->count, 1) << "the sky was prompted by the arrow's tap";
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 1);
 }

@@ -105,10 +105,9 @@ TEST_F(DemoRunTest, TapsOnAWordAnActorAndTheArrowAreReportedInOrderAndTheWordLig
     std::vector<std::string> touches;
     for (const auto& e : events)
         if (e.name == "IN_APP_TOUCH") touches.push_back(e.label);
-    // The arrow is a button on the canvas; the touch ray under it also meets the sky actor, which
-    // reports its touch in the press frame, before the button's click on release.
+    // The arrow takes its tap: the sky actor under it is not touched.
     EXPECT_EQ(touches, (std::vector<std::string>{"Button_Page_Right_Arrow", "Text_Kiki", "Graphic_cat",
-                                                 "Graphic_sky", "Button_Page_Right_Arrow"}));
+                                                 "Button_Page_Right_Arrow"}));
     ASSERT_GE(events.size(), 2u);
     // The first page build reports a turn and closes a section; the tapped arrow closes page 0.
     EXPECT_EQ(events.back().name, "IN_APP_SECTION");
