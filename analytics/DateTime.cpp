@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,9 @@ std::int64_t SecondOfDay(std::int64_t ticks) {
     return (ticks % kTicksPerDay) / kTicksPerSecond;
 }
 
+// Process-wide, as the device's clock is.
+DateTime::Clock s_clock;
+
 } // namespace
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
@@ -57,7 +61,35 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
     return DateTime(seconds * kTicksPerSecond + std::int64_t(millisecond) * 10'000);
 }
 
+DateTime::Clock DateTime::SetClock(Clock clock) {
+    return std::exchange(s_clock, std::move(clock));
+}
+
+std::optional<DateTime> DateTime::Parse(std::string_view text) {
+    constexpr std::string_view kPattern = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != kPattern.size()) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kPattern[i] == 'd' ? !digit : text[i] != kPattern[i]) return std::nullopt;
+    }
+    auto number = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    static constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > kDaysInMonth[month - 1] ||
+        (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return FromParts(year, month, day, hour, minute, second);
+}
+
 DateTime DateTime::Now() {
+    if (s_clock) return s_clock();
     auto now = std::chrono::system_clock::now();
     auto sinceEpoch = now.time_since_epoch();
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);

@@ -4,7 +4,10 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // A local wall-clock date and time, counted in 100 ns ticks from 1 January of year 1, 00:00.
 // The default value is that zero date-time.
@@ -14,8 +17,14 @@ public:
     // Year 1..9999, month 1..12, day 1..31; out-of-range parts are not checked.
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                               int millisecond = 0);
-    // The device's current local date and time.
+    // The current local date and time: the device's, unless a clock has been set.
     static DateTime Now();
+    // Where Now() reads the time from; an empty clock is the device's own. A headless run sets
+    // one that follows game time. Returns the clock it replaces.
+    using Clock = std::function<DateTime()>;
+    static Clock SetClock(Clock clock);
+    // "YYYY-MM-DDTHH:MM:SS", a valid local date and time; none otherwise.
+    static std::optional<DateTime> Parse(std::string_view text);
 
     constexpr std::int64_t Ticks() const { return m_ticks; }
     int Year() const;

@@ -46,6 +46,8 @@ const char* CommandLine::Usage() {
            "  --log FILE            also write every log line to FILE (level, a tab, the text)\n"
            "  --events FILE         write each analytics event as one JSON line to FILE\n"
            "  --screenshot-dir DIR  folder for the script's screenshots (default: current folder)\n"
+           "  --clock DATETIME      headless: the local time at the start, YYYY-MM-DDTHH:MM:SS\n"
+           "                        (it then advances with game time)\n"
            "  --record-audio FILE   record what the speaker plays to FILE (16-bit stereo WAV)\n"
            "  --size WxH            window or headless screen size (default 1280x800)\n"
            "  --help                this text\n";
@@ -105,6 +107,13 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 line.dt = static_cast<float>(number);
             else
                 line.quitAfter = number;
+        } else if (option == "--clock") {
+            if (!value(text)) return std::nullopt;
+            line.clock = DateTime::Parse(text);
+            if (!line.clock) {
+                error = "--clock needs a local date and time YYYY-MM-DDTHH:MM:SS, not \"" + text + "\"";
+                return std::nullopt;
+            }
         } else if (option == "--size") {
             if (!value(text)) return std::nullopt;
             if (!ParseSize(text, line.size)) {
@@ -115,6 +124,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             error = "unknown option \"" + option + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    if (line.clock && !line.headless) {
+        error = "--clock applies to headless runs only (a window keeps the real clock)";
+        return std::nullopt;
     }
     return line;
 }

@@ -35,6 +35,20 @@ std::shared_ptr<AnalyticsService> MakeAnalytics(const CommandLine& commandLine, 
         std::make_shared<JsonLinesEventSink>(*commandLine.eventsFile)});
 }
 
+// While it lives, the local date-time starts at `start` and advances with the engine's game time.
+class GameTimeClock {
+public:
+    GameTimeClock(const engine::Engine& engine, DateTime start)
+        : m_previous(DateTime::SetClock(
+              [&engine, start] { return start + TimeSpan::FromSeconds(engine.time().time); })) {}
+    ~GameTimeClock() { DateTime::SetClock(std::move(m_previous)); }
+    GameTimeClock(const GameTimeClock&) = delete;
+    GameTimeClock& operator=(const GameTimeClock&) = delete;
+
+private:
+    DateTime::Clock m_previous;
+};
+
 } // namespace
 
 void RegisterReaderScenes(engine::Engine& engine) {
@@ -118,6 +132,9 @@ int RunReader(const CommandLine& commandLine) {
     player.Attach(engine);
     engine.SetAudioDevice(std::move(audio));
     auto previousAnalytics = AnalyticsService::SetCurrent(MakeAnalytics(commandLine, paths));
+    // Headless, time is game time: event times and durations are those the run simulates.
+    std::optional<GameTimeClock> gameTimeClock;
+    if (commandLine.headless) gameTimeClock.emplace(engine, commandLine.clock.value_or(DateTime::Now()));
 
     RegisterReaderScenes(engine);
     ShelfManager::AutoNarrate = commandLine.narration;

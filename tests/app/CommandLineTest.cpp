@@ -1,14 +1,39 @@
 #include "app/CommandLine.h"
+
 #include "app/InputScript.h"
 
 #include <gtest/gtest.h>
 
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string error;
-    auto line = CommandLine::Parse({"--assets", "a", "--data", "d", "--book", "Cat_Book", "--scene", "shelf",
-                                    "--no-narration", "--headless", "--dt", "0.05", "--script", "s.txt",
-                                    "--quit-after", "3", "--log", "l.txt", "--events", "e.jsonl",
-                                    "--screenshot-dir", "shots", "--size", "800x600"},
+    auto line = CommandLine::Parse({"--assets",
+                                    "a",
+                                    "--data",
+                                    "d",
+                                    "--book",
+                                    "Cat_Book",
+                                    "--scene",
+                                    "shelf",
+                                    "--no-narration",
+                                    "--headless",
+                                    "--dt",
+                                    "0.05",
+                                    "--script",
+                                    "s.txt",
+                                    "--quit-after",
+                                    "3",
+                                    "--log",
+                                    "l.txt",
+                                    "--events",
+                                    "e.jsonl",
+                                    "--screenshot-dir",
+                                    "shots",
+                                    "--size",
+                                    "800x600",
+                                    "--clock",
+                                    "2024-02-29T23:59:58",
+                                    "--record-audio",
+                                    "out.wav"},
                                    error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->assets, "a");
@@ -24,12 +49,24 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(line->eventsFile, "e.jsonl");
     EXPECT_EQ(line->screenshotDir, "shots");
     EXPECT_EQ(line->size, glm::ivec2(800, 600));
+    EXPECT_EQ(line->clock, DateTime::FromParts(2024, 2, 29, 23, 59, 58));
+    EXPECT_EQ(line->recordAudio, "out.wav");
 }
 
 TEST(CommandLineTest, BadArgumentsGiveOneLineReasons) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"}, {"--dt"}, {"--dt", "0"}, {"--dt", "fast"}, {"--size", "800"},
-        {"--size", "10x10"}, {"--quit-after", "-1"}, {"--book", ""},
+        {"--frobnicate"},
+        {"--dt"},
+        {"--dt", "0"},
+        {"--dt", "fast"},
+        {"--size", "800"},
+        {"--size", "10x10"},
+        {"--quit-after", "-1"},
+        {"--book", ""},
+        {"--headless", "--clock", "2026-02-30T10:00:00"},
+        {"--headless", "--clock", "2026-1-2T10:00:00"},
+        {"--headless", "--clock", "2026-01-02 10:00:00"},
+        {"--clock", "2026-01-02T10:00:00"},
     };
     for (const auto& arguments : bad) {
         std::string error;

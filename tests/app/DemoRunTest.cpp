@@ -9,17 +9,18 @@
 #include "shelf/ShelfManager.h"
 #include "support/TestBundle.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "StreamingAssets";
+const std::filesystem::path kAssets =
+    std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "StreamingAssets";
 const std::filesystem::path kResources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
 
 struct Event {
@@ -46,7 +47,8 @@ std::vector<Event> ReadEvents(const std::filesystem::path& file) {
 std::shared_ptr<engine::Texture> ReadPng(const std::filesystem::path& file) {
     auto bytes = engine::ReadWholeFile(file);
     if (!bytes) return nullptr;
-    return engine::ImageCodec::Decode(file.string(), std::vector<std::uint8_t>(bytes->begin(), bytes->end()), false);
+    return engine::ImageCodec::Decode(file.string(), std::vector<std::uint8_t>(bytes->begin(), bytes->end()),
+                                      false);
 }
 
 // Pixels of the first word's box ("Kiki", bottom centre-left of the page) that are highlight yellow.
@@ -143,9 +145,29 @@ TEST_F(DemoRunTest, EveryPageOfEveryDemoBookBuildsWithoutAWarning) {
             EXPECT_EQ(LoadAssetFromJSON::pageNumber, page);
             EXPECT_FALSE(loader->quibTextObjects.empty()) << book << " page " << page;
         }
-        EXPECT_TRUE(log.Of(engine::LogLevel::Warning).empty()) << book << ": " << log.Of(engine::LogLevel::Warning)[0];
-        EXPECT_TRUE(log.Of(engine::LogLevel::Error).empty()) << book << ": " << log.Of(engine::LogLevel::Error)[0];
+        EXPECT_TRUE(log.Of(engine::LogLevel::Warning).empty())
+            << book << ": " << log.Of(engine::LogLevel::Warning)[0];
+        EXPECT_TRUE(log.Of(engine::LogLevel::Error).empty())
+            << book << ": " << log.Of(engine::LogLevel::Error)[0];
     }
+}
+
+TEST_F(DemoRunTest, HeadlessEventTimesFollowGameTimeFromTheGivenClock) {
+    CommandLine line = Line("wait 2.5\ntap LoadButton\nwait 0.5\nquit\n");
+    line.clock = DateTime::Parse("2026-03-04T17:06:07");
+    ASSERT_EQ(RunReader(line), 0);
+
+    std::ifstream in(folder / "events.jsonl");
+    std::string text;
+    ASSERT_TRUE(std::getline(in, text)) << "no shelf visit was reported";
+    auto event = nlohmann::json::parse(text);
+    ASSERT_EQ(event.at("event"), "IN_APP_SECTION");
+    std::map<std::string, nlohmann::json> params;
+    for (const auto& p : event.at("params"))
+        params[p.at("name")] = p.at("value");
+    // 2.5 s of the script on the shelf, to the frame, however fast the run went.
+    EXPECT_NEAR(params.at("TIME_SPENT").get<double>(), 2.5, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(params.at("TIME_ENTER"), "3/4/2026 5:06:07 PM");
 }
 
 TEST_F(DemoRunTest, ABadScriptLineStopsTheRunWithItsLineNumber) {
@@ -157,7 +179,8 @@ TEST_F(DemoRunTest, ABadScriptLineStopsTheRunWithItsLineNumber) {
 }
 
 TEST_F(DemoRunTest, AWindowUnderAVirtualDisplayShowsThePage) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test command runs the tests under xvfb-run)";
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (the test command runs the tests under xvfb-run)";
     CommandLine line = Line("frames 10\nscreenshot window.png\nframes 2\nquit\n");
     line.headless = false;
     line.book = "kiki_en";
