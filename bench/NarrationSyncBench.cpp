@@ -9,7 +9,6 @@
 #include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
@@ -52,10 +51,7 @@ PageErrors MeasurePage(const std::string& book, int page) {
                                    std::filesystem::temp_directory_path() / "picturebook-bench",
                                    kApp / "Resources"});
     RegisterReaderScenes(driver.engine);
-    std::vector<float> recording;
-    dynamic_cast<engine::HeadlessAudioDevice&>(driver.engine.audio())
-        .AddMixListener(
-            [&](std::span<const float> mix) { recording.insert(recording.end(), mix.begin(), mix.end()); });
+    std::vector<float>& recording = driver.RecordSound();
     driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
     auto* loader = driver.engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();
     if (page > 0) {

@@ -6,7 +6,6 @@
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/AtomicFile.h"
@@ -201,10 +200,7 @@ TEST_F(NarrationSyncTest, FromALaterWordTheWordsStayInStepWithTheVoice) {
     engine::HeadlessDriver driver(engine::Paths{folder / "assets", folder / "data", kResources},
                                   {kWidth, kHeight});
     RegisterReaderScenes(driver.engine);
-    std::vector<float> recording;
-    dynamic_cast<engine::HeadlessAudioDevice&>(driver.engine.audio())
-        .AddMixListener(
-            [&](std::span<const float> mix) { recording.insert(recording.end(), mix.begin(), mix.end()); });
+    std::vector<float>& recording = driver.RecordSound();
     driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
     driver.RunFrames(3);
 

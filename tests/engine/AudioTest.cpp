@@ -206,12 +206,10 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingThePlayerStopsIt) {
 
 TEST_F(AudioSourceTest, TheCapturedMixHoldsTheClipFromItsPositionThenSilence) {
     auto& device = dynamic_cast<HeadlessAudioDevice&>(driver.engine.audio());
-    std::vector<float> mix;
     std::vector<std::size_t> blocks;
-    device.AddMixListener([&](std::span<const float> block) {
-        mix.insert(mix.end(), block.begin(), block.end());
-        blocks.push_back(block.size() / AudioClip::kChannels);
-    });
+    device.AddMixListener(
+        [&](std::span<const float> block) { blocks.push_back(block.size() / AudioClip::kChannels); });
+    const std::vector<float>& mix = driver.RecordSound();
     // Half a second of a constant level, so every captured frame tells where the mix was.
     auto frames = static_cast<std::size_t>(AudioClip::kFrequency / 2);
     std::vector<float> level(frames * AudioClip::kChannels, 0.5f);
