@@ -11,7 +11,8 @@ namespace {
 std::vector<std::string> Words(std::string_view line) {
     std::vector<std::string> words;
     std::istringstream in{std::string(line)};
-    for (std::string word; in >> word;) words.push_back(word);
+    for (std::string word; in >> word;)
+        words.push_back(word);
     return words;
 }
 
@@ -29,7 +30,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++lineNumber;
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -54,7 +56,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (nameAllowed && args >= 1) {
                 // Object names may hold spaces: the rest of the line is the name.
                 std::string name;
-                for (std::size_t i = 1; i < words.size(); ++i) name += (i > 1 ? " " : "") + words[i];
+                for (std::size_t i = 1; i < words.size(); ++i)
+                    name += (i > 1 ? " " : "") + words[i];
                 command.name = name;
                 return true;
             }

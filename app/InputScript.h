@@ -1,12 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 // A script of input, one command a line, '#' starts a comment:
 //   wait SECONDS | frames N | tap X Y | tap NAME | press X Y | press NAME | drag X Y | release

@@ -10,8 +10,8 @@ void LogFileSink::Write(engine::LogLevel level, std::string_view text) {
     std::string_view name = engine::LogLevelName(level);
     for (std::FILE* out : {m_file, stderr}) {
         if (!out) continue;
-        std::fprintf(out, "%.*s\t%.*s\n", static_cast<int>(name.size()), name.data(), static_cast<int>(text.size()),
-                     text.data());
+        std::fprintf(out, "%.*s\t%.*s\n", static_cast<int>(name.size()), name.data(),
+                     static_cast<int>(text.size()), text.data());
         // Lines must reach the file even if the program is killed.
         std::fflush(out);
     }

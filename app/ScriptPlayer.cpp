@@ -17,7 +17,9 @@ ScriptPlayer::ScriptPlayer(engine::Backend& inner, std::optional<InputScript> sc
     if (script) m_commands = script->commands();
 }
 
-bool ScriptPlayer::finished() const { return m_next >= m_commands.size() && !m_releasePending && m_framesLeft == 0; }
+bool ScriptPlayer::finished() const {
+    return m_next >= m_commands.size() && !m_releasePending && m_framesLeft == 0;
+}
 
 void ScriptPlayer::Fail(const ScriptCommand& command, const std::string& reason) {
     m_failure = "line " + std::to_string(command.line) + ": " + reason;
@@ -30,7 +32,8 @@ std::optional<glm::vec2> ScriptPlayer::Resolve(const ScriptCommand& command) {
     engine::GameObject* object = m_engine->Find(command.name);
     engine::Camera* camera = m_engine->mainCamera();
     if (!object || !camera) {
-        Fail(command, object ? "there is no main camera" : "no active object is named \"" + command.name + "\"");
+        Fail(command,
+             object ? "there is no main camera" : "no active object is named \"" + command.name + "\"");
         return std::nullopt;
     }
     glm::vec3 world = object->transform().position();
@@ -85,9 +88,15 @@ void ScriptPlayer::Advance(engine::Input& input) {
             m_releasePending = command.kind == Kind::Tap;
             return;
         }
-        case Kind::Drag: input.PointerMoved(*command.point); return;
-        case Kind::Release: input.PointerReleased(); return;
-        case Kind::BackKey: input.BackKeyPressed(); return;
+        case Kind::Drag:
+            input.PointerMoved(*command.point);
+            return;
+        case Kind::Release:
+            input.PointerReleased();
+            return;
+        case Kind::BackKey:
+            input.BackKeyPressed();
+            return;
         case Kind::Screenshot: {
             std::filesystem::path file = m_screenshotDir / command.name;
             std::error_code ec;
@@ -99,7 +108,9 @@ void ScriptPlayer::Advance(engine::Input& input) {
             if (!m_inner.CaptureNextFrame(save)) save(engine::RenderToImage(*m_engine));
             continue;
         }
-        case Kind::Quit: m_quit = true; return;
+        case Kind::Quit:
+            m_quit = true;
+            return;
         }
     }
 }
@@ -110,4 +121,6 @@ float ScriptPlayer::BeginFrame(engine::Input& input) {
     return dt;
 }
 
-void ScriptPlayer::Present(engine::Engine& engine) { m_inner.Present(engine); }
+void ScriptPlayer::Present(engine::Engine& engine) {
+    m_inner.Present(engine);
+}

@@ -17,7 +17,8 @@ class Engine;
 // comes first, then the script's for that frame.
 class ScriptPlayer final : public engine::Backend {
 public:
-    ScriptPlayer(engine::Backend& inner, std::optional<InputScript> script, std::filesystem::path screenshotDir);
+    ScriptPlayer(engine::Backend& inner, std::optional<InputScript> script,
+                 std::filesystem::path screenshotDir);
 
     void Attach(engine::Engine& engine) { m_engine = &engine; }
 

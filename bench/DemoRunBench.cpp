@@ -7,7 +7,6 @@
 #include "shelf/ShelfManager.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 
 namespace {
@@ -22,7 +21,8 @@ public:
 };
 
 engine::Paths DemoPaths() {
-    return {kApp / "StreamingAssets", std::filesystem::temp_directory_path() / "picturebook-bench", kApp / "Resources"};
+    return {kApp / "StreamingAssets", std::filesystem::temp_directory_path() / "picturebook-bench",
+            kApp / "Resources"};
 }
 
 // A new engine, the bundle opened, page 0 built, one frame run and drawn into an image.

@@ -9,11 +9,17 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
 
-const std::string& Component::name() const { return m_gameObject->name(); }
+const std::string& Component::name() const {
+    return m_gameObject->name();
+}
 
-Engine& Component::engine() const { return m_gameObject->engine(); }
+Engine& Component::engine() const {
+    return m_gameObject->engine();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -46,15 +52,21 @@ bool Component::CallOperation(std::string_view operation) {
     return true;
 }
 
-void Component::Invoke(std::string_view operation, float seconds) { engine().scheduler().Invoke(*this, operation, seconds); }
+void Component::Invoke(std::string_view operation, float seconds) {
+    engine().scheduler().Invoke(*this, operation, seconds);
+}
 
 void Component::InvokeRepeating(std::string_view operation, float seconds, float repeatSeconds) {
     engine().scheduler().InvokeRepeating(*this, operation, seconds, repeatSeconds);
 }
 
-void Component::CancelInvoke(std::string_view operation) { engine().scheduler().CancelInvoke(*this, operation); }
+void Component::CancelInvoke(std::string_view operation) {
+    engine().scheduler().CancelInvoke(*this, operation);
+}
 
-void Component::CancelInvoke() { engine().scheduler().CancelAllInvokes(*this); }
+void Component::CancelInvoke() {
+    engine().scheduler().CancelAllInvokes(*this);
+}
 
 bool Component::IsInvoking(std::string_view operation) const {
     return engine().scheduler().IsInvoking(*this, operation);
@@ -64,8 +76,12 @@ void Component::StartCoroutine(std::string_view name, Coroutine routine) {
     engine().scheduler().StartCoroutine(*this, name, std::move(routine));
 }
 
-void Component::StopCoroutine(std::string_view name) { engine().scheduler().StopCoroutine(*this, name); }
+void Component::StopCoroutine(std::string_view name) {
+    engine().scheduler().StopCoroutine(*this, name);
+}
 
-void Component::StopAllCoroutines() { engine().scheduler().StopAllCoroutines(*this); }
+void Component::StopAllCoroutines() {
+    engine().scheduler().StopAllCoroutines(*this);
+}
 
 } // namespace engine

@@ -35,8 +35,7 @@ public:
     bool isActiveAndEnabled() const;
 
     // Convenience look-ups on the component's own object.
-    template <typename T>
-    T* GetComponent() const;
+    template <typename T> T* GetComponent() const;
 
     // Operations published by name can be invoked later by that name.
     void Invoke(std::string_view operation, float seconds);

@@ -25,7 +25,9 @@ void ComponentRegistry::Register(std::string typeName, Factory factory) {
     Factories()[std::move(typeName)] = std::move(factory);
 }
 
-bool ComponentRegistry::Has(std::string_view typeName) { return Factories().find(typeName) != Factories().end(); }
+bool ComponentRegistry::Has(std::string_view typeName) {
+    return Factories().find(typeName) != Factories().end();
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) {
     auto it = Factories().find(typeName);
@@ -42,7 +44,8 @@ Component* ComponentRegistry::Add(GameObject& object, std::string_view typeName)
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;
-    for (const auto& [name, factory] : Factories()) names.push_back(name);
+    for (const auto& [name, factory] : Factories())
+        names.push_back(name);
     return names;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +19,7 @@ public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
     static void Register(std::string typeName, Factory factory);
-    template <typename T>
-    static void Register(std::string typeName) {
+    template <typename T> static void Register(std::string typeName) {
         Register(std::move(typeName), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
     }
 

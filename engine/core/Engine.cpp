@@ -26,14 +26,16 @@ GameObject* FindInTree(GameObject& object, const auto& matches) {
 void CollectInTree(GameObject& object, const auto& matches, std::vector<GameObject*>& out) {
     if (!object.activeInHierarchy()) return;
     if (matches(object)) out.push_back(&object);
-    for (GameObject* child : object.children()) CollectInTree(*child, matches, out);
+    for (GameObject* child : object.children())
+        CollectInTree(*child, matches, out);
 }
 
 void CollectUpdatable(GameObject& object, std::vector<Ref<Component>>& out) {
     if (!object.activeInHierarchy()) return;
     for (const auto& c : object.components())
         if (c->enabled() && Lifecycle::Started(*c)) out.emplace_back(c.get());
-    for (GameObject* child : object.children()) CollectUpdatable(*child, out);
+    for (GameObject* child : object.children())
+        CollectUpdatable(*child, out);
 }
 
 } // namespace
@@ -48,17 +50,21 @@ Engine::Engine(Backend& backend, Paths paths)
 
 Engine::~Engine() {
     if (m_activeScene)
-        for (GameObject* root : m_activeScene->roots()) DestroyImmediate(root);
+        for (GameObject* root : m_activeScene->roots())
+            DestroyImmediate(root);
     ReleaseRetired();
     m_activeScene.reset();
     m_retiredScenes.clear();
     if (s_current == this) s_current = nullptr;
 }
 
-Engine* Engine::Current() { return s_current; }
+Engine* Engine::Current() {
+    return s_current;
+}
 
 Preferences& Engine::preferences() {
-    if (!m_preferences) m_preferences = std::make_unique<Preferences>(m_paths.persistentData / "preferences.json");
+    if (!m_preferences)
+        m_preferences = std::make_unique<Preferences>(m_paths.persistentData / "preferences.json");
     return *m_preferences;
 }
 
@@ -71,8 +77,12 @@ void Engine::SetAudioDevice(std::unique_ptr<AudioDevice> device) {
     if (device) m_audio = std::move(device);
 }
 
-int Engine::screenWidth() const { return m_backend.screenSize().x; }
-int Engine::screenHeight() const { return m_backend.screenSize().y; }
+int Engine::screenWidth() const {
+    return m_backend.screenSize().x;
+}
+int Engine::screenHeight() const {
+    return m_backend.screenSize().y;
+}
 
 void Engine::RegisterScene(std::string nameOrPath, SceneBuilder builder) {
     m_sceneBuilders[std::move(nameOrPath)] = std::move(builder);
@@ -112,7 +122,8 @@ void Engine::ActivateScene(const std::string& name) {
         return;
     }
     if (m_activeScene) {
-        for (GameObject* root : m_activeScene->roots()) DestroyImmediate(root);
+        for (GameObject* root : m_activeScene->roots())
+            DestroyImmediate(root);
         m_retiredScenes.push_back(std::move(m_activeScene));
     }
     m_pendingStarts.clear();
@@ -128,7 +139,8 @@ void Engine::ActivateScene(const std::string& name) {
     for (auto& object : created) {
         if (!object || !object->activeInHierarchy()) continue;
         std::vector<Ref<Component>> components;
-        for (const auto& c : object->components()) components.emplace_back(c.get());
+        for (const auto& c : object->components())
+            components.emplace_back(c.get());
         for (auto& c : components)
             if (c) Lifecycle::Activate(*c);
     }
@@ -155,25 +167,37 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
     std::vector<GameObject*> found;
     if (!m_activeScene) return found;
     auto matches = [&](const GameObject& o) { return o.CompareTag(tag); };
-    for (GameObject* root : m_activeScene->roots()) CollectInTree(*root, matches, found);
+    for (GameObject* root : m_activeScene->roots())
+        CollectInTree(*root, matches, found);
     return found;
 }
 
 Camera* Engine::mainCamera() const {
     for (GameObject* object : FindGameObjectsWithTag("MainCamera"))
-        if (auto* camera = object->GetComponent<Camera>(); camera && camera->isActiveAndEnabled()) return camera;
+        if (auto* camera = object->GetComponent<Camera>(); camera && camera->isActiveAndEnabled())
+            return camera;
     return nullptr;
 }
 
-void Engine::QueueStart(Component& component) { m_pendingStarts.emplace_back(&component); }
+void Engine::QueueStart(Component& component) {
+    m_pendingStarts.emplace_back(&component);
+}
 
-void Engine::QueueDestroy(GameObject& object) { m_pendingObjectDestroys.emplace_back(&object); }
+void Engine::QueueDestroy(GameObject& object) {
+    m_pendingObjectDestroys.emplace_back(&object);
+}
 
-void Engine::QueueDestroy(Component& component) { m_pendingComponentDestroys.emplace_back(&component); }
+void Engine::QueueDestroy(Component& component) {
+    m_pendingComponentDestroys.emplace_back(&component);
+}
 
-void Engine::Retire(std::unique_ptr<GameObject> object) { m_retiredObjects.push_back(std::move(object)); }
+void Engine::Retire(std::unique_ptr<GameObject> object) {
+    m_retiredObjects.push_back(std::move(object));
+}
 
-void Engine::Retire(std::unique_ptr<Component> component) { m_retiredComponents.push_back(std::move(component)); }
+void Engine::Retire(std::unique_ptr<Component> component) {
+    m_retiredComponents.push_back(std::move(component));
+}
 
 void Engine::Step() {
     s_current = this;
@@ -190,7 +214,8 @@ void Engine::Step() {
     m_scheduler.RunDueInvocations();
     m_scheduler.ResumeCoroutines();
     m_tweens->Update(dt);
-    for (auto& task : m_lateFrameTasks) task(*this);
+    for (auto& task : m_lateFrameTasks)
+        task(*this);
     m_physics.UpdateContacts();
     RunDeferredDestroys();
     SwitchSceneIfRequested();
@@ -209,7 +234,8 @@ void Engine::RunPendingStarts() {
 void Engine::RunUpdates() {
     if (!m_activeScene) return;
     std::vector<Ref<Component>> updatable;
-    for (GameObject* root : m_activeScene->roots()) CollectUpdatable(*root, updatable);
+    for (GameObject* root : m_activeScene->roots())
+        CollectUpdatable(*root, updatable);
     for (auto& c : updatable)
         if (c && c->isActiveAndEnabled()) c->Update();
 }
@@ -217,10 +243,12 @@ void Engine::RunUpdates() {
 void Engine::RunDeferredDestroys() {
     auto components = std::move(m_pendingComponentDestroys);
     m_pendingComponentDestroys.clear();
-    for (auto& c : components) DestroyImmediate(c.get());
+    for (auto& c : components)
+        DestroyImmediate(c.get());
     auto objects = std::move(m_pendingObjectDestroys);
     m_pendingObjectDestroys.clear();
-    for (auto& o : objects) DestroyImmediate(o.get());
+    for (auto& o : objects)
+        DestroyImmediate(o.get());
 }
 
 void Engine::SwitchSceneIfRequested() {

@@ -64,8 +64,7 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    template <typename T>
-    T* FindObjectOfType() const;
+    template <typename T> T* FindObjectOfType() const;
 
     // The first active camera tagged "MainCamera", or null.
     Camera* mainCamera() const;
@@ -138,8 +137,7 @@ private:
     std::vector<FrameTask> m_lateFrameTasks;
 };
 
-template <typename T>
-T* Engine::FindObjectOfType() const {
+template <typename T> T* Engine::FindObjectOfType() const {
     if (!m_activeScene) return nullptr;
     for (GameObject* root : m_activeScene->roots())
         if (T* found = root->GetComponentInChildren<T>()) return found;

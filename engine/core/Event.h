@@ -8,8 +8,7 @@ namespace engine {
 
 // A multicast event. Handlers may subscribe or unsubscribe while it is being raised; those changes
 // take effect from the next raise.
-template <typename... Args>
-class Event {
+template <typename... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
     using Token = int;
@@ -23,7 +22,8 @@ public:
     }
     void Raise(Args... args) const {
         auto snapshot = m_handlers;
-        for (auto& entry : snapshot) entry.handler(args...);
+        for (auto& entry : snapshot)
+            entry.handler(args...);
     }
     std::size_t size() const { return m_handlers.size(); }
 

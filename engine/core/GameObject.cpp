@@ -15,7 +15,9 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-Engine& GameObject::engine() const { return m_scene->engine(); }
+Engine& GameObject::engine() const {
+    return m_scene->engine();
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->m_parent)
@@ -36,7 +38,8 @@ void GameObject::SetActive(bool active) {
 std::vector<GameObject*> GameObject::children() const {
     std::vector<GameObject*> list;
     list.reserve(m_children.size());
-    for (const auto& c : m_children) list.push_back(c.get());
+    for (const auto& c : m_children)
+        list.push_back(c.get());
     return list;
 }
 
@@ -55,7 +58,8 @@ GameObject& GameObject::CreateChild(std::string name) {
 }
 
 std::unique_ptr<GameObject> GameObject::Detach(GameObject& child) {
-    auto it = std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == &child; });
+    auto it =
+        std::find_if(m_children.begin(), m_children.end(), [&](const auto& c) { return c.get() == &child; });
     assert(it != m_children.end() && "Detach: not a child of this object");
     std::unique_ptr<GameObject> owned = std::move(*it);
     m_children.erase(it);
@@ -86,7 +90,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         m_transform->SetRotation(rotation);
         glm::vec3 parentScale = parent ? parent->transform().lossyScale() : glm::vec3(1);
         glm::vec3 local = scale;
-        for (int i = 0; i < 3; ++i) local[i] = parentScale[i] != 0 ? scale[i] / parentScale[i] : scale[i];
+        for (int i = 0; i < 3; ++i)
+            local[i] = parentScale[i] != 0 ? scale[i] / parentScale[i] : scale[i];
         m_transform->SetLocalScale(local);
     }
     m_transform->OnParentChanged();

@@ -41,8 +41,7 @@ public:
 
     Transform& transform() const { return *m_transform; }
     // Swaps the transform for a derived kind (a rect transform), keeping the local placement.
-    template <typename T>
-    T& UseTransform();
+    template <typename T> T& UseTransform();
 
     Scene& scene() const { return *m_scene; }
     Engine& engine() const;
@@ -60,8 +59,7 @@ public:
     void SetAsLastSibling();
     std::size_t siblingIndex() const;
 
-    template <typename T, typename... Args>
-    T& AddComponent(Args&&... args) {
+    template <typename T, typename... Args> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
         Attach(std::move(component));
@@ -71,22 +69,19 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
-    template <typename T>
-    T* GetComponent() const {
+    template <typename T> T* GetComponent() const {
         for (const auto& c : m_components)
             if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->alive()) return typed;
         return nullptr;
     }
-    template <typename T>
-    std::vector<T*> GetComponents() const {
+    template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : m_components)
             if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->alive()) found.push_back(typed);
         return found;
     }
     // Searches this object first, then its descendants depth first. Inactive ones only on request.
-    template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (auto* found = GetComponent<T>()) return found;
         for (const auto& c : m_children)
@@ -94,15 +89,13 @@ public:
                 if (auto* found = c->GetComponentInChildren<T>(includeInactive)) return found;
         return nullptr;
     }
-    template <typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
         CollectInChildren(found, includeInactive);
         return found;
     }
     // Searches this object first, then its ancestors.
-    template <typename T>
-    T* GetComponentInParent() const {
+    template <typename T> T* GetComponentInParent() const {
         for (const GameObject* o = this; o; o = o->m_parent)
             if (auto* found = o->GetComponent<T>()) return found;
         return nullptr;
@@ -117,10 +110,10 @@ private:
 
     Component& Attach(std::unique_ptr<Component> component);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
-    template <typename T>
-    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
+    template <typename T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* c : GetComponents<T>()) found.push_back(c);
+        for (auto* c : GetComponents<T>())
+            found.push_back(c);
         for (const auto& c : m_children)
             if (c->alive()) c->CollectInChildren(found, includeInactive);
     }
@@ -137,13 +130,11 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
 };
 
-template <typename T>
-T* Component::GetComponent() const {
+template <typename T> T* Component::GetComponent() const {
     return m_gameObject->GetComponent<T>();
 }
 
-template <typename T>
-T& GameObject::UseTransform() {
+template <typename T> T& GameObject::UseTransform() {
     auto replacement = std::make_unique<T>(*this);
     T& result = *replacement;
     ReplaceTransform(std::move(replacement));

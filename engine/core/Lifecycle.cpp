@@ -19,7 +19,8 @@ std::vector<Ref<Component>> ComponentsOf(const GameObject& object) {
 
 std::vector<Ref<GameObject>> ChildrenOf(const GameObject& object) {
     std::vector<Ref<GameObject>> list;
-    for (GameObject* child : object.children()) list.emplace_back(child);
+    for (GameObject* child : object.children())
+        list.emplace_back(child);
     return list;
 }
 
@@ -72,7 +73,8 @@ void Lifecycle::Retire(GameObject& object) {
     std::vector<Ref<GameObject>> tree{Ref<GameObject>(&object)};
     for (std::size_t i = 0; i < tree.size(); ++i)
         if (tree[i])
-            for (auto& child : ChildrenOf(*tree[i])) tree.push_back(child);
+            for (auto& child : ChildrenOf(*tree[i]))
+                tree.push_back(child);
     for (auto& node : tree) {
         if (!node) continue;
         for (auto& c : ComponentsOf(*node))
@@ -81,7 +83,8 @@ void Lifecycle::Retire(GameObject& object) {
     for (auto& node : tree) {
         if (!node) continue;
         GameObject* raw = node.get();
-        for (const auto& c : raw->components()) c->MarkDead();
+        for (const auto& c : raw->components())
+            c->MarkDead();
         raw->MarkDead();
     }
 }
@@ -98,6 +101,8 @@ void Lifecycle::StartIfDue(Component& component) {
     component.Start();
 }
 
-bool Lifecycle::Started(const Component& component) { return component.m_started; }
+bool Lifecycle::Started(const Component& component) {
+    return component.m_started;
+}
 
 } // namespace engine

@@ -9,16 +9,14 @@ namespace engine {
 
 // A non-owning handle to a game object or component. It reads as empty once the object is
 // destroyed; holding one never keeps an object alive.
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : m_object(object) {
         if (object) m_liveness = object->liveness();
     }
-    template <typename U>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    template <typename U> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return m_liveness && m_liveness->object ? m_object : nullptr; }
     T* operator->() const { return get(); }

@@ -26,7 +26,9 @@ std::vector<GameObject*> Scene::roots() const {
     return list;
 }
 
-void Scene::Adopt(std::unique_ptr<GameObject> root) { m_roots.push_back(std::move(root)); }
+void Scene::Adopt(std::unique_ptr<GameObject> root) {
+    m_roots.push_back(std::move(root));
+}
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject& root) {
     auto it = std::find_if(m_roots.begin(), m_roots.end(), [&](const auto& r) { return r.get() == &root; });

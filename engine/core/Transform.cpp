@@ -12,9 +12,13 @@ Transform* Transform::parent() const {
     return parentObject ? &parentObject->transform() : nullptr;
 }
 
-glm::vec3 Transform::localEulerAngles() const { return EulerFromQuaternion(m_localRotation); }
+glm::vec3 Transform::localEulerAngles() const {
+    return EulerFromQuaternion(m_localRotation);
+}
 
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(QuaternionFromEuler(degrees)); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    SetLocalRotation(QuaternionFromEuler(degrees));
+}
 
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), m_localPosition);
@@ -27,7 +31,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return up ? up->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::TransformPoint(glm::vec3 localPoint) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(localPoint, 1.0f));
@@ -57,9 +63,13 @@ void Transform::SetRotation(glm::quat worldRotation) {
     SetLocalRotation(up ? glm::inverse(up->rotation()) * worldRotation : worldRotation);
 }
 
-glm::vec3 Transform::eulerAngles() const { return EulerFromQuaternion(rotation()); }
+glm::vec3 Transform::eulerAngles() const {
+    return EulerFromQuaternion(rotation());
+}
 
-void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(QuaternionFromEuler(degrees)); }
+void Transform::SetEulerAngles(glm::vec3 degrees) {
+    SetRotation(QuaternionFromEuler(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const {
     const Transform* up = parent();

@@ -14,7 +14,9 @@ void Input::PointerPressed(glm::vec2 position) {
     m_pointerHeld = true;
 }
 
-void Input::PointerMoved(glm::vec2 position) { m_pointerPosition = position; }
+void Input::PointerMoved(glm::vec2 position) {
+    m_pointerPosition = position;
+}
 
 void Input::PointerReleased() {
     if (!m_pointerHeld && !m_pointerDown) return;

@@ -9,9 +9,9 @@ namespace engine {
 // Screen positions are pixels with the origin at the bottom left. A backend feeds it once a frame.
 class Input {
 public:
-    bool pointerDown() const { return m_pointerDown; }  // pressed in this frame
-    bool pointerHeld() const { return m_pointerHeld; }  // down now
-    bool pointerUp() const { return m_pointerUp; }      // released in this frame
+    bool pointerDown() const { return m_pointerDown; } // pressed in this frame
+    bool pointerHeld() const { return m_pointerHeld; } // down now
+    bool pointerUp() const { return m_pointerUp; }     // released in this frame
     glm::vec3 pointerPosition() const { return {m_pointerPosition, 0.0f}; }
     bool backKeyDown() const { return m_backKeyDown; } // pressed in this frame
 

@@ -13,8 +13,7 @@ std::vector<LogSink*>& Sinks() {
     return sinks;
 }
 
-template <typename Number>
-std::string ShortestText(Number value) {
+template <typename Number> std::string ShortestText(Number value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
@@ -24,25 +23,52 @@ std::string ShortestText(Number value) {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
 
-std::string ToText(std::string_view value) { return std::string(value); }
-std::string ToText(const std::string& value) { return value; }
-std::string ToText(const char* value) { return value ? std::string(value) : std::string(); }
-std::string ToText(bool value) { return value ? "True" : "False"; }
-std::string ToText(float value) { return ShortestText(value); }
-std::string ToText(double value) { return ShortestText(value); }
-std::string ToText(int value) { return std::to_string(value); }
-std::string ToText(long value) { return std::to_string(value); }
-std::string ToText(long long value) { return std::to_string(value); }
-std::string ToText(unsigned value) { return std::to_string(value); }
-std::string ToText(unsigned long value) { return std::to_string(value); }
-std::string ToText(unsigned long long value) { return std::to_string(value); }
+std::string ToText(std::string_view value) {
+    return std::string(value);
+}
+std::string ToText(const std::string& value) {
+    return value;
+}
+std::string ToText(const char* value) {
+    return value ? std::string(value) : std::string();
+}
+std::string ToText(bool value) {
+    return value ? "True" : "False";
+}
+std::string ToText(float value) {
+    return ShortestText(value);
+}
+std::string ToText(double value) {
+    return ShortestText(value);
+}
+std::string ToText(int value) {
+    return std::to_string(value);
+}
+std::string ToText(long value) {
+    return std::to_string(value);
+}
+std::string ToText(long long value) {
+    return std::to_string(value);
+}
+std::string ToText(unsigned value) {
+    return std::to_string(value);
+}
+std::string ToText(unsigned long value) {
+    return std::to_string(value);
+}
+std::string ToText(unsigned long long value) {
+    return std::to_string(value);
+}
 
 std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::string>& args) {
     std::string out;
@@ -72,11 +98,13 @@ void Log::Write(LogLevel level, std::string_view text) {
         sinks.back()->Write(level, text);
         return;
     }
-    std::fprintf(stderr, "%.*s\t%.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%.*s\t%.*s\n", static_cast<int>(LogLevelName(level).size()),
+                 LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
 }
 
-void Log::PushSink(LogSink* sink) { Sinks().push_back(sink); }
+void Log::PushSink(LogSink* sink) {
+    Sinks().push_back(sink);
+}
 
 void Log::PopSink(LogSink* sink) {
     auto& sinks = Sinks();
@@ -91,10 +119,13 @@ std::vector<std::string> LogCapture::Of(LogLevel level) const {
     return out;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; }));
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; }));
 }
 
 } // namespace engine

@@ -37,8 +37,7 @@ std::string ToText(unsigned long long value);
 // Fills "{0}", "{1}", ... with the arguments in order. A placeholder without an argument stays.
 std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::string>& args);
 
-template <typename... Args>
-std::string Format(std::string_view pattern, const Args&... args) {
+template <typename... Args> std::string Format(std::string_view pattern, const Args&... args) {
     return FormatPlaceholders(pattern, {ToText(args)...});
 }
 
@@ -51,16 +50,13 @@ public:
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-    template <typename... Args>
-    static void Info(std::string_view pattern, const Args&... args) {
+    template <typename... Args> static void Info(std::string_view pattern, const Args&... args) {
         Write(LogLevel::Info, Format(pattern, args...));
     }
-    template <typename... Args>
-    static void Warning(std::string_view pattern, const Args&... args) {
+    template <typename... Args> static void Warning(std::string_view pattern, const Args&... args) {
         Write(LogLevel::Warning, Format(pattern, args...));
     }
-    template <typename... Args>
-    static void Error(std::string_view pattern, const Args&... args) {
+    template <typename... Args> static void Error(std::string_view pattern, const Args&... args) {
         Write(LogLevel::Error, Format(pattern, args...));
     }
 
@@ -83,7 +79,9 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    void Write(LogLevel level, std::string_view text) override { lines.push_back({level, std::string(text)}); }
+    void Write(LogLevel level, std::string_view text) override {
+        lines.push_back({level, std::string(text)});
+    }
 
     // Lines of the given level, in order.
     std::vector<std::string> Of(LogLevel level) const;

@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-
-#include <cstring>
 #include "engine/render/SpriteOutline.h"
 #include "engine/render/SpriteRenderer.h"
+
+#include <cstring>
 
 namespace engine {
 
@@ -13,11 +13,17 @@ bool Collider2D::OverlapPoint(glm::vec2 worldPoint) const {
     return Physics2D::PointInShapes(WorldShapes(), worldPoint);
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody2D>(); }
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+    return gameObject().GetComponentInParent<Rigidbody2D>();
+}
 
-void Collider2D::OnEnable() { engine().physics().Register(*this); }
+void Collider2D::OnEnable() {
+    engine().physics().Register(*this);
+}
 
-void Collider2D::OnDisable() { engine().physics().Unregister(*this); }
+void Collider2D::OnDisable() {
+    engine().physics().Unregister(*this);
+}
 
 Polygon2D Collider2D::ToWorld(const Polygon2D& local) const {
     glm::mat4 toWorld = transform().localToWorldMatrix();
@@ -79,7 +85,8 @@ void PolygonCollider2D::SetPath(std::size_t index, Polygon2D points) {
 std::vector<Polygon2D> PolygonCollider2D::WorldShapes() const {
     std::vector<Polygon2D> world;
     world.reserve(m_paths.size());
-    for (const auto& path : m_paths) world.push_back(ToWorld(path));
+    for (const auto& path : m_paths)
+        world.push_back(ToWorld(path));
     return world;
 }
 

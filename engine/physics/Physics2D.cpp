@@ -4,20 +4,23 @@
 #include "engine/physics/Collider2D.h"
 
 #include <algorithm>
-#include <glm/common.hpp>
 #include <cmath>
+#include <glm/common.hpp>
 
 namespace engine {
 
 namespace {
 
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 bool PointInPolygon(const Polygon2D& polygon, glm::vec2 p) {
     bool inside = false;
     for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         glm::vec2 a = polygon[i], b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -45,7 +48,9 @@ float FirstCrossing(const Polygon2D& polygon, glm::vec2 origin, glm::vec2 dir) {
     return best;
 }
 
-bool Usable(const Collider2D* c) { return c && c->isActiveAndEnabled(); }
+bool Usable(const Collider2D* c) {
+    return c && c->isActiveAndEnabled();
+}
 
 } // namespace
 
@@ -118,7 +123,8 @@ Physics2D::Placed& Physics2D::Place(Collider2D& collider) const {
     glm::mat4 matrix = collider.transform().localToWorldMatrix();
     std::uint64_t key = collider.ShapeKey();
     // A new collider may sit at a dead one's address: its handle tells them apart.
-    if (placed.collider.get() == &collider && placed.matrix == matrix && placed.shapeKey == key) return placed;
+    if (placed.collider.get() == &collider && placed.matrix == matrix && placed.shapeKey == key)
+        return placed;
     placed.collider = Ref<Collider2D>(&collider);
     placed.matrix = matrix;
     placed.shapeKey = key;
@@ -152,7 +158,8 @@ void Physics2D::UpdateContacts() {
         candidates.push_back({ref.get(), nullptr, hasBody});
     }
     if (!anyBody) candidates.clear(); // nothing can touch: skip placing outlines at all
-    for (auto& c : candidates) c.placed = &Place(*c.collider);
+    for (auto& c : candidates)
+        c.placed = &Place(*c.collider);
 
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> now;
     std::map<std::pair<const Collider2D*, const Collider2D*>, PairResult> pairs;
@@ -164,12 +171,15 @@ void Physics2D::UpdateContacts() {
             const Placed& pa = *a.placed;
             const Placed& pb = *b.placed;
             if (pa.low.x > pa.high.x || pb.low.x > pb.high.x) continue;
-            if (pa.high.x < pb.low.x || pb.high.x < pa.low.x || pa.high.y < pb.low.y || pb.high.y < pa.low.y) continue;
+            if (pa.high.x < pb.low.x || pb.high.x < pa.low.x || pa.high.y < pb.low.y || pb.high.y < pa.low.y)
+                continue;
             if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            auto key = std::make_pair(static_cast<const Collider2D*>(a.collider), static_cast<const Collider2D*>(b.collider));
+            auto key = std::make_pair(static_cast<const Collider2D*>(a.collider),
+                                      static_cast<const Collider2D*>(b.collider));
             PairResult result;
             auto known = m_pairs.find(key);
-            if (known != m_pairs.end() && known->second.versionA == pa.version && known->second.versionB == pb.version)
+            if (known != m_pairs.end() && known->second.versionA == pa.version &&
+                known->second.versionB == pb.version)
                 result = known->second;
             else
                 result = {pa.version, pb.version, ShapesOverlap(pa.shapes, pb.shapes)};

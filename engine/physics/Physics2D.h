@@ -2,12 +2,12 @@
 
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <limits>
 #include <map>
 #include <unordered_map>
-#include <cstdint>
-#include <limits>
 #include <utility>
 #include <vector>
 

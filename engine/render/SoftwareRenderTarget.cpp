@@ -87,7 +87,8 @@ void SoftwareRenderTarget::Draw(const DrawText& text) {
             for (int x = 0; x < line.glyphs.width; ++x) {
                 const float coverage = line.glyphs.Alpha(x, y);
                 if (coverage > 0)
-                    Blend(line.topLeft.x + x, line.topLeft.y + y, glm::vec4(glm::vec3(text.color), text.color.a * coverage));
+                    Blend(line.topLeft.x + x, line.topLeft.y + y,
+                          glm::vec4(glm::vec3(text.color), text.color.a * coverage));
             }
 }
 

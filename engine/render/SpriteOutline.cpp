@@ -115,7 +115,8 @@ const std::vector<std::vector<glm::vec2>>& SpriteOutline::Of(const std::shared_p
     auto it = cache.find(sprite.get());
     // A new sprite may sit at a released one's address: the weak pointer tells them apart.
     if (it != cache.end() && it->second.sprite.lock() == sprite) return it->second.outline;
-    if (cache.size() > 256) std::erase_if(cache, [](const auto& entry) { return entry.second.sprite.expired(); });
+    if (cache.size() > 256)
+        std::erase_if(cache, [](const auto& entry) { return entry.second.sprite.expired(); });
     Traced& traced = cache[sprite.get()];
     traced = {sprite, Trace(*sprite)};
     return traced.outline;

@@ -14,7 +14,8 @@ std::vector<TextLine> LayOutText(const DrawText& text) {
     std::string_view all = text.text;
     for (std::size_t start = 0;;) {
         const std::size_t end = all.find('\n', start);
-        lines.push_back(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        lines.push_back(
+            all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
@@ -27,8 +28,8 @@ std::vector<TextLine> LayOutText(const DrawText& text) {
     laidOut.reserve(lines.size());
     for (std::string_view line : lines) {
         Texture glyphs = fonts.RenderLine(text.fontPath, text.pixelSize, line);
-        const float left =
-            text.topLeft.x + (text.size.x - static_cast<float>(glyphs.width)) * HorizontalFraction(text.alignment);
+        const float left = text.topLeft.x + (text.size.x - static_cast<float>(glyphs.width)) *
+                                                HorizontalFraction(text.alignment);
         glm::ivec2 at{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top))};
         if (!glyphs.empty()) laidOut.push_back({std::move(glyphs), at});
         top += static_cast<float>(lineSkip);

@@ -55,15 +55,16 @@ void Scheduler::RunDueInvocations() {
             current->cancelled = true;
         Component* owner = run.owner.get();
         if (!owner->CallOperation(run.name))
-            Log::Warning("Trying to invoke \"{0}\" on \"{1}\": the component has no operation of that name", run.name,
-                         owner->name());
+            Log::Warning("Trying to invoke \"{0}\" on \"{1}\": the component has no operation of that name",
+                         run.name, owner->name());
     }
     std::erase_if(m_invocations, [](const Invocation& inv) { return inv.cancelled || !inv.owner; });
 }
 
 void Scheduler::Schedule(Routine& routine, Coroutine::Wait wait) {
     routine.wait = wait;
-    if (wait == Coroutine::Wait::Seconds) routine.wakeTime = m_time.time + routine.coroutine.promise().seconds;
+    if (wait == Coroutine::Wait::Seconds)
+        routine.wakeTime = m_time.time + routine.coroutine.promise().seconds;
     if (wait == Coroutine::Wait::Frame) routine.wakeFrame = m_time.frameCount + 1;
 }
 

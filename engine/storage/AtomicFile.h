@@ -10,7 +10,8 @@ namespace engine {
 // Replaces `file` with `content` so that a reader sees either the old file or the new one, never
 // a part: the text goes to a temporary file in the same folder, is flushed to disk, then renamed
 // over the old one. On failure the old file is untouched and `error` says why.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content, std::string* error = nullptr);
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
+                         std::string* error = nullptr);
 
 // The whole file, or none when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);

@@ -32,10 +32,10 @@ Paths Paths::Resolve(const Given& given) {
     Paths paths;
     paths.streamingAssets = given.streamingAssets.value_or(
         FromEnvironment(prefix + "_ASSETS").value_or(ProgramFolder() / "StreamingAssets"));
-    paths.resources =
-        given.resources.value_or(FromEnvironment(prefix + "_RESOURCES").value_or(ProgramFolder() / "Resources"));
-    paths.persistentData =
-        given.persistentData.value_or(FromEnvironment(prefix + "_DATA").value_or(UserDataFolder(given.appName)));
+    paths.resources = given.resources.value_or(
+        FromEnvironment(prefix + "_RESOURCES").value_or(ProgramFolder() / "Resources"));
+    paths.persistentData = given.persistentData.value_or(
+        FromEnvironment(prefix + "_DATA").value_or(UserDataFolder(given.appName)));
     return paths;
 }
 

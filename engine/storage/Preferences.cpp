@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Preferences::Preferences(std::filesystem::path file) : m_file(std::move(file)) { Load(); }
+Preferences::Preferences(std::filesystem::path file) : m_file(std::move(file)) {
+    Load();
+}
 
 void Preferences::Load() {
     std::error_code ec;
@@ -32,13 +34,14 @@ void Preferences::Load() {
         }
     }
     auto aside = KeepAside(m_file);
-    Log::Warning("Preferences file {0} is damaged ({1}); using defaults, the old file is kept as {2}", m_file.string(),
-                 problem, aside ? aside->string() : std::string("(could not be moved)"));
+    Log::Warning("Preferences file {0} is damaged ({1}); using defaults, the old file is kept as {2}",
+                 m_file.string(), problem, aside ? aside->string() : std::string("(could not be moved)"));
 }
 
 void Preferences::Save() {
     nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : m_values) document[key] = value;
+    for (const auto& [key, value] : m_values)
+        document[key] = value;
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
     std::string error;
@@ -48,7 +51,9 @@ void Preferences::Save() {
     }
 }
 
-bool Preferences::HasKey(std::string_view key) const { return m_values.find(key) != m_values.end(); }
+bool Preferences::HasKey(std::string_view key) const {
+    return m_values.find(key) != m_values.end();
+}
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
     auto it = m_values.find(key);

@@ -133,8 +133,7 @@ TEST_F(ShelfSceneTest, LevelThreeThenLevelOneLeavesOnlyTheFirstActiveWithItsColo
     EXPECT_EQ(ActiveLevels(), std::vector<int>{2});
     EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[2]->LevelColor);
     Tap("Level1");
-    EXPECT_EQ(bookNames, (std::vector<std::string>{"kiki_en", "sky_en",
-                                                   "kiki_en"}));
+    EXPECT_EQ(bookNames, (std::vector<std::string>{"kiki_en", "sky_en", "kiki_en"}));
     EXPECT_EQ(ActiveLevels(), std::vector<int>{0});
     EXPECT_EQ(ui->currentlyActiveBookLevel(), 0);
     EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[0]->LevelColor);
@@ -188,8 +187,9 @@ TEST_F(ShelfSceneTest, ALevelWithoutABookInTheLanguageDimsTheLoadButtonAndOpensN
     log.Clear();
     Tap("LoadButton");
     driver->RunFor(4.0f);
-    EXPECT_EQ(log.Of(LogLevel::Info),
-              std::vector<std::string>{"There is no book at this level in this reader language; nothing to open."});
+    EXPECT_EQ(
+        log.Of(LogLevel::Info),
+        std::vector<std::string>{"There is no book at this level in this reader language; nothing to open."});
     EXPECT_TRUE((*installed)->events.empty());
     EXPECT_EQ(bookSceneLoads, 0);
     EXPECT_FALSE(ui->m_bookLoadingOverlayWithLoadingSpinner->activeSelf());

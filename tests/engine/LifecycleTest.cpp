@@ -1,7 +1,6 @@
 #include "engine/backends/headless/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -45,7 +44,8 @@ TEST(Lifecycle, SceneLoadBuildsEverythingBeforeWakingObjectsInCreationOrder) {
         hidden.AddComponent<Recorder>(journal);
     });
     driver.engine.LoadSceneNow("page");
-    EXPECT_EQ(journal, (std::vector<std::string>{"built a", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"built a", "a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
 
     journal.clear();
     driver.RunFrames(1);
@@ -66,7 +66,8 @@ TEST(Lifecycle, ComponentAddedAtRunTimeWakesInsideAddAndStartsNextFrame) {
     driver.engine.Find("host")->AddComponent<Recorder>(journal);
     EXPECT_EQ(journal, (std::vector<std::string>{"host.Awake", "host.OnEnable"}));
     driver.RunFrames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"host.Awake", "host.OnEnable", "host.Start", "host.Update"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"host.Awake", "host.OnEnable", "host.Start", "host.Update"}));
 }
 
 TEST(Lifecycle, HandlesEmptyAtOnceOnDestroyImmediateAndAtFrameEndOnDestroy) {

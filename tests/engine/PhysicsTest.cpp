@@ -21,7 +21,8 @@ public:
 
 std::vector<std::string> NamesHitAt(Engine& engine, glm::vec2 point) {
     std::vector<std::string> names;
-    for (const auto& hit : engine.physics().RaycastAll(point, {0, 0})) names.push_back(hit.collider->name());
+    for (const auto& hit : engine.physics().RaycastAll(point, {0, 0}))
+        names.push_back(hit.collider->name());
     return names;
 }
 
@@ -48,7 +49,8 @@ TEST(Physics, PointCastHitsTriggerUnderMovedScaledParentAndMissesOutside) {
     };
     for (const Case& c : {Case{{12, 0}, true}, Case{{11.1f, 0.4f}, true}, Case{{13.2f, 0}, false},
                           Case{{12, 0.6f}, false}, Case{{4, 0}, false}})
-        EXPECT_EQ(NamesHitAt(driver.engine, c.point).size(), c.hit ? 1u : 0u) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(NamesHitAt(driver.engine, c.point).size(), c.hit ? 1u : 0u)
+            << c.point.x << "," << c.point.y;
 
     driver.engine.Find("word")->GetComponent<BoxCollider2D>()->SetEnabled(false);
     EXPECT_TRUE(NamesHitAt(driver.engine, {12, 0}).empty()) << "disabled colliders are not hit";

@@ -2,10 +2,9 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Preferences.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace engine;

@@ -2,8 +2,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/EulerAngles.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -28,7 +28,8 @@ TEST(EulerAngles, ComposeZThenXThenYAndReadBackIn0To360) {
         {{30, 45, 60}, {30, 45, 60}},
         {{-10, 370, 0}, {350, 10, 0}},
     };
-    for (const auto& c : cases) ExpectNear(EulerFromQuaternion(QuaternionFromEuler(c.given)), c.readBack);
+    for (const auto& c : cases)
+        ExpectNear(EulerFromQuaternion(QuaternionFromEuler(c.given)), c.readBack);
 
     // z first: the x axis turned by z = 90 points along y, and the later x turn leaves it there.
     glm::quat q = QuaternionFromEuler({90, 0, 90});

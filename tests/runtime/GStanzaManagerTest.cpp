@@ -108,13 +108,15 @@ TEST_F(StanzaNarration, EveryWordLightsUpWhenTheNarrationReachesIt) {
 TEST_F(StanzaNarration, FromALaterWordTheEarlierWordsOfItsStanzaKeepQuiet) {
     auto& first = AddStanza({"a", "b", "c"});
     auto& second = AddStanza({"d"});
-    stanzaManager->SetupWordTimings({Stamp(400, 600), Stamp(800, 1000), Stamp(1300, 1500), Stamp(2100, 2300)});
+    stanzaManager->SetupWordTimings(
+        {Stamp(400, 600), Stamp(800, 1000), Stamp(1300, 1500), Stamp(2100, 2300)});
     driver.RunFrames(1);
 
     const double start = Now();
     stanzaManager->RequestAutoPlay(&first, &Word(first, 1));
     EXPECT_NEAR(narration->time(), 0.8f, 1e-3f);
-    auto times = LightUpTimes({&Word(first, 0), &Word(first, 1), &Word(first, 2), &Word(second, 0)}, 2.0f, start);
+    auto times =
+        LightUpTimes({&Word(first, 0), &Word(first, 1), &Word(first, 2), &Word(second, 0)}, 2.0f, start);
     EXPECT_LT(times[0], 0.0) << "a word before the starting word took a turn";
     const std::vector<double> expected{0.0, 0.5, 1.3};
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -23,15 +23,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     backend->m_pageSize = options.pageSize;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    backend->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         options.windowSize.x, options.windowSize.y, flags);
+    backend->m_window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.windowSize.x, options.windowSize.y, flags);
     if (!backend->m_window) {
         error = SDL_GetError();
         return nullptr;
     }
     Uint32 rendererFlags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    backend->m_sdlRenderer = SDL_CreateRenderer(backend->m_window, -1, rendererFlags | SDL_RENDERER_ACCELERATED);
-    if (!backend->m_sdlRenderer) backend->m_sdlRenderer = SDL_CreateRenderer(backend->m_window, -1, rendererFlags);
+    backend->m_sdlRenderer =
+        SDL_CreateRenderer(backend->m_window, -1, rendererFlags | SDL_RENDERER_ACCELERATED);
+    if (!backend->m_sdlRenderer)
+        backend->m_sdlRenderer = SDL_CreateRenderer(backend->m_window, -1, rendererFlags);
     if (!backend->m_sdlRenderer) {
         error = SDL_GetError();
         return nullptr;
@@ -85,34 +88,41 @@ glm::vec2 SdlBackend::FromWindow(glm::vec2 windowPoint) const {
 
 void SdlBackend::Handle(const SDL_Event& event, Input& input) {
     switch (event.type) {
-    case SDL_QUIT: m_quit = true; break;
+    case SDL_QUIT:
+        m_quit = true;
+        break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateViewport();
         break;
     case SDL_KEYDOWN:
         if (event.key.repeat) break;
-        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) input.BackKeyPressed();
+        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+            input.BackKeyPressed();
         if (event.key.keysym.sym == SDLK_F11 ||
             (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))
             SetFullscreen(!m_fullscreen);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-            input.PointerPressed(FromWindow({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+            input.PointerPressed(
+                FromWindow({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID)
-            input.PointerMoved(FromWindow({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+            input.PointerMoved(
+                FromWindow({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) input.PointerReleased();
+        if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+            input.PointerReleased();
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(m_window, &ww, &wh);
-        glm::vec2 at = FromWindow({event.tfinger.x * static_cast<float>(ww), event.tfinger.y * static_cast<float>(wh)});
+        glm::vec2 at =
+            FromWindow({event.tfinger.x * static_cast<float>(ww), event.tfinger.y * static_cast<float>(wh)});
         if (event.type == SDL_FINGERDOWN && !m_primaryFinger) {
             m_primaryFinger = event.tfinger.fingerId;
             input.PointerPressed(at);
@@ -126,15 +136,18 @@ void SdlBackend::Handle(const SDL_Event& event, Input& input) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 float SdlBackend::BeginFrame(Input& input) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event, input);
+    while (SDL_PollEvent(&event))
+        Handle(event, input);
     std::uint64_t now = SDL_GetPerformanceCounter();
-    double seconds = static_cast<double>(now - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    double seconds =
+        static_cast<double>(now - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
     m_lastCounter = now;
     // A long stall (the window was dragged) must not throw every timer forward at once.
     return static_cast<float>(std::clamp(seconds, 0.0, 0.1));
@@ -150,7 +163,8 @@ void SdlBackend::Present(Engine& engine) {
     if (m_capture) {
         // Read back before presenting: afterwards the back buffer's content is undefined.
         Texture frame("frame", page.w, page.h, {});
-        if (SDL_RenderReadPixels(m_sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(), page.w * 4) == 0)
+        if (SDL_RenderReadPixels(m_sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(),
+                                 page.w * 4) == 0)
             m_capture(frame);
         m_capture = nullptr;
     }

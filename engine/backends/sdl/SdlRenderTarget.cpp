@@ -10,21 +10,27 @@ namespace engine {
 
 namespace {
 
-Uint8 ToByte(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float value) {
+    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_Color ToColor(glm::vec4 c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToColor(glm::vec4 c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 } // namespace
 
 SdlRenderTarget::~SdlRenderTarget() {
-    for (auto& [key, cached] : m_textures) SDL_DestroyTexture(cached.texture);
+    for (auto& [key, cached] : m_textures)
+        SDL_DestroyTexture(cached.texture);
     for (auto& [key, cached] : m_texts)
-        for (auto& [texture, box] : cached.lines) SDL_DestroyTexture(texture);
+        for (auto& [texture, box] : cached.lines)
+            SDL_DestroyTexture(texture);
 }
 
 SDL_Texture* SdlRenderTarget::UploadPixels(const Texture& pixels) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             pixels.width, pixels.height);
     if (!texture) return nullptr;
     SDL_UpdateTexture(texture, nullptr, pixels.pixels.data(), pixels.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -66,7 +72,8 @@ void SdlRenderTarget::Draw(const DrawQuad& quad) {
     SDL_Color color = ToColor(quad.color);
     const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) vertices[i] = {{quad.corners[i].x, quad.corners[i].y}, color, uv[i]};
+    for (int i = 0; i < 4; ++i)
+        vertices[i] = {{quad.corners[i].x, quad.corners[i].y}, color, uv[i]};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(m_renderer, texture, vertices, 4, indices, 6);
 }
@@ -85,7 +92,8 @@ void SdlRenderTarget::Draw(const DrawText& text) {
         CachedText cached;
         for (const TextLine& line : LayOutText(text))
             if (SDL_Texture* texture = UploadPixels(line.glyphs))
-                cached.lines.push_back({texture, {line.topLeft.x, line.topLeft.y, line.glyphs.width, line.glyphs.height}});
+                cached.lines.push_back(
+                    {texture, {line.topLeft.x, line.topLeft.y, line.glyphs.width, line.glyphs.height}});
         it = m_texts.emplace(std::move(key), std::move(cached)).first;
     }
     it->second.lastUsedFrame = m_frame;
@@ -99,13 +107,16 @@ void SdlRenderTarget::Draw(const DrawText& text) {
     }
 }
 
-void SdlRenderTarget::End() { DropUnused(); }
+void SdlRenderTarget::End() {
+    DropUnused();
+}
 
 void SdlRenderTarget::DropUnused() {
     // Text that has not been drawn for a while (a page turned) is let go.
     for (auto it = m_texts.begin(); it != m_texts.end();) {
         if (m_frame - it->second.lastUsedFrame > 120) {
-            for (auto& [texture, box] : it->second.lines) SDL_DestroyTexture(texture);
+            for (auto& [texture, box] : it->second.lines)
+                SDL_DestroyTexture(texture);
             it = m_texts.erase(it);
         } else {
             ++it;
