@@ -38,4 +38,22 @@ breach "SDL is included only in engine/backends/ and the engine's codec and font
   ':!engine/assets/ImageCodec.cpp' ':!engine/audio/AudioClip.cpp' ':!engine/render/PngFile.cpp' \
   ':!engine/text/FontLibrary.cpp'
 
+# The reader folders include each other only where one calls another (README, "Layout").
+declare -A allowed=(
+  [book]="performance runtime shelf analytics"
+  [performance]="book runtime shelf"
+  [runtime]="book performance shelf analytics"
+  [shelf]="book analytics"
+  [analytics]=""
+)
+for folder in "${!allowed[@]}"; do
+  others=()
+  for other in book performance runtime shelf analytics app tools; do
+    [[ "$other" == "$folder" || " ${allowed[$folder]} " == *" $other "* ]] || others+=("$other")
+  done
+  pattern=$(IFS='|'; echo "${others[*]}")
+  breach "$folder/ includes only ${allowed[$folder]:-nothing} of the other folders" \
+    "^\s*#\s*include\s*\"($pattern)/" -- "$folder/"
+done
+
 exit $status
