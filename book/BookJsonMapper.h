@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-// Fills the book description records and the trigger parameter records from JSON text.
+// Fills the book description records and the trigger parameter records from JSON text, field by
+// field as RecordFields lists them.
 //
 // Reading rules: keys match field names exactly (case-sensitive); an absent key leaves the
 // field's initial value; an absent string, array or nested record stays absent (a JSON null reads
