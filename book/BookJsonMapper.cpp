@@ -189,50 +189,37 @@ std::string ParseErrorText(const json::parse_error& e) {
     return "not valid JSON at byte " + std::to_string(e.byte) + ": " + what;
 }
 
-template <typename Record> std::shared_ptr<Record> Parse(std::string_view text, std::string* error) {
+template <typename Record> engine::Result<Record> Parse(std::string_view text) {
     try {
         json document = json::parse(text);
-        auto record = std::make_shared<Record>();
+        Record record;
         Reader reader;
-        reader.Root(document, *record);
+        reader.Root(document, record);
         return record;
     } catch (const json::parse_error& e) {
-        if (error) *error = ParseErrorText(e);
+        return engine::Failure{ParseErrorText(e)};
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        return engine::Failure{e.what()};
     }
-    return nullptr;
 }
 
 } // namespace
 
-std::shared_ptr<StoryBookJson> BookJsonMapper::ParseStoryBook(std::string_view text, std::string* error) {
-    return Parse<StoryBookJson>(text, error);
+engine::Result<StoryBookJson> BookJsonMapper::ParseStoryBook(std::string_view text) {
+    return Parse<StoryBookJson>(text);
 }
 
 template <typename Record>
-std::shared_ptr<Record> BookJsonMapper::ParseParams(const std::optional<std::string>& text,
-                                                    std::string* error) {
-    if (!text || text->empty()) {
-        if (error) *error = "no parameter text";
-        return nullptr;
-    }
-    return Parse<Record>(*text, error);
+engine::Result<Record> BookJsonMapper::ParseParams(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return engine::Failure{"no parameter text"};
+    return Parse<Record>(*text);
 }
 
-template std::shared_ptr<PerformanceParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                        std::string*);
-template std::shared_ptr<TweenActorParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                       std::string*);
-template std::shared_ptr<MoveParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                 std::string*);
-template std::shared_ptr<ScaleParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                  std::string*);
-template std::shared_ptr<RotateParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                   std::string*);
-template std::shared_ptr<HighlightParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                      std::string*);
-template std::shared_ptr<SpriteAnimationParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                            std::string*);
-template std::shared_ptr<NavigationParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                       std::string*);
+template engine::Result<PerformanceParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<TweenActorParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<MoveParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<ScaleParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<RotateParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<HighlightParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<SpriteAnimationParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<NavigationParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);

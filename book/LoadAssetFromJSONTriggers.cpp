@@ -108,7 +108,7 @@ void WireNavigation(const TriggerWiring& wiring) {
         return;
     }
     engine::GameObject* actor = wiring.actor;
-    auto performance = PerformanceSystem::GetNavigationPerformance(params.get());
+    auto performance = PerformanceSystem::GetNavigationPerformance(&params.value());
     if (!PerformanceSystem::AddPerformance(actor, performance, PromptType::Click, actor, {}))
         engine::Log::Error("could not add NavigationPerformance to " + actor->name() + "!");
 }
@@ -120,7 +120,7 @@ void WireAnimation(const TriggerWiring& wiring, PromptType prompt) {
     if (!animator) return;
     wiring.loader.UpdateInvokers(*params, prompt, wiring.trigger.invokers, wiring.invokingObjects,
                                  wiring.quibGraphic);
-    auto performance = PerformanceSystem::GetSpriteAnimationPerformance(animator, params.get());
+    auto performance = PerformanceSystem::GetSpriteAnimationPerformance(animator, &params.value());
     if (!PerformanceSystem::AddPerformance(wiring.actor, performance, prompt))
         engine::Log::Warning("Failed to add Animation {0} to {1} with prompt type {2}",
                              params->AnimationName.value_or(""), wiring.actor->name(),
@@ -171,7 +171,7 @@ template <typename Params> void WireTween(const TriggerWiring& wiring, PromptTyp
                                  wiring.quibGraphic);
     auto performance = PerformanceSystem::GetTweenPerformance<typename Kind::Performance>();
     if (Kind::kHonoursReset && params->Reset) params->OnComplete = ResetStep(performance, actor);
-    performance->Init(params.get());
+    performance->Init(&params.value());
     if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
         engine::Log::Warning("Failed to add {0} to ({1}) with prompt type ({2})", Kind::kName, actor->name(),
                              Vellora::Performance::ToText(prompt));
