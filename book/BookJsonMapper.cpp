@@ -1,5 +1,6 @@
 #include "book/BookJsonMapper.h"
 
+#include "book/RecordFields.h"
 #include "performance/HighlightParams.h"
 #include "performance/MoveParams.h"
 #include "performance/NavigationParams.h"
@@ -27,23 +28,8 @@ public:
 
 class Reader;
 
-// One overload per record: the keys it reads. In-memory-only fields are deliberately missing.
-void ReadRecord(Reader& r, const json& o, StoryBookJson& book);
-void ReadRecord(Reader& r, const json& o, PageClass& page);
-void ReadRecord(Reader& r, const json& o, GameObjectClass& actor);
-void ReadRecord(Reader& r, const json& o, TextClass& stanza);
-void ReadRecord(Reader& r, const json& o, TimeStampClass& stamp);
-void ReadRecord(Reader& r, const json& o, TriggerClass& trigger);
-void ReadRecord(Reader& r, const json& o, PerformanceInvoker& invoker);
-void ReadRecord(Reader& r, const json& o, Anim& anim);
-void ReadRecord(Reader& r, const json& o, Sequence& sequence);
-void ReadRecord(Reader& r, const json& o, Movable& movable);
-void ReadRecord(Reader& r, const json& o, AudioClass& audio);
-void ReadRecord(Reader& r, const json& o, PerformanceParams& params);
-void ReadRecord(Reader& r, const json& o, TweenActorParams& params);
-void ReadRecord(Reader& r, const json& o, HighlightParams& params);
-void ReadRecord(Reader& r, const json& o, SpriteAnimationParams& params);
-void ReadRecord(Reader& r, const json& o, NavigationParams& params);
+// Reads a record's fields (RecordFields) from a JSON object.
+template <typename Record> void ReadRecord(Reader& r, const json& o, Record& record);
 
 // Converts JSON values into fields and keeps the key path for error messages.
 class Reader {
@@ -172,148 +158,27 @@ private:
     std::vector<std::string> m_path;
 };
 
-void ReadRecord(Reader& r, const json& o, StoryBookJson& book) {
-    r.Field(o, "id", book.id);
-    r.Field(o, "fontColor", book.fontColor);
-    r.Field(o, "textStartPositionX", book.textStartPositionX);
-    r.Field(o, "textStartPositionY", book.textStartPositionY);
-    r.Field(o, "textFontSize", book.textFontSize);
-    r.Field(o, "storyImageFile", book.storyImageFile);
-    r.Field(o, "backgroundColor", book.backgroundColor);
-    r.Field(o, "arrowColor", book.arrowColor);
-    r.Field(o, "fontFamily", book.fontFamily);
-    r.Field(o, "language", book.language);
-    r.Field(o, "pages", book.pages);
-}
+// The visitor of RecordFields that fills one record from one JSON object.
+template <typename Record> class FieldReader {
+public:
+    FieldReader(Reader& reader, const json& object, Record& record)
+        : m_reader(reader), m_object(object), m_record(record) {}
 
-void ReadRecord(Reader& r, const json& o, PageClass& page) {
-    r.Field(o, "pageNumber", page.pageNumber);
-    r.Field(o, "script", page.script);
-    r.Field(o, "audio", page.audio);
-    r.Field(o, "gameObjects", page.gameObjects);
-    r.Field(o, "texts", page.texts);
-    r.Field(o, "audioFile", page.audioFile);
-    r.Field(o, "timestamps", page.timestamps);
-    r.Field(o, "triggers", page.triggers);
-}
+    template <typename Owner, typename Value>
+    void Field(const char* key, Value Owner::*member, EditorMarks = {}) {
+        m_reader.Field(m_object, key, m_record.*member);
+    }
+    template <typename Owner, typename Value> void CodeOnly(const char*, Value Owner::*, EditorMarks = {}) {}
 
-void ReadRecord(Reader& r, const json& o, GameObjectClass& actor) {
-    r.Field(o, "id", actor.id);
-    r.Field(o, "tag", actor.tag);
-    r.Field(o, "posX", actor.posX);
-    r.Field(o, "posY", actor.posY);
-    r.Field(o, "posZ", actor.posZ);
-    r.Field(o, "scaleX", actor.scaleX);
-    r.Field(o, "scaleY", actor.scaleY);
-    r.Field(o, "rotX", actor.rotX);
-    r.Field(o, "rotY", actor.rotY);
-    r.Field(o, "rotZ", actor.rotZ);
-    r.Field(o, "orderInLayer", actor.orderInLayer);
-    r.Field(o, "imageName", actor.imageName);
-    r.Field(o, "inText", actor.inText);
-    r.Field(o, "label", actor.label);
-    r.Field(o, "destroyOnCollision", actor.destroyOnCollision);
-    r.Field(o, "draggable", actor.draggable);
-    r.Field(o, "anim", actor.anim);
-    r.Field(o, "Animations", actor.Animations);
-}
+private:
+    Reader& m_reader;
+    const json& m_object;
+    Record& m_record;
+};
 
-void ReadRecord(Reader& r, const json& o, TextClass& stanza) {
-    r.Field(o, "id", stanza.id);
-    r.Field(o, "text", stanza.text);
-    r.Field(o, "customPosition", stanza.customPosition);
-    r.Field(o, "x", stanza.x);
-    r.Field(o, "y", stanza.y);
-}
-
-void ReadRecord(Reader& r, const json& o, TimeStampClass& stamp) {
-    r.Field(o, "start", stamp.start);
-    r.Field(o, "wordIdx", stamp.wordIdx);
-    r.Field(o, "audio", stamp.audio);
-    r.Field(o, "end", stamp.end);
-    r.Field(o, "starWord", stamp.starWord);
-}
-
-void ReadRecord(Reader& r, const json& o, TriggerClass& trigger) {
-    r.Field(o, "stanzaID", trigger.stanzaID);
-    r.Field(o, "type", trigger.type);
-    r.Field(o, "prompts", trigger.prompts);
-    r.Field(o, "invokers", trigger.invokers);
-    r.Field(o, "timing", trigger.timing);
-    r.Field(o, "animId", trigger.animId);
-    r.Field(o, "timestamp", trigger.timestamp);
-    r.Field(o, "sceneObjectId", trigger.sceneObjectId);
-    r.Field(o, "symmetricPairingId", trigger.symmetricPairingId);
-    r.Field(o, "Params", trigger.Params);
-}
-
-void ReadRecord(Reader& r, const json& o, PerformanceInvoker& invoker) {
-    r.Field(o, "invokerType", invoker.invokerType);
-    r.Field(o, "invokerID", invoker.invokerID);
-    r.Field(o, "symmetricallyPaired", invoker.symmetricallyPaired);
-}
-
-void ReadRecord(Reader& r, const json& o, Anim& anim) {
-    r.Field(o, "id", anim.id);
-    r.Field(o, "animName", anim.animName);
-    r.Field(o, "startX", anim.startX);
-    r.Field(o, "startY", anim.startY);
-    r.Field(o, "startZ", anim.startZ);
-    r.Field(o, "startIndex", anim.startIndex);
-    r.Field(o, "endIndex", anim.endIndex);
-    r.Field(o, "onTouch", anim.onTouch);
-    r.Field(o, "onStart", anim.onStart);
-    r.Field(o, "secPerFrame", anim.secPerFrame);
-    r.Field(o, "sequences", anim.sequences);
-}
-
-void ReadRecord(Reader& r, const json& o, Sequence& sequence) {
-    r.Field(o, "startFrame", sequence.startFrame);
-    r.Field(o, "endFrame", sequence.endFrame);
-    r.Field(o, "noOfLoops", sequence.noOfLoops);
-    r.Field(o, "movable", sequence.movable);
-}
-
-void ReadRecord(Reader& r, const json& o, Movable& movable) {
-    r.Field(o, "finalx", movable.finalx);
-    r.Field(o, "finaly", movable.finaly);
-    r.Field(o, "speed", movable.speed);
-}
-
-void ReadRecord(Reader& r, const json& o, AudioClass& audio) {
-    r.Field(o, "audioName", audio.audioName);
-    r.Field(o, "isAnim", audio.isAnim);
-    r.Field(o, "objectId", audio.objectId);
-}
-
-// StartValues, OnComplete and InvokerList are set in code only.
-void ReadRecord(Reader& r, const json& o, PerformanceParams& params) {
-    r.Field(o, "AllowInterrupt", params.AllowInterrupt);
-}
-
-void ReadRecord(Reader& r, const json& o, TweenActorParams& params) {
-    ReadRecord(r, o, static_cast<PerformanceParams&>(params));
-    r.Field(o, "duration", params.duration);
-    r.Field(o, "speed", params.speed);
-    r.Field(o, "Reset", params.Reset);
-    r.Field(o, "YoYo", params.YoYo);
-    r.Field(o, "EndValues", params.EndValues);
-}
-
-void ReadRecord(Reader& r, const json& o, HighlightParams& params) {
-    ReadRecord(r, o, static_cast<TweenActorParams&>(params));
-    r.Field(o, "ScaleMultiplier", params.ScaleMultiplier);
-}
-
-void ReadRecord(Reader& r, const json& o, SpriteAnimationParams& params) {
-    ReadRecord(r, o, static_cast<PerformanceParams&>(params));
-    r.Field(o, "AnimationName", params.AnimationName);
-}
-
-void ReadRecord(Reader& r, const json& o, NavigationParams& params) {
-    ReadRecord(r, o, static_cast<PerformanceParams&>(params));
-    r.Field(o, "pageNumber", params.pageNumber);
-    r.Field(o, "deactivateNextButton", params.deactivateNextButton);
+template <typename Record> void ReadRecord(Reader& r, const json& o, Record& record) {
+    FieldReader<Record> fields(r, o, record);
+    RecordFields<Record>::Visit(fields);
 }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest says where.
@@ -324,50 +189,37 @@ std::string ParseErrorText(const json::parse_error& e) {
     return "not valid JSON at byte " + std::to_string(e.byte) + ": " + what;
 }
 
-template <typename Record> std::shared_ptr<Record> Parse(std::string_view text, std::string* error) {
+template <typename Record> engine::Result<Record> Parse(std::string_view text) {
     try {
         json document = json::parse(text);
-        auto record = std::make_shared<Record>();
+        Record record;
         Reader reader;
-        reader.Root(document, *record);
+        reader.Root(document, record);
         return record;
     } catch (const json::parse_error& e) {
-        if (error) *error = ParseErrorText(e);
+        return engine::Failure{ParseErrorText(e)};
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        return engine::Failure{e.what()};
     }
-    return nullptr;
 }
 
 } // namespace
 
-std::shared_ptr<StoryBookJson> BookJsonMapper::ParseStoryBook(std::string_view text, std::string* error) {
-    return Parse<StoryBookJson>(text, error);
+engine::Result<StoryBookJson> BookJsonMapper::ParseStoryBook(std::string_view text) {
+    return Parse<StoryBookJson>(text);
 }
 
 template <typename Record>
-std::shared_ptr<Record> BookJsonMapper::ParseParams(const std::optional<std::string>& text,
-                                                    std::string* error) {
-    if (!text || text->empty()) {
-        if (error) *error = "no parameter text";
-        return nullptr;
-    }
-    return Parse<Record>(*text, error);
+engine::Result<Record> BookJsonMapper::ParseParams(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return engine::Failure{"no parameter text"};
+    return Parse<Record>(*text);
 }
 
-template std::shared_ptr<PerformanceParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                        std::string*);
-template std::shared_ptr<TweenActorParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                       std::string*);
-template std::shared_ptr<MoveParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                 std::string*);
-template std::shared_ptr<ScaleParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                  std::string*);
-template std::shared_ptr<RotateParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                   std::string*);
-template std::shared_ptr<HighlightParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                      std::string*);
-template std::shared_ptr<SpriteAnimationParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                            std::string*);
-template std::shared_ptr<NavigationParams> BookJsonMapper::ParseParams(const std::optional<std::string>&,
-                                                                       std::string*);
+template engine::Result<PerformanceParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<TweenActorParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<MoveParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<ScaleParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<RotateParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<HighlightParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<SpriteAnimationParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);
+template engine::Result<NavigationParams> BookJsonMapper::ParseParams(const std::optional<std::string>&);

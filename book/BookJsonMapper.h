@@ -1,13 +1,14 @@
 #pragma once
 
 #include "book/StoryBookJson.h"
+#include "engine/core/Result.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Fills the book description records and the trigger parameter records from JSON text.
+// Fills the book description records and the trigger parameter records from JSON text, field by
+// field as RecordFields lists them.
 //
 // Reading rules: keys match field names exactly (case-sensitive); an absent key leaves the
 // field's initial value; an absent string, array or nested record stays absent (a JSON null reads
@@ -18,16 +19,16 @@ class BookJsonMapper {
 public:
     BookJsonMapper() = delete;
 
-    // The root record, or null with `error` (when given) saying what and where.
-    static std::shared_ptr<StoryBookJson> ParseStoryBook(std::string_view text, std::string* error = nullptr);
+    // The root record, or the failure saying what and where.
+    static engine::Result<StoryBookJson> ParseStoryBook(std::string_view text);
 
     // A trigger's `Params` text as the record `Record` (one of MoveParams, ScaleParams,
     // RotateParams, HighlightParams, SpriteAnimationParams, NavigationParams, or their bases).
-    // Null when the text is absent, empty, not a JSON object or of the wrong shape; such a
-    // trigger is skipped by its caller without a message, so `error` is only for tools and tests.
+    // A failure when the text is absent, empty, not a JSON object or of the wrong shape; such a
+    // trigger is skipped by its caller without a message, so the failure's text is only for tools
+    // and tests.
     template <typename Record>
-    static std::shared_ptr<Record> ParseParams(const std::optional<std::string>& text,
-                                               std::string* error = nullptr);
+    static engine::Result<Record> ParseParams(const std::optional<std::string>& text);
 };
 
 namespace Vellora::Performance {
@@ -41,19 +42,19 @@ class SpriteAnimationParams;
 } // namespace Vellora::Performance
 class NavigationParams;
 
-extern template std::shared_ptr<Vellora::Performance::PerformanceParams>
-BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
-extern template std::shared_ptr<Vellora::Performance::TweenActorParams>
-BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
-extern template std::shared_ptr<Vellora::Performance::MoveParams>
-BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
-extern template std::shared_ptr<Vellora::Performance::ScaleParams>
-BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
-extern template std::shared_ptr<Vellora::Performance::RotateParams>
-BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
-extern template std::shared_ptr<Vellora::Performance::HighlightParams>
-BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
-extern template std::shared_ptr<Vellora::Performance::SpriteAnimationParams>
-BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
-extern template std::shared_ptr<NavigationParams>
-BookJsonMapper::ParseParams(const std::optional<std::string>&, std::string*);
+extern template engine::Result<Vellora::Performance::PerformanceParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&);
+extern template engine::Result<Vellora::Performance::TweenActorParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&);
+extern template engine::Result<Vellora::Performance::MoveParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&);
+extern template engine::Result<Vellora::Performance::ScaleParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&);
+extern template engine::Result<Vellora::Performance::RotateParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&);
+extern template engine::Result<Vellora::Performance::HighlightParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&);
+extern template engine::Result<Vellora::Performance::SpriteAnimationParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&);
+extern template engine::Result<NavigationParams>
+BookJsonMapper::ParseParams(const std::optional<std::string>&);

@@ -10,7 +10,8 @@
 namespace Vellora::BookBuilder {
 
 // The fields of each parameter record with their editor markers, base-record fields first, in
-// declaration order. Only the book-building editor needs this; the reader never asks.
+// declaration order, as RecordFields lists them. Only the book-building editor needs this; the
+// reader never asks.
 class FieldTable {
 public:
     FieldTable() = delete;

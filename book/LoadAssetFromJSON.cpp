@@ -89,10 +89,9 @@ void LoadAssetFromJSON::LoadStoryData() {
     try {
         setPageTurnLeftArrowActive(false);
         setPageTurnRightArrowActive(true);
-        std::string error;
-        auto book = BookJsonMapper::ParseStoryBook(asset->text, &error);
-        if (!book) throw std::runtime_error(error);
-        storyBookJson = book;
+        auto book = BookJsonMapper::ParseStoryBook(asset->text);
+        if (!book) throw std::runtime_error(book.error());
+        storyBookJson = std::make_shared<StoryBookJson>(*std::move(book));
         // Without pages there is no page count, and so no book to open.
         if (!storyBookJson->pages) throw std::runtime_error("the book description has no \"pages\"");
         noOfPages = static_cast<int>(storyBookJson->pages->size());

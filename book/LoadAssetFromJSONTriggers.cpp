@@ -21,7 +21,9 @@
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
 
+#include <glm/vec3.hpp>
 #include <string>
+#include <utility>
 
 using Vellora::Performance::HighlightActorPerformance;
 using Vellora::Performance::HighlightParams;
@@ -62,6 +64,142 @@ std::function<void()> ResetStep(const std::shared_ptr<Performance>& performance,
     };
 }
 
+// One trigger being wired: the actor that performs and the objects allowed to set it off.
+struct TriggerWiring {
+    LoadAssetFromJSON& loader;
+    const TriggerClass& trigger;
+    int index;
+    engine::GameObject* actor;
+    GQuibGraphic* quibGraphic;
+    ObjectList invokingObjects;
+};
+
+// The trigger's invokers that exist on the page; each missing one is a warning and is left out.
+ObjectList ResolveInvokers(const LoadAssetFromJSON& loader, const TriggerClass& trigger, int triggerIndex) {
+    ObjectList invokingObjects;
+    if (!trigger.invokers) return invokingObjects;
+    for (const auto& invoker : *trigger.invokers) {
+        if (!invoker) continue;
+        if (invoker->invokerType == TriggerInvokerType::Text) {
+            if (engine::GameObject* word = At(loader.quibTextObjects, invoker->invokerID))
+                invokingObjects.emplace_back(word);
+            else
+                engine::Log::Warning("Unable to find text object ({0}) on page ({1}) from trigger ({2})",
+                                     invoker->invokerID, LoadAssetFromJSON::pageNumber, triggerIndex);
+        } else {
+            if (engine::GameObject* actor = At(loader.quibGraphicObjects, invoker->invokerID))
+                invokingObjects.emplace_back(actor);
+            else
+                engine::Log::Warning("Unable to find graphic object ({0}) on page ({1}) from trigger ({2})",
+                                     invoker->invokerID, LoadAssetFromJSON::pageNumber, triggerIndex);
+        }
+    }
+    return invokingObjects;
+}
+
+// A navigation is a click on the actor whatever the trigger's prompts say.
+void WireNavigation(const TriggerWiring& wiring) {
+    auto params = BookJsonMapper::ParseParams<NavigationParams>(wiring.trigger.Params);
+    if (!params) return;
+    if (params->deactivateNextButton) wiring.loader.setPageTurnRightArrowActive(false);
+    if (!wiring.loader.ValidatePageNumber(params->pageNumber)) {
+        engine::Log::Info("Error: trigger " + std::to_string(wiring.index) +
+                          " pointed to invalid page number " + std::to_string(params->pageNumber));
+        return;
+    }
+    engine::GameObject* actor = wiring.actor;
+    auto performance = PerformanceSystem::GetNavigationPerformance(&params.value());
+    if (!PerformanceSystem::AddPerformance(actor, performance, PromptType::Click, actor, {}))
+        engine::Log::Error("could not add NavigationPerformance to " + actor->name() + "!");
+}
+
+void WireAnimation(const TriggerWiring& wiring, PromptType prompt) {
+    auto params = BookJsonMapper::ParseParams<SpriteAnimationParams>(wiring.trigger.Params);
+    if (!params) return;
+    auto* animator = wiring.actor->GetComponent<engine::SpriteAnimator>();
+    if (!animator) return;
+    wiring.loader.UpdateInvokers(*params, prompt, wiring.trigger.invokers, wiring.invokingObjects,
+                                 wiring.quibGraphic);
+    auto performance = PerformanceSystem::GetSpriteAnimationPerformance(animator, &params.value());
+    if (!PerformanceSystem::AddPerformance(wiring.actor, performance, prompt))
+        engine::Log::Warning("Failed to add Animation {0} to {1} with prompt type {2}",
+                             params->AnimationName.value_or(""), wiring.actor->name(),
+                             Vellora::Performance::ToText(prompt));
+}
+
+// What sets the tweened kinds apart: their performance, the actor's values they start from,
+// whether they honour "Reset", and their name in the failure line.
+template <typename Params> struct TweenKind;
+
+template <> struct TweenKind<HighlightParams> {
+    using Performance = HighlightActorPerformance;
+    static constexpr const char* kName = "Highlight";
+    // Reset is not among the fields a highlight uses (HighlightParams).
+    static constexpr bool kHonoursReset = false;
+    static glm::vec3 StartValues(const engine::Transform& transform) { return transform.localScale(); }
+};
+
+template <> struct TweenKind<MoveParams> {
+    using Performance = MoveActorPerformance;
+    static constexpr const char* kName = "Move Performance";
+    static constexpr bool kHonoursReset = true;
+    static glm::vec3 StartValues(const engine::Transform& transform) { return transform.position(); }
+};
+
+template <> struct TweenKind<RotateParams> {
+    using Performance = RotateActorPerformance;
+    static constexpr const char* kName = "Rotate Performance";
+    static constexpr bool kHonoursReset = true;
+    static glm::vec3 StartValues(const engine::Transform& transform) { return transform.localEulerAngles(); }
+};
+
+template <> struct TweenKind<ScaleParams> {
+    using Performance = ScaleActorPerformance;
+    static constexpr const char* kName = "Scale Performance";
+    static constexpr bool kHonoursReset = true;
+    static glm::vec3 StartValues(const engine::Transform& transform) { return transform.localScale(); }
+};
+
+// The trigger's record is parsed again for every prompt: each performance gets its own.
+template <typename Params> void WireTween(const TriggerWiring& wiring, PromptType prompt) {
+    using Kind = TweenKind<Params>;
+    auto params = BookJsonMapper::ParseParams<Params>(wiring.trigger.Params);
+    if (!params) return;
+    engine::GameObject* actor = wiring.actor;
+    params->StartValues = Kind::StartValues(actor->transform());
+    wiring.loader.UpdateInvokers(*params, prompt, wiring.trigger.invokers, wiring.invokingObjects,
+                                 wiring.quibGraphic);
+    auto performance = PerformanceSystem::GetTweenPerformance<typename Kind::Performance>();
+    if (Kind::kHonoursReset && params->Reset) params->OnComplete = ResetStep(performance, actor);
+    performance->Init(&params.value());
+    if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
+        engine::Log::Warning("Failed to add {0} to ({1}) with prompt type ({2})", Kind::kName, actor->name(),
+                             Vellora::Performance::ToText(prompt));
+}
+
+void WirePrompt(const TriggerWiring& wiring, PromptType prompt) {
+    switch (wiring.trigger.type) {
+    case TriggerType::Animation:
+        WireAnimation(wiring, prompt);
+        break;
+    case TriggerType::Highlight:
+        WireTween<HighlightParams>(wiring, prompt);
+        break;
+    case TriggerType::Move:
+        WireTween<MoveParams>(wiring, prompt);
+        break;
+    case TriggerType::Rotate:
+        WireTween<RotateParams>(wiring, prompt);
+        break;
+    case TriggerType::Scale:
+        WireTween<ScaleParams>(wiring, prompt);
+        break;
+    default:
+        // Activate, Deactivate, FadeIn, FadeOut and unknown values have nothing to wire.
+        break;
+    }
+}
+
 } // namespace
 
 void LoadAssetFromJSON::LoadTriggers() {
@@ -80,28 +218,8 @@ void LoadAssetFromJSON::LoadTriggers() {
         const auto& trigger = triggers[index];
         if (!trigger) continue;
         const int t = static_cast<int>(index);
-
-        ObjectList invokingObjects;
-        if (trigger->invokers) {
-            for (const auto& invoker : *trigger->invokers) {
-                if (!invoker) continue;
-                if (invoker->invokerType == TriggerInvokerType::Text) {
-                    if (engine::GameObject* word = At(quibTextObjects, invoker->invokerID))
-                        invokingObjects.emplace_back(word);
-                    else
-                        engine::Log::Warning(
-                            "Unable to find text object ({0}) on page ({1}) from trigger ({2})",
-                            invoker->invokerID, pageNumber, t);
-                } else {
-                    if (engine::GameObject* actor = At(quibGraphicObjects, invoker->invokerID))
-                        invokingObjects.emplace_back(actor);
-                    else
-                        engine::Log::Warning(
-                            "Unable to find graphic object ({0}) on page ({1}) from trigger ({2})",
-                            invoker->invokerID, pageNumber, t);
-                }
-            }
-        }
+        // Invokers are resolved (and their absence reported) even when the actor turns out missing.
+        ObjectList invokingObjects = ResolveInvokers(*this, *trigger, t);
 
         if (!ValidateQuibGraphicObject(trigger->sceneObjectId)) {
             engine::Log::Error("Unable to validate quib graphic object ({0})", trigger->sceneObjectId);
@@ -119,93 +237,14 @@ void LoadAssetFromJSON::LoadTriggers() {
             continue;
         }
 
+        const TriggerWiring wiring{*this, *trigger, t, actor, quibGraphic, std::move(invokingObjects)};
         if (trigger->type == TriggerType::Navigation) {
-            auto params = BookJsonMapper::ParseParams<NavigationParams>(trigger->Params);
-            if (!params) continue;
-            if (params->deactivateNextButton) setPageTurnRightArrowActive(false);
-            if (!ValidatePageNumber(params->pageNumber)) {
-                engine::Log::Info("Error: trigger " + std::to_string(t) + " pointed to invalid page number " +
-                                  std::to_string(params->pageNumber));
-                continue;
-            }
-            auto performance = PerformanceSystem::GetNavigationPerformance(params.get());
-            if (!PerformanceSystem::AddPerformance(actor, performance, PromptType::Click, actor, {}))
-                engine::Log::Error("could not add NavigationPerformance to " + actor->name() + "!");
+            WireNavigation(wiring);
             continue;
         }
-
         if (!trigger->prompts) continue;
-        for (PromptType prompt : *trigger->prompts) {
-            const std::string promptName = Vellora::Performance::ToText(prompt);
-            switch (trigger->type) {
-            case TriggerType::Animation: {
-                auto params = BookJsonMapper::ParseParams<SpriteAnimationParams>(trigger->Params);
-                if (!params) break;
-                auto* animator = actor->GetComponent<engine::SpriteAnimator>();
-                if (!animator) break;
-                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
-                auto performance = PerformanceSystem::GetSpriteAnimationPerformance(animator, params.get());
-                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
-                    engine::Log::Warning("Failed to add Animation {0} to {1} with prompt type {2}",
-                                         params->AnimationName.value_or(""), actor->name(), promptName);
-                break;
-            }
-            case TriggerType::Highlight: {
-                auto params = BookJsonMapper::ParseParams<HighlightParams>(trigger->Params);
-                if (!params) break;
-                params->StartValues = actor->transform().localScale();
-                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
-                auto performance = PerformanceSystem::GetTweenPerformance<HighlightActorPerformance>();
-                performance->Init(params.get());
-                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
-                    engine::Log::Warning("Failed to add Highlight to ({0}) with prompt type ({1})",
-                                         actor->name(), promptName);
-                break;
-            }
-            case TriggerType::Move: {
-                auto params = BookJsonMapper::ParseParams<MoveParams>(trigger->Params);
-                if (!params) break;
-                params->StartValues = actor->transform().position();
-                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
-                auto performance = PerformanceSystem::GetTweenPerformance<MoveActorPerformance>();
-                if (params->Reset) params->OnComplete = ResetStep(performance, actor);
-                performance->Init(static_cast<const TweenActorParams*>(params.get()));
-                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
-                    engine::Log::Warning("Failed to add Move Performance to ({0}) with prompt type ({1})",
-                                         actor->name(), promptName);
-                break;
-            }
-            case TriggerType::Rotate: {
-                auto params = BookJsonMapper::ParseParams<RotateParams>(trigger->Params);
-                if (!params) break;
-                params->StartValues = actor->transform().localEulerAngles();
-                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
-                auto performance = PerformanceSystem::GetTweenPerformance<RotateActorPerformance>();
-                if (params->Reset) params->OnComplete = ResetStep(performance, actor);
-                performance->Init(params.get());
-                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
-                    engine::Log::Warning("Failed to add Rotate Performance to ({0}) with prompt type ({1})",
-                                         actor->name(), promptName);
-                break;
-            }
-            case TriggerType::Scale: {
-                auto params = BookJsonMapper::ParseParams<ScaleParams>(trigger->Params);
-                if (!params) break;
-                params->StartValues = actor->transform().localScale();
-                UpdateInvokers(*params, prompt, trigger->invokers, invokingObjects, quibGraphic);
-                auto performance = PerformanceSystem::GetTweenPerformance<ScaleActorPerformance>();
-                if (params->Reset) params->OnComplete = ResetStep(performance, actor);
-                performance->Init(params.get());
-                if (!PerformanceSystem::AddPerformance(actor, performance, prompt))
-                    engine::Log::Warning("Failed to add Scale Performance to ({0}) with prompt type ({1})",
-                                         actor->name(), promptName);
-                break;
-            }
-            default:
-                // Activate, Deactivate, FadeIn, FadeOut and unknown values have nothing to wire.
-                break;
-            }
-        }
+        for (PromptType prompt : *trigger->prompts)
+            WirePrompt(wiring, prompt);
     }
 }
 

@@ -27,7 +27,7 @@ bool SpriteAnimationPerformance::Perform(engine::GameObject* i_rcActor, engine::
         if (engine::SpriteAnimator* animator = AnimatorOf(i_rcActor)) {
             animator->SetEnabled(true);
             if (engine::SpriteRenderer* renderer = animator->spriteRenderer()) renderer->SetEnabled(true);
-            animator->Play(*AnimationName, true, false);
+            animator->Play(*AnimationName, engine::SpriteAnimator::Playback::OneShot);
             Performing = true;
             return true;
         }
@@ -44,7 +44,7 @@ void SpriteAnimationPerformance::Cancel(engine::GameObject* i_rcActor) {
 
 void SpriteAnimationPerformance::UnPerform(engine::GameObject* i_rcActor) {
     if (engine::SpriteAnimator* animator = AnimatorOf(i_rcActor)) {
-        if (!animator->isPlaying()) animator->PlayCurrent(false, false);
+        if (!animator->isPlaying()) animator->PlayCurrent();
         animator->Restart();
         animator->Stop();
     }

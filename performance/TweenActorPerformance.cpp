@@ -39,7 +39,7 @@ void TweenActorPerformance::Cancel(engine::GameObject* i_rcActor) {
     engine::TweenManager& tweens = i_rcActor->engine().tweens();
     engine::TweenKey key(i_rcActor);
     // Restart first so every tweened value goes back to where its tween began.
-    tweens.Restart(key, true);
+    tweens.Restart(key, engine::Tween::Delay::Keep);
     tweens.Kill(key);
 }
 

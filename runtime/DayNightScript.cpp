@@ -135,12 +135,12 @@ void DayNightScript::Transition(engine::GameObject* go) {
 
     if (IsWordInArray(&m_rastrDayWords, word)) {
         if (m_bIsDay) return;
-        animator->Play(kNightToDayAnimation, true, false);
+        animator->Play(kNightToDayAnimation, engine::SpriteAnimator::Playback::OneShot);
         SwitchTo(true);
         return;
     }
     if (IsWordInArray(&m_rastrNightWords, word) && m_bIsDay) {
-        animator->Play(kDayToNightAnimation, true, false);
+        animator->Play(kDayToNightAnimation, engine::SpriteAnimator::Playback::OneShot);
         SwitchTo(false);
     }
 }

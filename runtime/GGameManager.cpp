@@ -8,10 +8,8 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/EventSystem.h"
-#include "runtime/GQuibText.h"
 #include "runtime/GSManager.h"
 #include "runtime/GStanzaManager.h"
-#include "runtime/StanzaObject.h"
 #include "shelf/ShelfManager.h"
 
 #include <algorithm>
@@ -24,12 +22,7 @@ void GGameManager::MenuClick() {
 
 void GGameManager::AutoNarrate() {
     if (!ShelfManager::AutoNarrate || !stanzaManager) return;
-    if (stanzaManager->stanzas.empty()) return;
-    StanzaObject* stanza = stanzaManager->stanzas.front().get();
-    if (!stanza || stanza->quibTexts.empty()) return;
-    GQuibText* word = stanza->quibTexts.front().get();
-    if (!word || stanzaManager->IsAutoPlaying()) return;
-    stanzaManager->RequestAutoPlay(stanza, word);
+    stanzaManager->NarrateFromFirstWord();
 }
 
 void GGameManager::Update() {

@@ -6,7 +6,6 @@
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
 #include "runtime/GStanzaManager.h"
-#include "runtime/StanzaObject.h"
 #include "shelf/ShelfManager.h"
 
 void GSManager::Start() {
@@ -79,12 +78,7 @@ bool GSManager::IsInputAllowed() const {
 
 void GSManager::PlayStanzaAudio() {
     if (!stanzaManager || !gameManager) return;
-    if (stanzaManager->stanzas.empty()) return;
-    StanzaObject* stanza = stanzaManager->stanzas.front().get();
-    if (!stanza || stanza->quibTexts.empty()) return;
-    GQuibText* word = stanza->quibTexts.front().get();
-    if (!word || stanzaManager->IsAutoPlaying()) return;
-    stanzaManager->RequestAutoPlay(stanza, word);
+    stanzaManager->NarrateFromFirstWord();
 }
 
 bool GSManager::PageHasTimestamps() const {

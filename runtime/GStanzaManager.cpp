@@ -42,6 +42,13 @@ void GStanzaManager::RequestAutoPlay(StanzaObject* startingStanza, GQuibText* st
     StartAutoPlay(startingStanza, startingQuibText);
 }
 
+void GStanzaManager::NarrateFromFirstWord() {
+    if (stanzas.empty()) return;
+    StanzaObject* stanza = stanzas.front().get();
+    if (!stanza || stanza->quibTexts.empty()) return;
+    RequestAutoPlay(stanza, stanza->quibTexts.front().get());
+}
+
 void GStanzaManager::StartAutoPlay(StanzaObject* startingStanza, GQuibText* startingQuibText) {
     // The audio and the words' turns share one clock: both count from the starting word.
     const float narrationStart = startingQuibText ? startingQuibText->startTime : 0.0f;

@@ -31,6 +31,9 @@ public:
     bool IsAutoPlaying() const { return autoPlaying; }
     // Starts narrating from the stanza and word unless no word is given or it narrates already.
     void RequestAutoPlay(StanzaObject* startingStanza, GQuibText* startingQuibText = nullptr);
+    // Narrates the page from the first word of its first stanza, unless there is none or it
+    // narrates already.
+    void NarrateFromFirstWord();
     void RequestCancelAutoPlay();
     void CancelAutoPlay();
     void OnMouseDown(GQuibText* quibText);

@@ -214,8 +214,6 @@ void Engine::Step() {
     m_scheduler.RunDueInvocations();
     m_scheduler.ResumeCoroutines();
     m_tweens->Update(dt);
-    for (auto& task : m_lateFrameTasks)
-        task(*this);
     m_physics.UpdateContacts();
     RunDeferredDestroys();
     SwitchSceneIfRequested();

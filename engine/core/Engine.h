@@ -92,10 +92,6 @@ public:
     int screenWidth() const;
     int screenHeight() const;
 
-    // Per-frame work of modules outside the core (tweens, audio): run after coroutines.
-    using FrameTask = std::function<void(Engine&)>;
-    void AddLateFrameTask(FrameTask task) { m_lateFrameTasks.push_back(std::move(task)); }
-
     // Lifecycle bookkeeping used by GameObject and Component.
     void QueueStart(Component& component);
     void QueueDestroy(GameObject& object);
@@ -134,7 +130,6 @@ private:
     std::vector<Ref<Component>> m_pendingComponentDestroys;
     std::vector<std::unique_ptr<GameObject>> m_retiredObjects;
     std::vector<std::unique_ptr<Component>> m_retiredComponents;
-    std::vector<FrameTask> m_lateFrameTasks;
 };
 
 template <typename T> T* Engine::FindObjectOfType() const {

@@ -21,17 +21,17 @@ std::shared_ptr<SpriteAnimation> SpriteAnimator::FindAnimation(std::string_view 
     return nullptr;
 }
 
-bool SpriteAnimator::Play(std::string_view animationName, bool oneShot, bool backwards) {
+bool SpriteAnimator::Play(std::string_view animationName, Playback playback, Direction direction) {
     auto animation = FindAnimation(animationName);
     if (!animation) return false;
     m_current = std::move(animation);
-    return PlayCurrent(oneShot, backwards);
+    return PlayCurrent(playback, direction);
 }
 
-bool SpriteAnimator::PlayCurrent(bool oneShot, bool backwards) {
+bool SpriteAnimator::PlayCurrent(Playback playback, Direction direction) {
     if (!m_current) return false;
-    m_oneShot = oneShot;
-    m_backwards = backwards;
+    m_oneShot = playback == Playback::OneShot;
+    m_backwards = direction == Direction::Backwards;
     m_playing = m_current->frameCount() > 0;
     m_frame = FirstFrame();
     m_frameTime = 0;

@@ -16,17 +16,23 @@ class SpriteRenderer;
 // time in Update, so a disabled animator holds its frame.
 class SpriteAnimator : public Component {
 public:
+    enum class Playback {
+        AsAnimation, // loops when the animation loops
+        OneShot,     // stops on the last frame shown
+    };
+    enum class Direction { Forwards, Backwards };
+
     // Sets the animations and the current one. With `playOnStart` the start animation plays
     // (looping as its data says) at once; otherwise nothing is shown or played until asked.
     void Initialize(bool playOnStart, std::vector<std::shared_ptr<SpriteAnimation>> animations,
                     std::string_view startAnimation);
 
-    // Plays the named animation from its first frame (its last when backwards). One-shot plays stop
-    // on the last frame shown; other plays loop when the animation loops. False when there is no
-    // animation of that name (nothing changes then).
-    bool Play(std::string_view animationName, bool oneShot = false, bool backwards = false);
+    // Plays the named animation from its first frame (its last when backwards). False when there
+    // is no animation of that name (nothing changes then).
+    bool Play(std::string_view animationName, Playback playback = Playback::AsAnimation,
+              Direction direction = Direction::Forwards);
     // Plays the current animation again from its start.
-    bool PlayCurrent(bool oneShot = false, bool backwards = false);
+    bool PlayCurrent(Playback playback = Playback::AsAnimation, Direction direction = Direction::Forwards);
     // Back to the first frame of the current play (shown at once); keeps playing or not.
     void Restart();
     // Holds the frame on screen.

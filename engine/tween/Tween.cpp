@@ -53,24 +53,24 @@ Tween& Tween::Pause() {
     return *this;
 }
 
-void Tween::Rewind(bool includeDelay) {
+void Tween::Rewind(Delay delay) {
     if (!m_active || m_sequenced) return;
     if (m_startedUp) ApplyStart();
     m_position = 0;
     m_complete = false;
     m_playing = false;
-    if (includeDelay) m_delayElapsed = 0;
+    if (delay == Delay::Keep) m_delayElapsed = 0;
 }
 
-void Tween::Restart(bool includeDelay) {
+void Tween::Restart(Delay delay) {
     if (!m_active || m_sequenced) return;
-    Rewind(includeDelay);
+    Rewind(delay);
     m_playing = true;
 }
 
-void Tween::Kill(bool complete) {
+void Tween::Kill(Completion completion) {
     if (!m_active || m_sequenced) return;
-    if (complete && m_loops >= 0) {
+    if (completion == Completion::Now && m_loops >= 0) {
         m_delayElapsed = m_delay;
         if (Goto(fullDuration()) && m_active) {
             Finish();

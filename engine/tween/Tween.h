@@ -22,6 +22,17 @@ enum class LoopType {
 // Tweens are shared (std::shared_ptr): the manager holds the ones that run, a sequence its parts.
 class Tween {
 public:
+    // What a restart or rewind does with the delay.
+    enum class Delay {
+        Keep, // waited out again
+        Skip, // plays at once
+    };
+    // What a kill does with the tween's completion.
+    enum class Completion {
+        Never, // stays where it is, without its callback
+        Now,   // jumps to its end values and calls its callback (not for endless loops)
+    };
+
     virtual ~Tween() = default;
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
@@ -41,13 +52,12 @@ public:
     // Tweens play from creation; Pause holds one where it is (it still counts as tweening).
     Tween& Play();
     Tween& Pause();
-    // Back to the start values, and play again; with `includeDelay` the delay is waited out again.
-    void Restart(bool includeDelay = true);
+    // Back to the start values, and play again.
+    void Restart(Delay delay = Delay::Keep);
     // Back to the start values, paused.
-    void Rewind(bool includeDelay = true);
-    // Ends the tween where it is, without its callback; with `complete` it first jumps to the end
-    // and calls the callback.
-    void Kill(bool complete = false);
+    void Rewind(Delay delay = Delay::Keep);
+    // Ends the tween where it is, without its callback, unless it completes first.
+    void Kill(Completion completion = Completion::Never);
 
     // Not yet completed or killed.
     bool active() const { return m_active; }

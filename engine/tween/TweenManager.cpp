@@ -47,17 +47,17 @@ std::vector<std::shared_ptr<Tween>> TweenManager::TweensOf(const TweenKey& key) 
     return found;
 }
 
-int TweenManager::Kill(const TweenKey& key, bool complete) {
+int TweenManager::Kill(const TweenKey& key, Tween::Completion completion) {
     auto found = TweensOf(key);
     for (auto& t : found)
-        t->Kill(complete);
+        t->Kill(completion);
     return static_cast<int>(found.size());
 }
 
-int TweenManager::Restart(const TweenKey& key, bool includeDelay) {
+int TweenManager::Restart(const TweenKey& key, Tween::Delay delay) {
     auto found = TweensOf(key);
     for (auto& t : found)
-        t->Restart(includeDelay);
+        t->Restart(delay);
     return static_cast<int>(found.size());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 #include "engine/tween/TweenKey.h"
 
 #include <memory>
@@ -9,7 +10,6 @@
 namespace engine {
 
 class GameObject;
-class Tween;
 
 // Library-wide defaults for new tweens.
 struct TweenSettings {
@@ -44,11 +44,11 @@ public:
     bool IsTweening(const TweenKey& key) const;
     // Some tween matches the object or anything of it (its transform, any of its components).
     bool IsTweeningObject(const GameObject& object) const;
-    // Ends matching tweens without their callbacks (with `complete`: at their end values, with
-    // callbacks). Returns how many.
-    int Kill(const TweenKey& key, bool complete = false);
-    // Matching tweens go back to their start values and play again, delays kept. Returns how many.
-    int Restart(const TweenKey& key, bool includeDelay = true);
+    // Ends matching tweens where they are, without their callbacks (completing now: at their end
+    // values, with callbacks). Returns how many.
+    int Kill(const TweenKey& key, Tween::Completion completion = Tween::Completion::Never);
+    // Matching tweens go back to their start values and play again. Returns how many.
+    int Restart(const TweenKey& key, Tween::Delay delay = Tween::Delay::Keep);
     int Pause(const TweenKey& key);
     int Play(const TweenKey& key);
     int KillAll();

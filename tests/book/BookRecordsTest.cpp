@@ -10,16 +10,17 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 using namespace Vellora::Performance;
 
 namespace {
 
 std::shared_ptr<StoryBookJson> ParseOrFail(const std::string& text) {
-    std::string error;
-    auto book = BookJsonMapper::ParseStoryBook(text, &error);
-    EXPECT_TRUE(book) << error;
-    return book;
+    auto book = BookJsonMapper::ParseStoryBook(text);
+    EXPECT_TRUE(book) << book.error();
+    return book ? std::make_shared<StoryBookJson>(*std::move(book)) : nullptr;
 }
 
 // The first page's first entry of each array, for short checks.
@@ -182,9 +183,9 @@ struct FailureCase {
 class FailingTexts : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailingTexts, FailWithAMessageThatSaysWhere) {
-    std::string error;
-    EXPECT_FALSE(BookJsonMapper::ParseStoryBook(GetParam().json, &error));
-    EXPECT_NE(error.find(GetParam().where), std::string::npos) << error;
+    auto book = BookJsonMapper::ParseStoryBook(GetParam().json);
+    EXPECT_FALSE(book);
+    EXPECT_NE(book.error().find(GetParam().where), std::string::npos) << book.error();
 }
 
 const FailureCase kFailureCases[] = {
@@ -298,9 +299,9 @@ TEST(ParamsRecords, TextsThatYieldNoRecord) {
                                                 R"({"duration":"long"})",
                                                 R"({"EndValues":[1,2,3]})"};
     for (const auto& text : texts) {
-        std::string error;
-        EXPECT_FALSE(BookJsonMapper::ParseParams<MoveParams>(text, &error)) << text.value_or("(absent)");
-        EXPECT_FALSE(error.empty());
+        auto move = BookJsonMapper::ParseParams<MoveParams>(text);
+        EXPECT_FALSE(move) << text.value_or("(absent)");
+        EXPECT_FALSE(move.error().empty());
     }
 }
 

@@ -266,7 +266,8 @@ class LoaderFailures : public LoadAssetFromJSONTest, public testing::WithParamIn
 TEST_P(LoaderFailures, LogTheirLineShowNoBookAndReturnToTheShelf) {
     const auto& c = GetParam();
     // A book opened earlier in the run must not come back in its place.
-    LoadAssetFromJSON::storyBookJson = BookJsonMapper::ParseStoryBook(BookWithPages(3), nullptr);
+    LoadAssetFromJSON::storyBookJson =
+        std::make_shared<StoryBookJson>(*BookJsonMapper::ParseStoryBook(BookWithPages(3)));
     ShelfManager::SelectedBookFileName = c.selected;
     if (c.assetName) ShelfManager::LoadedAssetBundle = TestBundle().Text(*c.assetName, c.description).Open();
     driver.engine.LoadSceneNow("book");

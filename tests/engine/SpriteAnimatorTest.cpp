@@ -12,6 +12,8 @@
 using namespace engine;
 using testsupport::TestBundle;
 using testsupport::TestImage;
+using Direction = engine::SpriteAnimator::Direction;
+using Playback = engine::SpriteAnimator::Playback;
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(SpriteAnimatorTest, InitialisedWithoutPlayingKnowsItsAnimations) {
 }
 
 TEST_F(SpriteAnimatorTest, OneShotPlaysEveryFrameThenStopsOnTheLast) {
-    ASSERT_TRUE(animator->Play("fly", true));
+    ASSERT_TRUE(animator->Play("fly", Playback::OneShot));
     EXPECT_TRUE(animator->isPlaying());
     EXPECT_EQ(Shown(), "bird-1");
     driver.RunFor(0.1f);
@@ -69,7 +71,7 @@ TEST_F(SpriteAnimatorTest, OneShotPlaysEveryFrameThenStopsOnTheLast) {
     driver.RunFor(0.1f);
     EXPECT_FALSE(animator->isPlaying());
     EXPECT_EQ(Shown(), "bird-3");
-    EXPECT_FALSE(animator->Play("nowhere", true));
+    EXPECT_FALSE(animator->Play("nowhere", Playback::OneShot));
 }
 
 TEST_F(SpriteAnimatorTest, LoopsBackwardsRestartsAndStops) {
@@ -78,7 +80,7 @@ TEST_F(SpriteAnimatorTest, LoopsBackwardsRestartsAndStops) {
     EXPECT_TRUE(animator->isPlaying());
     EXPECT_EQ(Shown(), "bird-1"); // came round again
 
-    ASSERT_TRUE(animator->Play("fly", true, true));
+    ASSERT_TRUE(animator->Play("fly", Playback::OneShot, Direction::Backwards));
     EXPECT_EQ(Shown(), "bird-3");
     driver.RunFor(0.1f);
     EXPECT_EQ(Shown(), "bird-2");
@@ -91,7 +93,7 @@ TEST_F(SpriteAnimatorTest, LoopsBackwardsRestartsAndStops) {
     EXPECT_EQ(Shown(), "bird-3");
 
     // A disabled animator holds its frame.
-    animator->PlayCurrent(false, false);
+    animator->PlayCurrent();
     animator->SetEnabled(false);
     driver.RunFor(0.3f);
     EXPECT_EQ(Shown(), "bird-1");

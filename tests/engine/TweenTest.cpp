@@ -116,7 +116,7 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndCallsBack) {
         .OnComplete(Count())
         .SetId(actor.get());
     driver.RunFor(0.25f);
-    tweens().Kill(actor.get(), true);
+    tweens().Kill(actor.get(), Tween::Completion::Now);
     EXPECT_FLOAT_EQ(actor->transform().position().x, 0.0f) << "the end of a yo-yo is its start";
     EXPECT_EQ(completions, 1);
 }

@@ -6,6 +6,7 @@
 #include "support/RecordingAnalyticsService.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace wordstage;
 using Vellora::Performance::HighlightTextPerformance;
@@ -190,6 +191,29 @@ TEST_F(StanzaNarration, RequestsNeedAStartingWordAndOnlyTheStartingAndLaterStanz
 
     stanzaManager->RequestCancelAutoPlay();
     EXPECT_FALSE(stanzaManager->IsAutoPlaying());
+}
+
+TEST_F(StanzaNarration, NarratingFromTheFirstWordTakesTheFirstStanzasFirstWordOnly) {
+    stanzaManager->NarrateFromFirstWord();
+    EXPECT_FALSE(stanzaManager->IsAutoPlaying()) << "a page without stanzas narrated";
+
+    // The first stanza has no words: the next stanza's words are not looked for.
+    AddStanza({});
+    auto& words = AddStanza({"a", "b"});
+    stanzaManager->SetupWordTimings({Stamp(300, 500), Stamp(600, 800)});
+    driver.RunFrames(1);
+    stanzaManager->NarrateFromFirstWord();
+    EXPECT_FALSE(stanzaManager->IsAutoPlaying()) << "narrated past an empty first stanza";
+
+    std::swap(stanzaManager->stanzas.front(), stanzaManager->stanzas.back());
+    stanzaManager->NarrateFromFirstWord();
+    EXPECT_TRUE(stanzaManager->IsAutoPlaying());
+    EXPECT_NEAR(narration->time(), Word(words, 0).startTime, 1e-3f);
+
+    // Already narrating: the narration goes on where it is.
+    driver.RunFor(0.5f);
+    stanzaManager->NarrateFromFirstWord();
+    EXPECT_GT(narration->time(), 0.7f);
 }
 
 struct StarCase {
