@@ -109,7 +109,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 line.quitAfter = number;
         } else if (option == "--clock") {
             if (!value(text)) return std::nullopt;
-            line.clock = DateTime::Parse(text);
+            line.clock = engine::DateTime::Parse(text);
             if (!line.clock) {
                 error = "--clock needs a local date and time YYYY-MM-DDTHH:MM:SS, not \"" + text + "\"";
                 return std::nullopt;

@@ -49,7 +49,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(line->eventsFile, "e.jsonl");
     EXPECT_EQ(line->screenshotDir, "shots");
     EXPECT_EQ(line->size, glm::ivec2(800, 600));
-    EXPECT_EQ(line->clock, DateTime::FromParts(2024, 2, 29, 23, 59, 58));
+    EXPECT_EQ(line->clock, engine::DateTime::FromParts(2024, 2, 29, 23, 59, 58));
     EXPECT_EQ(line->recordAudio, "out.wav");
 }
 
