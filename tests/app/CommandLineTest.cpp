@@ -10,12 +10,15 @@ TEST(CommandLineTest, ReadsEveryOption) {
                                     "a",
                                     "--data",
                                     "d",
+                                    "--resources",
+                                    "r",
                                     "--book",
                                     "Cat_Book",
                                     "--scene",
                                     "shelf",
                                     "--no-narration",
                                     "--headless",
+                                    "--fullscreen",
                                     "--dt",
                                     "0.05",
                                     "--script",
@@ -38,10 +41,12 @@ TEST(CommandLineTest, ReadsEveryOption) {
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->assets, "a");
     EXPECT_EQ(line->data, "d");
+    EXPECT_EQ(line->resources, "r");
     EXPECT_EQ(line->book, "Cat_Book");
     EXPECT_EQ(line->scene, "shelf");
     EXPECT_FALSE(line->narration);
     EXPECT_TRUE(line->headless);
+    EXPECT_TRUE(line->fullscreen);
     EXPECT_FLOAT_EQ(line->dt, 0.05f);
     EXPECT_EQ(line->script, "s.txt");
     EXPECT_EQ(line->quitAfter, 3.0);
@@ -51,6 +56,13 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(line->size, glm::ivec2(800, 600));
     EXPECT_EQ(line->clock, engine::DateTime::FromParts(2024, 2, 29, 23, 59, 58));
     EXPECT_EQ(line->recordAudio, "out.wav");
+    EXPECT_FALSE(line->help);
+
+    for (const char* help : {"--help", "-h"}) {
+        auto asked = CommandLine::Parse({"--book", "Cat_Book", help}, error);
+        ASSERT_TRUE(asked) << error;
+        EXPECT_TRUE(asked->help) << help;
+    }
 }
 
 TEST(CommandLineTest, BadArgumentsGiveOneLineReasons) {
