@@ -1,10 +1,10 @@
 #include "analytics/DateTimeTimer.h"
 
 DateTimeTimer& DateTimeTimer::Start() {
-    m_startTimeValue = DateTime::Now();
+    m_startTimeValue = engine::DateTime::Now();
     return *this;
 }
 
-TimeSpan DateTimeTimer::GetElapsedTime() const {
-    return DateTime::Now() - m_startTimeValue;
+engine::TimeSpan DateTimeTimer::GetElapsedTime() const {
+    return engine::DateTime::Now() - m_startTimeValue;
 }

@@ -1,9 +1,15 @@
 #include "app/CommandLine.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 
 namespace {
+
+// A value that does not fit its option; CLI11 words the other faults (unknown options, missing values).
+[[noreturn]] void Reject(std::string reason) {
+    throw CLI::ValidationError(std::move(reason));
+}
 
 bool ParseNumber(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
@@ -25,108 +31,115 @@ bool ParseSize(const std::string& text, glm::ivec2& size) {
     return true;
 }
 
+// Every option, declared once: Parse fills `line` from them and Usage prints them.
+void Declare(CLI::App& app, CommandLine& line) {
+    app.name("picturebook");
+    app.description("Opens the bookshelf (or the book scene with --book) in a window.");
+    app.footer("Exit status: 0 on a normal end, 1 when the run failed, 2 on bad arguments or a bad script.");
+    app.get_formatter()->column_width(32);
+    // An option given twice takes its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    app.add_option("--assets", line.assets, "streaming-assets folder (holds AssetBundles/doririruvedazed)")
+        ->type_name("DIR");
+    app.add_option("--data", line.data, "persistent data folder (preferences, usage log, analytics)")
+        ->type_name("DIR");
+    app.add_option("--resources", line.resources,
+                   "built-in resources folder (default: Resources next to the program)")
+        ->type_name("DIR");
+
+    auto name = [](std::optional<std::string>& target, const char* option) {
+        return [&target, option](const std::string& text) {
+            if (text.empty()) Reject(std::string(option) + " needs a non-empty name");
+            target = text;
+        };
+    };
+    app.add_option_function<std::string>("--book", name(line.book, "--book"),
+                                         "select the book NAME and open the book scene")
+        ->type_name("NAME");
+    app.add_option_function<std::string>("--scene", name(line.scene, "--scene"),
+                                         "start scene (default: shelf)")
+        ->type_name("NAME");
+
+    app.add_flag_function(
+        "--no-narration", [&line](std::int64_t) { line.narration = false; },
+        "start with automatic narration off");
+    CLI::Option* headless =
+        app.add_flag("--headless", line.headless, "no window and no sound device; fixed time step");
+    app.add_flag("--fullscreen", line.fullscreen, "start in fullscreen (F11 or Alt+Enter toggles)");
+
+    app.add_option_function<std::string>(
+           "--dt",
+           [&line](const std::string& text) {
+               double number = 0;
+               if (!ParseNumber(text, number) || number <= 0 || number > 1)
+                   Reject("--dt needs a number of seconds above 0 and at most 1, not \"" + text + "\"");
+               line.dt = static_cast<float>(number);
+           },
+           "time step of a headless run (default 1/60)")
+        ->type_name("SECONDS");
+    app.add_option("--script", line.script, "drive input from a script (see the README)")->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--quit-after",
+           [&line](const std::string& text) {
+               double number = 0;
+               if (!ParseNumber(text, number) || number < 0)
+                   Reject("--quit-after needs a number of seconds, not \"" + text + "\"");
+               line.quitAfter = number;
+           },
+           "quit after this much game time")
+        ->type_name("SECONDS");
+
+    app.add_option("--log", line.logFile, "also write every log line to FILE (level, a tab, the text)")
+        ->type_name("FILE");
+    app.add_option("--events", line.eventsFile, "write each analytics event as one JSON line to FILE")
+        ->type_name("FILE");
+    app.add_option("--screenshot-dir", line.screenshotDir,
+                   "folder for the script's screenshots (default: current folder)")
+        ->type_name("DIR");
+    app.add_option("--record-audio", line.recordAudio, "record what the speaker plays (16-bit stereo WAV)")
+        ->type_name("FILE.wav");
+    // A window keeps the real clock.
+    app.add_option_function<std::string>(
+           "--clock",
+           [&line](const std::string& text) {
+               line.clock = engine::DateTime::Parse(text);
+               if (!line.clock)
+                   Reject("--clock needs a local date and time YYYY-MM-DDTHH:MM:SS, not \"" + text + "\"");
+           },
+           "the local date-time at the start of the run; it advances with game time")
+        ->type_name("YYYY-MM-DDTHH:MM:SS")
+        ->needs(headless);
+    app.add_option_function<std::string>(
+           "--size",
+           [&line](const std::string& text) {
+               if (!ParseSize(text, line.size))
+                   Reject("--size needs WIDTHxHEIGHT in pixels (16 to 16384), not \"" + text + "\"");
+           },
+           "window or headless screen size (default 1280x800)")
+        ->type_name("WxH");
+}
+
 } // namespace
 
-const char* CommandLine::Usage() {
-    return "usage: picturebook [options]\n"
-           "\n"
-           "Opens the bookshelf (or the book scene with --book) in a window.\n"
-           "\n"
-           "  --assets DIR          streaming-assets folder (holds AssetBundles/doririruvedazed)\n"
-           "  --data DIR            persistent data folder (preferences, usage log, analytics)\n"
-           "  --resources DIR       built-in resources folder (default: Resources next to the program)\n"
-           "  --book NAME           select the book NAME and open the book scene\n"
-           "  --scene NAME          start scene (default: shelf)\n"
-           "  --no-narration        start with automatic narration off\n"
-           "  --headless            no window and no sound device; fixed time step\n"
-           "  --fullscreen          start in fullscreen (F11 toggles)\n"
-           "  --dt SECONDS          time step of a headless run (default 1/60)\n"
-           "  --script FILE         drive input from a script (see the README)\n"
-           "  --quit-after SECONDS  quit after this much game time\n"
-           "  --log FILE            also write every log line to FILE (level, a tab, the text)\n"
-           "  --events FILE         write each analytics event as one JSON line to FILE\n"
-           "  --screenshot-dir DIR  folder for the script's screenshots (default: current folder)\n"
-           "  --clock DATETIME      headless: the local time at the start, YYYY-MM-DDTHH:MM:SS\n"
-           "                        (it then advances with game time)\n"
-           "  --record-audio FILE   record what the speaker plays to FILE (16-bit stereo WAV)\n"
-           "  --size WxH            window or headless screen size (default 1280x800)\n"
-           "  --help                this text\n";
+std::string CommandLine::Usage() {
+    CommandLine line;
+    CLI::App app;
+    Declare(app, line);
+    return app.help();
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& arguments, std::string& error) {
     CommandLine line;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size()) {
-                error = option + " needs a value";
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        std::string text;
-        if (option == "--help" || option == "-h") {
-            line.help = true;
-        } else if (option == "--headless") {
-            line.headless = true;
-        } else if (option == "--no-narration") {
-            line.narration = false;
-        } else if (option == "--fullscreen") {
-            line.fullscreen = true;
-        } else if (option == "--assets" || option == "--data" || option == "--resources" ||
-                   option == "--script" || option == "--log" || option == "--events" ||
-                   option == "--screenshot-dir" || option == "--record-audio") {
-            if (!value(text)) return std::nullopt;
-            std::filesystem::path path(text);
-            if (option == "--assets") line.assets = path;
-            if (option == "--data") line.data = path;
-            if (option == "--resources") line.resources = path;
-            if (option == "--script") line.script = path;
-            if (option == "--log") line.logFile = path;
-            if (option == "--events") line.eventsFile = path;
-            if (option == "--screenshot-dir") line.screenshotDir = path;
-            if (option == "--record-audio") line.recordAudio = path;
-        } else if (option == "--book" || option == "--scene") {
-            if (!value(text)) return std::nullopt;
-            if (text.empty()) {
-                error = option + " needs a non-empty name";
-                return std::nullopt;
-            }
-            (option == "--book" ? line.book : line.scene) = text;
-        } else if (option == "--dt" || option == "--quit-after") {
-            if (!value(text)) return std::nullopt;
-            double number = 0;
-            if (!ParseNumber(text, number) || number < 0 ||
-                (option == "--dt" && (number <= 0 || number > 1))) {
-                error = option + " needs a number of seconds" +
-                        (option == "--dt" ? " above 0 and at most 1" : "") + ", not \"" + text + "\"";
-                return std::nullopt;
-            }
-            if (option == "--dt")
-                line.dt = static_cast<float>(number);
-            else
-                line.quitAfter = number;
-        } else if (option == "--clock") {
-            if (!value(text)) return std::nullopt;
-            line.clock = DateTime::Parse(text);
-            if (!line.clock) {
-                error = "--clock needs a local date and time YYYY-MM-DDTHH:MM:SS, not \"" + text + "\"";
-                return std::nullopt;
-            }
-        } else if (option == "--size") {
-            if (!value(text)) return std::nullopt;
-            if (!ParseSize(text, line.size)) {
-                error = "--size needs WIDTHxHEIGHT in pixels (16 to 16384), not \"" + text + "\"";
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option \"" + option + "\" (see --help)";
-            return std::nullopt;
-        }
-    }
-    if (line.clock && !line.headless) {
-        error = "--clock applies to headless runs only (a window keeps the real clock)";
+    CLI::App app;
+    Declare(app, line);
+    try {
+        // CLI11 takes its arguments last first.
+        app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    } catch (const CLI::CallForHelp&) {
+        line.help = true;
+    } catch (const CLI::ParseError& fault) {
+        error = fault.what();
         return std::nullopt;
     }
     return line;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analytics/DateTime.h"
+#include "engine/time/DateTime.h"
 
 #include <filesystem>
 #include <glm/vec2.hpp>
@@ -24,12 +24,13 @@ struct CommandLine {
     std::optional<std::filesystem::path> logFile;       // --log FILE
     std::optional<std::filesystem::path> eventsFile;    // --events FILE
     std::optional<std::filesystem::path> screenshotDir; // --screenshot-dir DIR
-    std::optional<DateTime> clock;                      // --clock YYYY-MM-DDTHH:MM:SS (headless)
+    std::optional<engine::DateTime> clock;              // --clock YYYY-MM-DDTHH:MM:SS (headless)
     std::optional<std::filesystem::path> recordAudio;   // --record-audio FILE.wav
     glm::ivec2 size{1280, 800};                         // --size WxH
-    bool help = false;                                  // --help
+    bool help = false;                                  // --help, -h
 
     // Parses the arguments after the program name; none and a one-line reason when they are bad.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& arguments, std::string& error);
-    static const char* Usage();
+    // The --help text, made from the same declarations that Parse reads.
+    static std::string Usage();
 };

@@ -38,15 +38,15 @@ std::shared_ptr<AnalyticsService> MakeAnalytics(const CommandLine& commandLine, 
 // While it lives, the local date-time starts at `start` and advances with the engine's game time.
 class GameTimeClock {
 public:
-    GameTimeClock(const engine::Engine& engine, DateTime start)
-        : m_previous(DateTime::SetClock(
-              [&engine, start] { return start + TimeSpan::FromSeconds(engine.time().time); })) {}
-    ~GameTimeClock() { DateTime::SetClock(std::move(m_previous)); }
+    GameTimeClock(const engine::Engine& engine, engine::DateTime start)
+        : m_previous(engine::DateTime::SetClock(
+              [&engine, start] { return start + engine::TimeSpan::FromSeconds(engine.time().time); })) {}
+    ~GameTimeClock() { engine::DateTime::SetClock(std::move(m_previous)); }
     GameTimeClock(const GameTimeClock&) = delete;
     GameTimeClock& operator=(const GameTimeClock&) = delete;
 
 private:
-    DateTime::Clock m_previous;
+    engine::DateTime::Clock m_previous;
 };
 
 } // namespace
@@ -134,7 +134,8 @@ int RunReader(const CommandLine& commandLine) {
     auto previousAnalytics = AnalyticsService::SetCurrent(MakeAnalytics(commandLine, paths));
     // Headless, time is game time: event times and durations are those the run simulates.
     std::optional<GameTimeClock> gameTimeClock;
-    if (commandLine.headless) gameTimeClock.emplace(engine, commandLine.clock.value_or(DateTime::Now()));
+    if (commandLine.headless)
+        gameTimeClock.emplace(engine, commandLine.clock.value_or(engine::DateTime::Now()));
 
     RegisterReaderScenes(engine);
     ShelfManager::AutoNarrate = commandLine.narration;

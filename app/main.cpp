@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (commandLine->help) {
-        std::fputs(CommandLine::Usage(), stdout);
+        std::fputs(CommandLine::Usage().c_str(), stdout);
         return 0;
     }
     return RunReader(*commandLine);

@@ -151,7 +151,7 @@ void LoadAssetFromJSON::LoadPage(int i_nPageNumber, engine::GameObject* i_rcGame
     if (stanzaManager) stanzaManager->CancelAutoPlay();
     ResetArrowsForPage(i_nPageNumber);
 
-    const DateTime now = DateTime::Now();
+    const engine::DateTime now = engine::DateTime::Now();
     AnalyticsHelper::LogInAppTouch(
         i_rcGameObject ? i_rcGameObject->name() : std::string("Button_Page_Right_Arrow"), now.ToString());
     AnalyticsHelper::LogInAppSection(inTime.ToString(), (now - inTime).TotalSeconds());
@@ -175,7 +175,7 @@ void LoadAssetFromJSON::EmptyPage() {
 
 void LoadAssetFromJSON::LoadCompletePage() {
     AnalyticsHelper::AddSection(pageNumber);
-    inTime = DateTime::Now();
+    inTime = engine::DateTime::Now();
     LoadSceneSpecificScript();
     LoadPageData(pageNumber);
     LoadStanzaData();

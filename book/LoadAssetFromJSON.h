@@ -1,10 +1,10 @@
 #pragma once
 
-#include "analytics/DateTime.h"
 #include "book/StoryBookJson.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
+#include "engine/time/DateTime.h"
 
 #include <glm/vec4.hpp>
 #include <memory>
@@ -56,7 +56,7 @@ public:
     const float minWordSpace = 30;
     const float minLineSpace = 25;
     // When the page on screen was entered; the zero date-time until the first page is built.
-    DateTime inTime;
+    engine::DateTime inTime;
 
     // At creation: opens the book bundle when no book scene opened it yet, then the book.
     void Awake() override;

@@ -16,7 +16,7 @@ EndPage::EndPage() {
 }
 
 void EndPage::Start() {
-    inTime = DateTime::Now();
+    inTime = engine::DateTime::Now();
 }
 
 void EndPage::OnMouseDown(engine::GameObject* go) {
@@ -28,12 +28,12 @@ void EndPage::OnMouseDown(engine::GameObject* go) {
 }
 
 void EndPage::HomeClick() {
-    ReportLeaving("Button_Home_End", DateTime::Now());
+    ReportLeaving("Button_Home_End", engine::DateTime::Now());
     engine().LoadScene(ShelfManager::kShelfSceneName);
 }
 
 void EndPage::ReadAgain() {
-    ReportLeaving("Button_Read_Again_End", DateTime::Now());
+    ReportLeaving("Button_Read_Again_End", engine::DateTime::Now());
     LoadAssetFromJSON* loader = myCanvas ? myCanvas->GetComponent<LoadAssetFromJSON>() : nullptr;
     if (!loader) {
         engine::Log::Warning("Unable to find the page loader on the canvas to read the book again.");
@@ -45,7 +45,7 @@ void EndPage::ReadAgain() {
     loader->LoadStoryData();
 }
 
-void EndPage::ReportLeaving(const char* label, const DateTime& now) const {
+void EndPage::ReportLeaving(const char* label, const engine::DateTime& now) const {
     AnalyticsHelper::LogInAppTouch(std::string(label), now.ToString());
     AnalyticsHelper::LogInAppSection(inTime.ToString(), (now - inTime).TotalSeconds());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analytics/DateTime.h"
+#include "engine/time/DateTime.h"
 #include "runtime/GSManager.h"
 
 // The scene manager of a book's closing page: "Home" goes back to the shelf, "ReadAgain" starts
@@ -23,7 +23,7 @@ public:
 
 private:
     // Reports the touch and the section, both at `now`.
-    void ReportLeaving(const char* label, const DateTime& now) const;
+    void ReportLeaving(const char* label, const engine::DateTime& now) const;
 
-    DateTime inTime;
+    engine::DateTime inTime;
 };

@@ -1,12 +1,12 @@
 #include "runtime/GGameManager.h"
 
 #include "analytics/AnalyticsHelper.h"
-#include "analytics/DateTime.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/time/DateTime.h"
 #include "engine/ui/EventSystem.h"
 #include "runtime/GSManager.h"
 #include "runtime/GStanzaManager.h"
@@ -16,7 +16,7 @@
 #include <utility>
 
 void GGameManager::MenuClick() {
-    AnalyticsHelper::LogInAppTouch(std::string("Button_Home"), DateTime::Now().ToString());
+    AnalyticsHelper::LogInAppTouch(std::string("Button_Home"), engine::DateTime::Now().ToString());
     engine().LoadScene(ShelfManager::kShelfSceneName);
 }
 

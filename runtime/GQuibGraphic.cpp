@@ -1,10 +1,10 @@
 #include "runtime/GQuibGraphic.h"
 
 #include "analytics/AnalyticsHelper.h"
-#include "analytics/DateTime.h"
 #include "book/GameObjectClass.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/time/DateTime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "performance/PerformanceSystem.h"
@@ -22,7 +22,7 @@ GQuibGraphic::GQuibGraphic() : highlightColor(GGameManager::yellow) {}
 void GQuibGraphic::MyOnMouseDown() {
     std::string label = "Graphic_";
     if (dataQuibGraphic && dataQuibGraphic->label) label += *dataQuibGraphic->label;
-    AnalyticsHelper::LogInAppTouch(label, DateTime::Now().ToString());
+    AnalyticsHelper::LogInAppTouch(label, engine::DateTime::Now().ToString());
 
     engine::GameObject* self = &gameObject();
     PerformanceSystem::SendPrompt(self, self, PromptType::Click);

@@ -1,11 +1,11 @@
 #include "runtime/GQuibText.h"
 
 #include "analytics/AnalyticsHelper.h"
-#include "analytics/DateTime.h"
 #include "book/TimeStampClass.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/time/DateTime.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "performance/HighlightTextPerformance.h"
@@ -73,7 +73,8 @@ bool GQuibText::SoundsAllowed() const {
 
 void GQuibText::MyMouseDown() {
     const auto* text = GetComponent<engine::Text>();
-    AnalyticsHelper::LogInAppTouch("Text_" + (text ? text->text : std::string()), DateTime::Now().ToString());
+    AnalyticsHelper::LogInAppTouch("Text_" + (text ? text->text : std::string()),
+                                   engine::DateTime::Now().ToString());
     if (SoundsAllowed()) PlaySound();
     PerformanceSystem::SendPrompt(&gameObject(), &gameObject(), PromptType::Click);
     CheckPairedGraphic();

@@ -69,6 +69,6 @@ engine::Coroutine ShelfManager::loadBookSceneAsync() {
 }
 
 void ShelfManager::sendElapsedTimeToAnalytics() {
-    const TimeSpan elapsed = m_shelfSceneTimer->GetElapsedTime();
+    const engine::TimeSpan elapsed = m_shelfSceneTimer->GetElapsedTime();
     AnalyticsHelper::LogInShelfSection(m_shelfSceneTimer->GetStartTime().ToString(), elapsed.TotalSeconds());
 }

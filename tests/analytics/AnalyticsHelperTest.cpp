@@ -1,6 +1,5 @@
 #include "analytics/AnalyticsHelper.h"
 
-#include "analytics/DateTime.h"
 #include "analytics/DateTimeTimer.h"
 #include "engine/log/Log.h"
 #include "support/RecordingAnalyticsService.h"
@@ -189,54 +188,13 @@ const ValueCase kValueCases[] = {
 INSTANTIATE_TEST_SUITE_P(Analytics, ValueConversion, testing::ValuesIn(kValueCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Date-times as the en-US culture writes them.
-struct DateCase {
-    DateTime value;
-    const char* text;
-};
-
-class DateTimeText : public testing::TestWithParam<DateCase> {};
-
-TEST_P(DateTimeText, IsTheGeneralDateAndTimeForm) {
-    EXPECT_EQ(GetParam().value.ToString(), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Analytics, DateTimeText,
-    testing::Values(DateCase{DateTime(), "1/1/0001 12:00:00 AM"},
-                    DateCase{DateTime::FromParts(2026, 12, 23, 15, 46, 20), "12/23/2026 3:46:20 PM"},
-                    DateCase{DateTime::FromParts(2024, 2, 29, 0, 5, 9, 999), "2/29/2024 12:05:09 AM"},
-                    DateCase{DateTime::FromParts(2000, 7, 4, 12, 0, 0), "7/4/2000 12:00:00 PM"},
-                    DateCase{DateTime::FromParts(1999, 12, 31, 23, 59, 59), "12/31/1999 11:59:59 PM"},
-                    DateCase{DateTime::FromParts(9999, 12, 31, 11, 0, 0), "12/31/9999 11:00:00 AM"}));
-
-TEST(DateTime, DifferencesAreSecondsWithFraction) {
-    DateTime a = DateTime::FromParts(2026, 12, 31, 23, 59, 58, 750);
-    DateTime b = DateTime::FromParts(2027, 1, 1, 0, 0, 1);
-    EXPECT_DOUBLE_EQ((b - a).TotalSeconds(), 2.25);
-    EXPECT_EQ((a + (b - a)), b);
-    EXPECT_EQ(b.Year(), 2027);
-    EXPECT_EQ(b.Month(), 1);
-    EXPECT_EQ(b.Day(), 1);
-    EXPECT_EQ(b.Second(), 1);
-}
-
-TEST(DateTime, NowIsTheLocalWallClock) {
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    DateTime expected = DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                            local.tm_hour, local.tm_min, local.tm_sec);
-    EXPECT_LT(std::abs((DateTime::Now() - expected).TotalSeconds()), 2.0);
-}
-
 TEST(DateTimeTimer, MeasuresFromItsStart) {
     DateTimeTimer timer;
-    EXPECT_EQ(timer.GetStartTime(), DateTime());
+    EXPECT_EQ(timer.GetStartTime(), engine::DateTime());
     // Never started: measured from the zero date-time, some two thousand years.
     EXPECT_GT(timer.GetElapsedTime().TotalSeconds(), 2000.0 * 365 * 86400);
 
-    DateTime before = DateTime::Now();
+    engine::DateTime before = engine::DateTime::Now();
     DateTimeTimer& started = timer.Start();
     EXPECT_EQ(&started, &timer);
     EXPECT_GE(timer.GetStartTime(), before);

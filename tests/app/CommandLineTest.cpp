@@ -2,7 +2,10 @@
 
 #include "app/InputScript.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 
 TEST(CommandLineTest, ReadsEveryOption) {
     std::string error;
@@ -10,12 +13,15 @@ TEST(CommandLineTest, ReadsEveryOption) {
                                     "a",
                                     "--data",
                                     "d",
+                                    "--resources",
+                                    "r",
                                     "--book",
                                     "Cat_Book",
                                     "--scene",
                                     "shelf",
                                     "--no-narration",
                                     "--headless",
+                                    "--fullscreen",
                                     "--dt",
                                     "0.05",
                                     "--script",
@@ -38,10 +44,12 @@ TEST(CommandLineTest, ReadsEveryOption) {
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->assets, "a");
     EXPECT_EQ(line->data, "d");
+    EXPECT_EQ(line->resources, "r");
     EXPECT_EQ(line->book, "Cat_Book");
     EXPECT_EQ(line->scene, "shelf");
     EXPECT_FALSE(line->narration);
     EXPECT_TRUE(line->headless);
+    EXPECT_TRUE(line->fullscreen);
     EXPECT_FLOAT_EQ(line->dt, 0.05f);
     EXPECT_EQ(line->script, "s.txt");
     EXPECT_EQ(line->quitAfter, 3.0);
@@ -49,8 +57,15 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(line->eventsFile, "e.jsonl");
     EXPECT_EQ(line->screenshotDir, "shots");
     EXPECT_EQ(line->size, glm::ivec2(800, 600));
-    EXPECT_EQ(line->clock, DateTime::FromParts(2024, 2, 29, 23, 59, 58));
+    EXPECT_EQ(line->clock, engine::DateTime::FromParts(2024, 2, 29, 23, 59, 58));
     EXPECT_EQ(line->recordAudio, "out.wav");
+    EXPECT_FALSE(line->help);
+
+    for (const char* help : {"--help", "-h"}) {
+        auto asked = CommandLine::Parse({"--book", "Cat_Book", help}, error);
+        ASSERT_TRUE(asked) << error;
+        EXPECT_TRUE(asked->help) << help;
+    }
 }
 
 TEST(CommandLineTest, BadArgumentsGiveOneLineReasons) {
@@ -74,6 +89,57 @@ TEST(CommandLineTest, BadArgumentsGiveOneLineReasons) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+namespace {
+
+// "--name VALUE" from the flags and the value name that begin `text`: "-h,--help", "--assets DIR".
+std::string OptionOf(const std::string& text) {
+    std::istringstream words(text);
+    std::string flags, value;
+    words >> flags >> value;
+    const std::string name = flags.substr(flags.rfind(',') + 1);
+    // CLI11 follows the value name with notes such as "Needs: --headless".
+    return value.empty() || value.ends_with(':') ? name : name + " " + value;
+}
+
+// "  --assets DIR     streaming-assets ..."; the flags end where two spaces begin the description.
+std::set<std::string> OptionsInHelp(const std::string& help) {
+    std::set<std::string> options;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        const auto start = line.find_first_not_of(' ');
+        if (start == 0 || start == std::string::npos || line[start] != '-') continue;
+        options.insert(OptionOf(line.substr(start, line.find("  ", start) - start)));
+    }
+    return options;
+}
+
+// "| `--assets DIR` | streaming-assets ... |"
+std::set<std::string> OptionsInReadme(std::istream& readme) {
+    std::set<std::string> options;
+    for (std::string line; std::getline(readme, line);)
+        if (line.starts_with("| `--")) options.insert(OptionOf(line.substr(3, line.find('`', 3) - 3)));
+    return options;
+}
+
+std::vector<std::string> Missing(const std::set<std::string>& from, const std::set<std::string>& in) {
+    std::vector<std::string> missing;
+    for (const auto& option : from)
+        if (!in.count(option)) missing.push_back(option);
+    return missing;
+}
+
+} // namespace
+
+TEST(CommandLineTest, ReadmeTableListsTheOptionsOfHelp) {
+    const auto inHelp = OptionsInHelp(CommandLine::Usage());
+    std::ifstream readme(PICTUREBOOK_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(readme);
+    const auto inReadme = OptionsInReadme(readme);
+    EXPECT_GT(inHelp.size(), 10u);
+    EXPECT_EQ(Missing(inHelp, inReadme), std::vector<std::string>()) << "in --help, not in the README";
+    EXPECT_EQ(Missing(inReadme, inHelp), std::vector<std::string>()) << "in the README, not in --help";
 }
 
 TEST(InputScriptTest, ParsesCommandsAndComments) {

@@ -154,7 +154,7 @@ TEST_F(DemoRunTest, EveryPageOfEveryDemoBookBuildsWithoutAWarning) {
 
 TEST_F(DemoRunTest, HeadlessEventTimesFollowGameTimeFromTheGivenClock) {
     CommandLine line = Line("wait 2.5\ntap LoadButton\nwait 0.5\nquit\n");
-    line.clock = DateTime::Parse("2026-03-04T17:06:07");
+    line.clock = engine::DateTime::Parse("2026-03-04T17:06:07");
     ASSERT_EQ(RunReader(line), 0);
 
     std::ifstream in(folder / "events.jsonl");

@@ -129,14 +129,14 @@ TEST_F(LoadAssetFromJSONTest, FirstPageBuildReportsTheRightArrowAndTheZeroEntryT
     EXPECT_EQ(*events[0].Find("APP_ID"), AnalyticsParameter("APP_ID", std::int64_t{9}));
     EXPECT_EQ(*events[1].Find("TIME_ENTER"), AnalyticsParameter("TIME_ENTER", kZeroDateTime));
     EXPECT_GT(std::get<double>(events[1].Find("TIME_SPENT")->value), 60e9); // two thousand years
-    EXPECT_NE(loader->inTime, DateTime());
+    EXPECT_NE(loader->inTime, engine::DateTime());
 }
 
 TEST_F(LoadAssetFromJSONTest, PageChangeFromThreeToFourReportsThePageLeft) {
     OpenBook(6);
     loader->LoadPage(3);
     analytics->recorder->events.clear();
-    DateTime enteredThree = loader->inTime;
+    engine::DateTime enteredThree = loader->inTime;
     loader->LoadNextPage();
     const auto& events = analytics->recorder->events;
     ASSERT_EQ(analytics->recorder->Names(), (std::vector<std::string>{"IN_APP_TOUCH", "IN_APP_SECTION"}));

@@ -1,13 +1,13 @@
 #include "runtime/EndPage.h"
 
 #include "analytics/AnalyticsHelper.h"
-#include "analytics/DateTime.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/time/DateTime.h"
 #include "engine/ui/Canvas.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GSManager.h"
@@ -66,7 +66,7 @@ protected:
         driver.engine.LoadSceneNow("book");
         driver.RunFrames(1);
         loader->LoadPage(2);
-        beforeStart = DateTime::Now();
+        beforeStart = engine::DateTime::Now();
         driver.RunFrames(1);
         endPage = driver.engine.Find("SceneManager2")->GetComponent<EndPage>();
         ASSERT_NE(endPage, nullptr);
@@ -83,7 +83,7 @@ protected:
 
     // The two reports of leaving the page: the touch with its label and the page's section with
     // its entry time and the seconds spent, which lie between the start step and the press.
-    void ExpectLeavingReports(const char* label, DateTime pressed) {
+    void ExpectLeavingReports(const char* label, engine::DateTime pressed) {
         ASSERT_GE(analytics->recorder->events.size(), 2u);
         EXPECT_EQ(Event(0).name, "IN_APP_TOUCH");
         EXPECT_EQ(Text(Event(0), "LABEL"), label);
@@ -96,7 +96,7 @@ protected:
         // Entered within the same second as the start step, or the next one.
         const std::string entered = Text(Event(1), "TIME_ENTER");
         EXPECT_TRUE(entered == beforeStart.ToString() ||
-                    entered == (beforeStart + TimeSpan::FromSeconds(1)).ToString())
+                    entered == (beforeStart + engine::TimeSpan::FromSeconds(1)).ToString())
             << entered;
     }
 
@@ -105,7 +105,7 @@ protected:
     engine::HeadlessDriver driver;
     LoadAssetFromJSON* loader = nullptr;
     EndPage* endPage = nullptr;
-    DateTime beforeStart;
+    engine::DateTime beforeStart;
 };
 
 TEST(PageScriptTypes, TheScriptsAreFoundByTheirTypeNamesAndTheHelperIsNoScript) {
@@ -121,7 +121,7 @@ TEST_F(EndPageTest, HomeReportsTheButtonAndTheTimeOnThePageThenLoadsTheShelf) {
     EXPECT_EQ(driver.engine.Find("GameManager")->GetComponent<GGameManager>()->sceneManager.get(), endPage);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     endPage->OnMouseDown(driver.engine.Find("Home"));
-    const DateTime pressed = DateTime::Now();
+    const engine::DateTime pressed = engine::DateTime::Now();
     ASSERT_EQ(analytics->recorder->Names(), (std::vector<std::string>{"IN_APP_TOUCH", "IN_APP_SECTION"}));
     ExpectLeavingReports("Button_Home_End", pressed);
     driver.RunFrames(1);
@@ -132,7 +132,7 @@ TEST_F(EndPageTest, ReadAgainReportsThenBuildsPageZeroOfTheSameBook) {
     const auto book = LoadAssetFromJSON::storyBookJson;
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     endPage->OnMouseDown(driver.engine.Find("ReadAgain"));
-    const DateTime pressed = DateTime::Now();
+    const engine::DateTime pressed = engine::DateTime::Now();
     ExpectLeavingReports("Button_Read_Again_End", pressed);
     // Then the loader's own turn to page 0 reports as every turn does.
     ASSERT_EQ(analytics->recorder->events.size(), 4u);

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "analytics/TimeSpan.h"
+#include "engine/time/TimeSpan.h"
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace engine {
 
 // A local wall-clock date and time, counted in 100 ns ticks from 1 January of year 1, 00:00.
 // The default value is that zero date-time.
@@ -26,7 +29,7 @@ public:
     // "YYYY-MM-DDTHH:MM:SS", a valid local date and time; none otherwise.
     static std::optional<DateTime> Parse(std::string_view text);
 
-    constexpr std::int64_t Ticks() const { return m_ticks; }
+    constexpr std::int64_t Ticks() const { return m_sinceYearOne.count(); }
     int Year() const;
     int Month() const;
     int Day() const;
@@ -39,15 +42,20 @@ public:
     std::string ToString() const;
 
     friend TimeSpan operator-(const DateTime& a, const DateTime& b) {
-        return TimeSpan(a.m_ticks - b.m_ticks);
+        return TimeSpan(a.m_sinceYearOne - b.m_sinceYearOne);
     }
     friend DateTime operator+(const DateTime& a, const TimeSpan& b) {
-        return DateTime(a.m_ticks + b.Ticks());
+        return DateTime(a.m_sinceYearOne + b.ToDuration());
     }
     constexpr auto operator<=>(const DateTime&) const = default;
 
 private:
-    constexpr explicit DateTime(std::int64_t ticks) : m_ticks(ticks) {}
+    constexpr explicit DateTime(TimeSpan::Duration sinceYearOne) : m_sinceYearOne(sinceYearOne) {}
 
-    std::int64_t m_ticks{0};
+    std::chrono::year_month_day Date() const;
+    std::chrono::hh_mm_ss<TimeSpan::Duration> TimeOfDay() const;
+
+    TimeSpan::Duration m_sinceYearOne{};
 };
+
+} // namespace engine
