@@ -85,28 +85,22 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
     }
 
     zip_t* zip = archive->zip;
-    auto reader = [zip](const std::string& entry,
-                        std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+    auto reader = [zip](const std::string& entry) -> Result<std::vector<std::uint8_t>> {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat(zip, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-            why = "no such entry";
-            return std::nullopt;
-        }
+        if (zip_stat(zip, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return Failure{"no such entry"};
         zip_file_t* file = zip_fopen(zip, entry.c_str(), 0);
-        if (!file) {
-            why = zip_strerror(zip);
-            return std::nullopt;
-        }
+        if (!file) return Failure{zip_strerror(zip)};
         std::vector<std::uint8_t> data(static_cast<std::size_t>(stat.size));
         zip_int64_t read = data.empty() ? 0 : zip_fread(file, data.data(), data.size());
         // Reading to the end makes libzip check the CRC of the entry.
         std::uint8_t extra = 0;
         zip_int64_t tail = zip_fread(file, &extra, 1);
         bool ok = read == static_cast<zip_int64_t>(data.size()) && tail == 0;
-        if (!ok) why = zip_file_strerror(file);
+        std::string why = ok ? std::string() : zip_file_strerror(file);
         zip_fclose(file);
-        if (!ok) return std::nullopt;
+        if (!ok) return Failure{why};
         return data;
     };
     bundle->m_archive = std::move(archive);

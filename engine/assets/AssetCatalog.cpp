@@ -78,6 +78,11 @@ std::string AsText(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A decoded asset as the catalog keeps it.
+template <typename T> std::shared_ptr<void> Shared(T asset) {
+    return std::make_shared<T>(std::move(asset));
+}
+
 } // namespace
 
 std::string_view AssetKindName(AssetKind kind) {
@@ -185,12 +190,9 @@ std::vector<std::string> AssetCatalog::GetAllScenePaths() const {
     return paths;
 }
 
-std::optional<std::vector<std::uint8_t>> AssetCatalog::Read(const std::string& entry, std::string& error) {
-    if (!m_reader) {
-        error = "no reader";
-        return std::nullopt;
-    }
-    return m_reader(entry, error);
+Result<std::vector<std::uint8_t>> AssetCatalog::Read(const std::string& entry) {
+    if (!m_reader) return Failure{"no reader"};
+    return m_reader(entry);
 }
 
 void AssetCatalog::Fail(AssetKind kind, const std::string& entry, const std::string& reason) {
@@ -204,130 +206,118 @@ std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) 
     if (!entry) return nullptr;
     if (auto it = m_loaded.find(*entry); it != m_loaded.end()) return it->second;
     if (m_failed.count(*entry)) return nullptr;
-    std::string error;
-    std::shared_ptr<void> asset;
-    try {
-        asset = Decode(kind, *entry, error);
-    } catch (const std::exception& e) {
-        error = e.what();
-        asset = nullptr;
-    }
+    auto asset = Decode(kind, *entry);
     if (!asset) {
-        Fail(kind, *entry, error.empty() ? "unreadable data" : error);
+        Fail(kind, *entry, asset.error().empty() ? "unreadable data" : asset.error());
         return nullptr;
     }
-    m_loaded.emplace(*entry, asset);
-    return asset;
+    m_loaded.emplace(*entry, *asset);
+    return *asset;
 }
 
-std::shared_ptr<void> AssetCatalog::Decode(AssetKind kind, const std::string& entry, std::string& error) {
-    auto bytes = Read(entry, error);
-    if (!bytes) return nullptr;
+Result<std::shared_ptr<void>> AssetCatalog::Decode(AssetKind kind, const std::string& entry) {
+    auto bytes = Read(entry);
+    if (!bytes) return Failure{bytes.error()};
     const std::string stem = WithoutExtension(FileName(entry));
-    switch (kind) {
-    case AssetKind::Text:
-        return std::make_shared<TextAsset>(std::string(FileName(entry)), AsText(*bytes));
+    // The JSON readers throw on malformed data; here their message becomes the reason.
+    try {
+        switch (kind) {
+        case AssetKind::Text:
+            return Shared(TextAsset(std::string(FileName(entry)), AsText(*bytes)));
 
-    case AssetKind::Material: {
-        auto json = nlohmann::json::parse(AsText(*bytes));
-        if (!json.is_object()) throw std::runtime_error("a material is a JSON object");
-        auto material = std::make_shared<Material>(stem);
-        if (json.contains("color")) material->color = ReadColor(json.at("color"));
-        return material;
-    }
+        case AssetKind::Material: {
+            auto json = nlohmann::json::parse(AsText(*bytes));
+            if (!json.is_object()) return Failure{"a material is a JSON object"};
+            Material material(stem);
+            if (json.contains("color")) material.color = ReadColor(json.at("color"));
+            return Shared(std::move(material));
+        }
 
-    case AssetKind::Sprite: {
-        auto texture = ImageCodec::Decode(stem, *bytes, Extension(entry) == ".svg", &error);
-        if (!texture) return nullptr;
-        glm::vec2 pivot{0.5f, 0.5f};
-        float pixelsPerUnit = 100.0f;
-        const std::string meta = WithoutExtension(entry) + ".json";
-        if (std::binary_search(m_entries.begin(), m_entries.end(), meta)) {
-            std::string metaError;
-            auto metaBytes = Read(meta, metaError);
-            if (!metaBytes) throw std::runtime_error("its settings \"" + meta + "\": " + metaError);
-            try {
-                auto json = nlohmann::json::parse(AsText(*metaBytes));
-                if (json.contains("pivot")) {
-                    const auto& p = json.at("pivot");
-                    if (!p.is_array() || p.size() != 2) throw std::runtime_error("pivot needs 2 numbers");
-                    pivot = {p.at(0).get<float>(), p.at(1).get<float>()};
+        case AssetKind::Sprite: {
+            auto texture = ImageCodec::Decode(stem, *bytes, Extension(entry) == ".svg");
+            if (!texture) return Failure{texture.error()};
+            glm::vec2 pivot{0.5f, 0.5f};
+            float pixelsPerUnit = 100.0f;
+            const std::string meta = WithoutExtension(entry) + ".json";
+            if (std::binary_search(m_entries.begin(), m_entries.end(), meta)) {
+                auto metaBytes = Read(meta);
+                if (!metaBytes) return Failure{"its settings \"" + meta + "\": " + metaBytes.error()};
+                try {
+                    auto json = nlohmann::json::parse(AsText(*metaBytes));
+                    if (json.contains("pivot")) {
+                        const auto& p = json.at("pivot");
+                        if (!p.is_array() || p.size() != 2) throw std::runtime_error("pivot needs 2 numbers");
+                        pivot = {p.at(0).get<float>(), p.at(1).get<float>()};
+                    }
+                    pixelsPerUnit = json.value("pixelsPerUnit", pixelsPerUnit);
+                    if (!(pixelsPerUnit > 0)) throw std::runtime_error("pixelsPerUnit must be above 0");
+                } catch (const std::exception& e) {
+                    return Failure{"its settings \"" + meta + "\": " + e.what()};
                 }
-                pixelsPerUnit = json.value("pixelsPerUnit", pixelsPerUnit);
-                if (!(pixelsPerUnit > 0)) throw std::runtime_error("pixelsPerUnit must be above 0");
-            } catch (const std::exception& e) {
-                throw std::runtime_error("its settings \"" + meta + "\": " + e.what());
             }
+            return std::shared_ptr<void>(
+                Sprite::Create(stem, std::make_shared<Texture>(*std::move(texture)), pivot, pixelsPerUnit));
         }
-        return Sprite::Create(stem, std::move(texture), pivot, pixelsPerUnit);
-    }
 
-    case AssetKind::Animation: {
-        auto json = nlohmann::json::parse(AsText(*bytes));
-        auto animation = std::make_shared<SpriteAnimation>();
-        animation->name = stem;
-        animation->secondsPerFrame = json.value("secondsPerFrame", animation->secondsPerFrame);
-        animation->loop = json.value("loop", animation->loop);
-        for (const auto& frame : json.at("frames")) {
-            auto frameName = frame.get<std::string>();
-            auto sprite = LoadAsset<Sprite>(frameName);
-            if (!sprite) throw std::runtime_error("frame \"" + frameName + "\" is no readable sprite");
-            animation->frames.push_back(std::move(sprite));
+        case AssetKind::Animation: {
+            auto json = nlohmann::json::parse(AsText(*bytes));
+            auto animation = std::make_shared<SpriteAnimation>();
+            animation->name = stem;
+            animation->secondsPerFrame = json.value("secondsPerFrame", animation->secondsPerFrame);
+            animation->loop = json.value("loop", animation->loop);
+            for (const auto& frame : json.at("frames")) {
+                auto frameName = frame.get<std::string>();
+                auto sprite = LoadAsset<Sprite>(frameName);
+                if (!sprite) return Failure{"frame \"" + frameName + "\" is no readable sprite"};
+                animation->frames.push_back(std::move(sprite));
+            }
+            return std::shared_ptr<void>(animation);
         }
-        return animation;
-    }
 
-    case AssetKind::Template: {
-        auto objectTemplate =
-            ObjectTemplate::Parse(stem, AsText(*bytes), m_options.checkComponentTypes, &error);
-        if (!objectTemplate) return nullptr;
-        for (const auto& spriteName : objectTemplate->SpriteNames()) {
-            if (auto sprite = LoadAsset<Sprite>(spriteName))
-                objectTemplate->sprites.emplace(spriteName, std::move(sprite));
-            else
-                Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold",
-                             m_sourceName, entry, spriteName);
+        case AssetKind::Template: {
+            auto parsed = ObjectTemplate::Parse(stem, AsText(*bytes), m_options.checkComponentTypes);
+            if (!parsed) return Failure{parsed.error()};
+            auto objectTemplate = std::make_shared<ObjectTemplate>(*std::move(parsed));
+            for (const auto& spriteName : objectTemplate->SpriteNames()) {
+                if (auto sprite = LoadAsset<Sprite>(spriteName))
+                    objectTemplate->sprites.emplace(spriteName, std::move(sprite));
+                else
+                    Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold",
+                                 m_sourceName, entry, spriteName);
+            }
+            for (const auto& materialName : objectTemplate->MaterialNames()) {
+                if (auto material = LoadAsset<Material>(materialName))
+                    objectTemplate->materials.emplace(materialName, std::move(material));
+                else if (materialName == Material::SpritesDefault()->name)
+                    objectTemplate->materials.emplace(materialName, Material::SpritesDefault());
+                else
+                    Log::Warning(
+                        "{0}: object template \"{1}\" names material \"{2}\", which it does not hold",
+                        m_sourceName, entry, materialName);
+            }
+            return std::shared_ptr<void>(objectTemplate);
         }
-        for (const auto& materialName : objectTemplate->MaterialNames()) {
-            if (auto material = LoadAsset<Material>(materialName))
-                objectTemplate->materials.emplace(materialName, std::move(material));
-            else if (materialName == Material::SpritesDefault()->name)
-                objectTemplate->materials.emplace(materialName, Material::SpritesDefault());
-            else
-                Log::Warning("{0}: object template \"{1}\" names material \"{2}\", which it does not hold",
-                             m_sourceName, entry, materialName);
-        }
-        return objectTemplate;
-    }
 
-    case AssetKind::Audio: {
-        // The decoder writes its own line; fold it into ours so that a bad entry gives one line.
-        std::shared_ptr<AudioClip> clip;
-        std::vector<LogLine> lines;
-        {
-            LogCapture capture;
-            clip = AudioClip::Decode(stem, *bytes);
-            lines = capture.lines;
+        case AssetKind::Audio: {
+            auto clip = AudioClip::Decode(stem, *bytes);
+            if (!clip) return Failure{clip.error()};
+            return Shared(*std::move(clip));
         }
-        if (!clip) {
-            for (const auto& line : lines)
-                error += (error.empty() ? "" : "; ") + line.text;
-            return nullptr;
+
+        case AssetKind::Controller: {
+            auto controller = AnimationControllerAsset::Parse(stem, AsText(*bytes));
+            if (!controller) return Failure{controller.error()};
+            return Shared(*std::move(controller));
         }
-        for (const auto& line : lines)
-            Log::Write(line.level, line.text);
-        return clip;
-    }
 
-    case AssetKind::Controller:
-        return AnimationControllerAsset::Parse(stem, AsText(*bytes), &error);
-
-    case AssetKind::Scene:
-    case AssetKind::None:
-        break;
+        case AssetKind::Scene:
+        case AssetKind::None:
+            break;
+        }
+    } catch (const std::exception& e) {
+        return Failure{e.what()};
     }
-    error = "not a loadable kind";
-    return nullptr;
+    return Failure{"not a loadable kind"};
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,8 +47,8 @@ template <> struct AssetKindOf<AnimationControllerAsset> {
 // ("sprites/ui/cat.png" answers to "ui/cat.png", "ui/cat", "cat.png" and "cat").
 class AssetCatalog {
 public:
-    using Reader =
-        std::function<std::optional<std::vector<std::uint8_t>>(const std::string& entry, std::string& error)>;
+    // An entry's bytes, or why they cannot be read.
+    using Reader = std::function<Result<std::vector<std::uint8_t>>(const std::string& entry)>;
     struct Options {
         // Templates must name registered component types. The packer checks bundles for a
         // program whose types it does not know, so it turns this off.
@@ -84,8 +86,8 @@ public:
 
 private:
     std::shared_ptr<void> Load(AssetKind kind, std::string_view name);
-    std::shared_ptr<void> Decode(AssetKind kind, const std::string& entry, std::string& error);
-    std::optional<std::vector<std::uint8_t>> Read(const std::string& entry, std::string& error);
+    Result<std::shared_ptr<void>> Decode(AssetKind kind, const std::string& entry);
+    Result<std::vector<std::uint8_t>> Read(const std::string& entry);
     void Fail(AssetKind kind, const std::string& entry, const std::string& reason);
 
     std::string m_sourceName;

@@ -5,11 +5,8 @@
 
 namespace engine {
 
-std::optional<std::vector<std::uint8_t>> BundleWriter::ToBytes(std::string* error) const {
-    auto fail = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
+Result<std::vector<std::uint8_t>> BundleWriter::ToBytes() const {
+    auto fail = [](std::string why) -> Result<std::vector<std::uint8_t>> { return Failure{std::move(why)}; };
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zipError);
@@ -62,27 +59,24 @@ std::optional<std::vector<std::uint8_t>> BundleWriter::ToBytes(std::string* erro
     return out;
 }
 
-bool BundleWriter::WriteFile(const std::filesystem::path& path, std::string* error) const {
-    auto bytes = ToBytes(error);
-    if (!bytes) return false;
+Result<void> BundleWriter::WriteFile(const std::filesystem::path& path) const {
+    auto bytes = ToBytes();
+    if (!bytes) return Failure{bytes.error()};
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-        if (!out) {
-            if (error) *error = "cannot write " + temporary.string();
-            return false;
-        }
+        if (!out) return Failure{"cannot write " + temporary.string()};
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
-        if (error) *error = "cannot rename " + temporary.string() + ": " + ec.message();
+        Failure failure{"cannot rename " + temporary.string() + ": " + ec.message()};
         std::filesystem::remove(temporary, ec);
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 
 } // namespace engine

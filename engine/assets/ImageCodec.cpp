@@ -6,24 +6,19 @@
 
 namespace engine {
 
-std::shared_ptr<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes,
-                                            bool svg, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return std::shared_ptr<Texture>();
-    };
-    if (bytes.empty()) return fail("no data");
+Result<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes, bool svg) {
+    if (bytes.empty()) return Failure{"no data"};
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return fail(SDL_GetError());
+    if (!rw) return Failure{SDL_GetError()};
     // Typed loading: SDL2_image would otherwise guess the format and accept e.g. a BMP as a PNG.
     SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, svg ? "SVG" : "PNG");
-    if (!loaded) return fail(IMG_GetError());
+    if (!loaded) return Failure{IMG_GetError()};
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) return fail(SDL_GetError());
+    if (!rgba) return Failure{SDL_GetError()};
     if (rgba->w <= 0 || rgba->h <= 0) {
         SDL_FreeSurface(rgba);
-        return fail("empty image");
+        return Failure{"empty image"};
     }
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) *
                                      4);
@@ -35,23 +30,23 @@ std::shared_ptr<Texture> ImageCodec::Decode(std::string name, const std::vector<
                         static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch),
                     rowBytes);
     SDL_UnlockSurface(rgba);
-    auto texture = std::make_shared<Texture>(std::move(name), rgba->w, rgba->h, std::move(pixels));
+    Texture texture(std::move(name), rgba->w, rgba->h, std::move(pixels));
     SDL_FreeSurface(rgba);
     return texture;
 }
 
-std::vector<std::uint8_t> ImageCodec::EncodePng(const Texture& texture) {
+Result<std::vector<std::uint8_t>> ImageCodec::EncodePng(const Texture& texture) {
     std::vector<std::uint8_t> out;
-    if (texture.empty()) return out;
+    if (texture.empty()) return Failure{"an empty image"};
     std::vector<std::uint8_t> pixels = texture.pixels;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), texture.width, texture.height,
                                                               32, texture.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return out;
+    if (!surface) return Failure{SDL_GetError()};
     // Write to a growing memory stream; SDL's own memory RWops cannot grow, so collect the bytes.
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {
         SDL_FreeSurface(surface);
-        return out;
+        return Failure{SDL_GetError()};
     }
     rw->hidden.unknown.data1 = &out;
     rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
@@ -75,7 +70,7 @@ std::vector<std::uint8_t> ImageCodec::EncodePng(const Texture& texture) {
     };
     int result = IMG_SavePNG_RW(surface, rw, 1);
     SDL_FreeSurface(surface);
-    if (result != 0) out.clear();
+    if (result != 0) return Failure{IMG_GetError()};
     return out;
 }
 

@@ -73,8 +73,8 @@ void LoadEntry(AssetBundle& bundle, AssetKind kind, const std::string& entry) {
 
 } // namespace
 
-BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, bool strict) {
-    Result result;
+BundlePacker::Report BundlePacker::Pack(const std::filesystem::path& folder, bool strict) {
+    Report result;
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         result.problems.push_back({folder.string(), "not a folder"});
@@ -135,10 +135,9 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
         writer.Add(file, bytes);
     }
 
-    std::string error;
-    auto zip = writer.ToBytes(&error);
+    auto zip = writer.ToBytes();
     if (!zip) {
-        result.problems.push_back({folder.string(), "cannot be zipped: " + error});
+        result.problems.push_back({folder.string(), "cannot be zipped: " + zip.error()});
         return result;
     }
 
@@ -178,7 +177,7 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
     if (failed.empty()) {
         for (const auto& [file, kind] : kinds)
             result.packed.push_back(file);
-        result.bundle = std::move(zip);
+        result.bundle = *std::move(zip);
     } else {
         BundleWriter usable;
         for (const auto& [file, bytes] : writer.entries()) {
@@ -193,7 +192,7 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
             usable.Add(file, bytes);
             result.packed.push_back(file);
         }
-        result.bundle = usable.ToBytes(&error);
+        if (auto bytes = usable.ToBytes()) result.bundle = *std::move(bytes);
     }
     std::sort(result.problems.begin(), result.problems.end(),
               [](const Problem& a, const Problem& b) { return a.file < b.file; });
@@ -203,7 +202,7 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
 
 int BundlePacker::Run(const std::filesystem::path& folder, const std::filesystem::path& output, bool strict,
                       std::ostream& report) {
-    Result result = Pack(folder, strict);
+    Report result = Pack(folder, strict);
     for (const auto& warning : result.warnings)
         report << "warning: " << warning << '\n';
     for (const auto& problem : result.problems)

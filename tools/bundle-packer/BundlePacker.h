@@ -17,7 +17,8 @@ public:
         std::string file; // path within the folder
         std::string reason;
     };
-    struct Result {
+    // What packing a folder came to.
+    struct Report {
         std::vector<std::string> packed;                 // entries written, sorted
         std::vector<Problem> problems;                   // files left out, sorted by file
         std::vector<std::string> warnings;               // usable files with something to note
@@ -25,7 +26,7 @@ public:
     };
 
     // With `strict`, any problem leaves the bundle unwritten.
-    static Result Pack(const std::filesystem::path& folder, bool strict = false);
+    static Report Pack(const std::filesystem::path& folder, bool strict = false);
     // Packs and writes `output`. Prints problems and warnings to `report`. Exit code: 0 all files
     // packed, 1 failure (nothing written), 2 written without the files named.
     static int Run(const std::filesystem::path& folder, const std::filesystem::path& output, bool strict,
