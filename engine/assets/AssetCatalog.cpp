@@ -78,6 +78,34 @@ std::string AsText(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The asset's own name: its file name without extension ("sprites/ui/cat.png" -> "cat").
+std::string AssetName(std::string_view entry) {
+    return WithoutExtension(FileName(entry));
+}
+
+struct SpriteSettings {
+    glm::vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+};
+
+// The optional settings file beside a sprite: {"pivot": [x, y], "pixelsPerUnit": n}.
+Result<SpriteSettings> ReadSpriteSettings(const std::string& text) {
+    try {
+        SpriteSettings settings;
+        auto json = nlohmann::json::parse(text);
+        if (json.contains("pivot")) {
+            const auto& p = json.at("pivot");
+            if (!p.is_array() || p.size() != 2) return Failure{"pivot needs 2 numbers"};
+            settings.pivot = {p.at(0).get<float>(), p.at(1).get<float>()};
+        }
+        settings.pixelsPerUnit = json.value("pixelsPerUnit", settings.pixelsPerUnit);
+        if (!(settings.pixelsPerUnit > 0)) return Failure{"pixelsPerUnit must be above 0"};
+        return settings;
+    } catch (const std::exception& e) {
+        return Failure{e.what()};
+    }
+}
+
 // A decoded asset as the catalog keeps it.
 template <typename T> std::shared_ptr<void> Shared(T asset) {
     return std::make_shared<T>(std::move(asset));
@@ -190,7 +218,7 @@ std::vector<std::string> AssetCatalog::GetAllScenePaths() const {
     return paths;
 }
 
-Result<std::vector<std::uint8_t>> AssetCatalog::Read(const std::string& entry) {
+Result<AssetCatalog::Bytes> AssetCatalog::Read(const std::string& entry) {
     if (!m_reader) return Failure{"no reader"};
     return m_reader(entry);
 }
@@ -215,109 +243,120 @@ std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) 
     return *asset;
 }
 
-Result<std::shared_ptr<void>> AssetCatalog::Decode(AssetKind kind, const std::string& entry) {
+AssetCatalog::Decoder AssetCatalog::DecoderFor(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::Text:
+        return &AssetCatalog::DecodeText;
+    case AssetKind::Template:
+        return &AssetCatalog::DecodeTemplate;
+    case AssetKind::Material:
+        return &AssetCatalog::DecodeMaterial;
+    case AssetKind::Sprite:
+        return &AssetCatalog::DecodeSprite;
+    case AssetKind::Animation:
+        return &AssetCatalog::DecodeAnimation;
+    case AssetKind::Audio:
+        return &AssetCatalog::DecodeAudio;
+    case AssetKind::Controller:
+        return &AssetCatalog::DecodeController;
+    case AssetKind::Scene:
+    case AssetKind::None:
+        break;
+    }
+    return nullptr;
+}
+
+AssetCatalog::Decoded AssetCatalog::Decode(AssetKind kind, const std::string& entry) {
     auto bytes = Read(entry);
     if (!bytes) return Failure{bytes.error()};
-    const std::string stem = WithoutExtension(FileName(entry));
+    const Decoder decoder = DecoderFor(kind);
+    if (!decoder) return Failure{"not a loadable kind"};
     // The JSON readers throw on malformed data; here their message becomes the reason.
     try {
-        switch (kind) {
-        case AssetKind::Text:
-            return Shared(TextAsset(std::string(FileName(entry)), AsText(*bytes)));
-
-        case AssetKind::Material: {
-            auto json = nlohmann::json::parse(AsText(*bytes));
-            if (!json.is_object()) return Failure{"a material is a JSON object"};
-            Material material(stem);
-            if (json.contains("color")) material.color = ReadColor(json.at("color"));
-            return Shared(std::move(material));
-        }
-
-        case AssetKind::Sprite: {
-            auto texture = ImageCodec::Decode(stem, *bytes, Extension(entry) == ".svg");
-            if (!texture) return Failure{texture.error()};
-            glm::vec2 pivot{0.5f, 0.5f};
-            float pixelsPerUnit = 100.0f;
-            const std::string meta = WithoutExtension(entry) + ".json";
-            if (std::binary_search(m_entries.begin(), m_entries.end(), meta)) {
-                auto metaBytes = Read(meta);
-                if (!metaBytes) return Failure{"its settings \"" + meta + "\": " + metaBytes.error()};
-                try {
-                    auto json = nlohmann::json::parse(AsText(*metaBytes));
-                    if (json.contains("pivot")) {
-                        const auto& p = json.at("pivot");
-                        if (!p.is_array() || p.size() != 2) throw std::runtime_error("pivot needs 2 numbers");
-                        pivot = {p.at(0).get<float>(), p.at(1).get<float>()};
-                    }
-                    pixelsPerUnit = json.value("pixelsPerUnit", pixelsPerUnit);
-                    if (!(pixelsPerUnit > 0)) throw std::runtime_error("pixelsPerUnit must be above 0");
-                } catch (const std::exception& e) {
-                    return Failure{"its settings \"" + meta + "\": " + e.what()};
-                }
-            }
-            return std::shared_ptr<void>(
-                Sprite::Create(stem, std::make_shared<Texture>(*std::move(texture)), pivot, pixelsPerUnit));
-        }
-
-        case AssetKind::Animation: {
-            auto json = nlohmann::json::parse(AsText(*bytes));
-            auto animation = std::make_shared<SpriteAnimation>();
-            animation->name = stem;
-            animation->secondsPerFrame = json.value("secondsPerFrame", animation->secondsPerFrame);
-            animation->loop = json.value("loop", animation->loop);
-            for (const auto& frame : json.at("frames")) {
-                auto frameName = frame.get<std::string>();
-                auto sprite = LoadAsset<Sprite>(frameName);
-                if (!sprite) return Failure{"frame \"" + frameName + "\" is no readable sprite"};
-                animation->frames.push_back(std::move(sprite));
-            }
-            return std::shared_ptr<void>(animation);
-        }
-
-        case AssetKind::Template: {
-            auto parsed = ObjectTemplate::Parse(stem, AsText(*bytes), m_options.checkComponentTypes);
-            if (!parsed) return Failure{parsed.error()};
-            auto objectTemplate = std::make_shared<ObjectTemplate>(*std::move(parsed));
-            for (const auto& spriteName : objectTemplate->SpriteNames()) {
-                if (auto sprite = LoadAsset<Sprite>(spriteName))
-                    objectTemplate->sprites.emplace(spriteName, std::move(sprite));
-                else
-                    Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold",
-                                 m_sourceName, entry, spriteName);
-            }
-            for (const auto& materialName : objectTemplate->MaterialNames()) {
-                if (auto material = LoadAsset<Material>(materialName))
-                    objectTemplate->materials.emplace(materialName, std::move(material));
-                else if (materialName == Material::SpritesDefault()->name)
-                    objectTemplate->materials.emplace(materialName, Material::SpritesDefault());
-                else
-                    Log::Warning(
-                        "{0}: object template \"{1}\" names material \"{2}\", which it does not hold",
-                        m_sourceName, entry, materialName);
-            }
-            return std::shared_ptr<void>(objectTemplate);
-        }
-
-        case AssetKind::Audio: {
-            auto clip = AudioClip::Decode(stem, *bytes);
-            if (!clip) return Failure{clip.error()};
-            return Shared(*std::move(clip));
-        }
-
-        case AssetKind::Controller: {
-            auto controller = AnimationControllerAsset::Parse(stem, AsText(*bytes));
-            if (!controller) return Failure{controller.error()};
-            return Shared(*std::move(controller));
-        }
-
-        case AssetKind::Scene:
-        case AssetKind::None:
-            break;
-        }
+        return (this->*decoder)(entry, *bytes);
     } catch (const std::exception& e) {
         return Failure{e.what()};
     }
-    return Failure{"not a loadable kind"};
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeText(const std::string& entry, const Bytes& bytes) {
+    return Shared(TextAsset(std::string(FileName(entry)), AsText(bytes)));
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeMaterial(const std::string& entry, const Bytes& bytes) {
+    auto json = nlohmann::json::parse(AsText(bytes));
+    if (!json.is_object()) return Failure{"a material is a JSON object"};
+    Material material(AssetName(entry));
+    if (json.contains("color")) material.color = ReadColor(json.at("color"));
+    return Shared(std::move(material));
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeSprite(const std::string& entry, const Bytes& bytes) {
+    auto texture = ImageCodec::Decode(AssetName(entry), bytes, Extension(entry) == ".svg");
+    if (!texture) return Failure{texture.error()};
+    SpriteSettings settings;
+    const std::string meta = WithoutExtension(entry) + ".json";
+    if (std::binary_search(m_entries.begin(), m_entries.end(), meta)) {
+        auto metaBytes = Read(meta);
+        if (!metaBytes) return Failure{"its settings \"" + meta + "\": " + metaBytes.error()};
+        auto read = ReadSpriteSettings(AsText(*metaBytes));
+        if (!read) return Failure{"its settings \"" + meta + "\": " + read.error()};
+        settings = *read;
+    }
+    return std::shared_ptr<void>(Sprite::Create(AssetName(entry),
+                                                std::make_shared<Texture>(*std::move(texture)),
+                                                settings.pivot, settings.pixelsPerUnit));
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeAnimation(const std::string& entry, const Bytes& bytes) {
+    auto json = nlohmann::json::parse(AsText(bytes));
+    auto animation = std::make_shared<SpriteAnimation>();
+    animation->name = AssetName(entry);
+    animation->secondsPerFrame = json.value("secondsPerFrame", animation->secondsPerFrame);
+    animation->loop = json.value("loop", animation->loop);
+    for (const auto& frame : json.at("frames")) {
+        auto frameName = frame.get<std::string>();
+        auto sprite = LoadAsset<Sprite>(frameName);
+        if (!sprite) return Failure{"frame \"" + frameName + "\" is no readable sprite"};
+        animation->frames.push_back(std::move(sprite));
+    }
+    return std::shared_ptr<void>(animation);
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeTemplate(const std::string& entry, const Bytes& bytes) {
+    auto parsed = ObjectTemplate::Parse(AssetName(entry), AsText(bytes), m_options.checkComponentTypes);
+    if (!parsed) return Failure{parsed.error()};
+    auto objectTemplate = std::make_shared<ObjectTemplate>(*std::move(parsed));
+    // What it names is looked up now, so that a copy can be made after the bundle is gone.
+    for (const auto& spriteName : objectTemplate->SpriteNames()) {
+        if (auto sprite = LoadAsset<Sprite>(spriteName))
+            objectTemplate->sprites.emplace(spriteName, std::move(sprite));
+        else
+            Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold",
+                         m_sourceName, entry, spriteName);
+    }
+    for (const auto& materialName : objectTemplate->MaterialNames()) {
+        if (auto material = LoadAsset<Material>(materialName))
+            objectTemplate->materials.emplace(materialName, std::move(material));
+        else if (materialName == Material::SpritesDefault()->name)
+            objectTemplate->materials.emplace(materialName, Material::SpritesDefault());
+        else
+            Log::Warning("{0}: object template \"{1}\" names material \"{2}\", which it does not hold",
+                         m_sourceName, entry, materialName);
+    }
+    return std::shared_ptr<void>(objectTemplate);
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeAudio(const std::string& entry, const Bytes& bytes) {
+    auto clip = AudioClip::Decode(AssetName(entry), bytes);
+    if (!clip) return Failure{clip.error()};
+    return Shared(*std::move(clip));
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeController(const std::string& entry, const Bytes& bytes) {
+    auto controller = AnimationControllerAsset::Parse(AssetName(entry), AsText(bytes));
+    if (!controller) return Failure{controller.error()};
+    return Shared(*std::move(controller));
 }
 
 } // namespace engine

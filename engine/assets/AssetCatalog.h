@@ -86,8 +86,22 @@ public:
 
 private:
     std::shared_ptr<void> Load(AssetKind kind, std::string_view name);
-    Result<std::shared_ptr<void>> Decode(AssetKind kind, const std::string& entry);
-    Result<std::vector<std::uint8_t>> Read(const std::string& entry);
+    using Bytes = std::vector<std::uint8_t>;
+    using Decoded = Result<std::shared_ptr<void>>;
+    // Turns an entry's bytes into the asset of one kind.
+    using Decoder = Decoded (AssetCatalog::*)(const std::string& entry, const Bytes& bytes);
+    // Null for a kind that is never loaded (scenes).
+    static Decoder DecoderFor(AssetKind kind);
+
+    Decoded Decode(AssetKind kind, const std::string& entry);
+    Decoded DecodeText(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeTemplate(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeMaterial(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeSprite(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeAnimation(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeAudio(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeController(const std::string& entry, const Bytes& bytes);
+    Result<Bytes> Read(const std::string& entry);
     void Fail(AssetKind kind, const std::string& entry, const std::string& reason);
 
     std::string m_sourceName;
