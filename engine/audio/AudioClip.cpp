@@ -1,8 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/backends/SdlHandles.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace engine {
@@ -64,6 +67,14 @@ void AudioClip::ReleaseDecoder() {
 
 namespace {
 
+struct FreeWav {
+    void operator()(Uint8* pcm) const { SDL_FreeWAV(pcm); }
+};
+
+struct FreeChunk {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+
 bool IsWav(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
            std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
@@ -103,15 +114,15 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
     if (IsWav(bytes)) {
         // SDL reads WAV itself, without an audio device: a sound card that cannot be opened never
         // costs us a clip.
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
         SDL_AudioSpec format{};
-        Uint8* pcm = nullptr;
+        Uint8* loaded = nullptr;
         Uint32 length = 0;
-        if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &format, &pcm, &length) == nullptr)
+        if (!stream || SDL_LoadWAV_RW(stream.get(), 0, &format, &loaded, &length) == nullptr)
             return fail(SDL_GetError());
-        bool ok = ToClipFormat(format.format, format.channels, format.freq, pcm, length, samples);
-        SDL_FreeWAV(pcm);
-        if (!ok) return fail(SDL_GetError());
+        std::unique_ptr<Uint8, FreeWav> pcm(loaded);
+        if (!ToClipFormat(format.format, format.channels, format.freq, pcm.get(), length, samples))
+            return fail(SDL_GetError());
         return AudioClip(std::move(name), std::move(samples));
     }
 
@@ -121,17 +132,16 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
         if (mixer.error().empty()) return failed;
         return Failure{mixer.error() + "; " + failed.error()};
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (chunk == nullptr) return fail(Mix_GetError());
+    SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+    std::unique_ptr<Mix_Chunk, FreeChunk> chunk(stream ? Mix_LoadWAV_RW(stream.get(), 0) : nullptr);
+    if (!chunk) return fail(Mix_GetError());
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     // The mixer gives its own output format; one opened by someone else may differ from ours.
-    bool ok = ToClipFormat(format, channels, frequency, chunk->abuf, chunk->alen, samples);
-    Mix_FreeChunk(chunk);
-    if (!ok) return fail(SDL_GetError());
+    if (!ToClipFormat(format, channels, frequency, chunk->abuf, chunk->alen, samples))
+        return fail(SDL_GetError());
     return AudioClip(std::move(name), std::move(samples));
 }
 

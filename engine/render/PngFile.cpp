@@ -1,5 +1,6 @@
 #include "engine/render/PngFile.h"
 
+#include "engine/backends/SdlHandles.h"
 #include "engine/log/Log.h"
 
 #include <SDL.h>
@@ -13,16 +14,15 @@ bool SavePng(const Texture& image, const std::string& path) {
         return false;
     }
     // SDL only reads the pixels here; the const_cast is for its C signature.
-    SDL_Surface* surface =
+    SdlPtr<SDL_Surface> surface(
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32));
     if (!surface) {
         Log::Error("Unable to save image to {0}: {1}", path, std::string(SDL_GetError()));
         return false;
     }
-    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    const bool saved = IMG_SavePNG(surface.get(), path.c_str()) == 0;
     if (!saved) Log::Error("Unable to save image to {0}: {1}", path, std::string(IMG_GetError()));
-    SDL_FreeSurface(surface);
     return saved;
 }
 
