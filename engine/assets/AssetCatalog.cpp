@@ -1,6 +1,7 @@
 #include "engine/assets/AssetCatalog.h"
 
 #include "engine/assets/AnimationControllerAsset.h"
+#include "engine/assets/AssetNames.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -33,28 +33,6 @@ constexpr std::array<Folder, 8> kFolders{{{"text", AssetKind::Text},
                                           {"audio", AssetKind::Audio},
                                           {"scenes", AssetKind::Scene},
                                           {"controllers", AssetKind::Controller}}};
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-// "ui/cat.png" -> "ui/cat"; a dot in a folder name is not an extension.
-std::string WithoutExtension(std::string_view path) {
-    auto slash = path.rfind('/');
-    auto dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ||
-        dot == (slash == std::string_view::npos ? 0 : slash + 1))
-        return std::string(path);
-    return std::string(path.substr(0, dot));
-}
-
-std::string Extension(std::string_view path) {
-    std::string stem = WithoutExtension(path);
-    return Lower(path.substr(stem.size()));
-}
 
 std::string_view FileName(std::string_view path) {
     auto slash = path.rfind('/');
@@ -156,7 +134,7 @@ AssetKind AssetCatalog::KindOfEntry(std::string_view entry) {
     auto slash = entry.find('/');
     if (slash == std::string_view::npos || slash + 1 >= entry.size()) return AssetKind::None;
     std::string_view folder = entry.substr(0, slash);
-    const std::string ext = Extension(entry);
+    const std::string ext = LowerExtension(entry);
     for (const auto& f : kFolders) {
         if (f.name != folder) continue;
         switch (f.kind) {
@@ -292,7 +270,7 @@ AssetCatalog::Decoded AssetCatalog::DecodeMaterial(const std::string& entry, con
 }
 
 AssetCatalog::Decoded AssetCatalog::DecodeSprite(const std::string& entry, const Bytes& bytes) {
-    auto texture = ImageCodec::Decode(AssetName(entry), bytes, Extension(entry) == ".svg");
+    auto texture = ImageCodec::Decode(AssetName(entry), bytes, LowerExtension(entry) == ".svg");
     if (!texture) return Failure{texture.error()};
     SpriteSettings settings;
     const std::string meta = WithoutExtension(entry) + ".json";

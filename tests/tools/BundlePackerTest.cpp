@@ -105,15 +105,19 @@ TEST(BundlePacker, NamesEveryFileItCannotUseAndPacksTheRest) {
         .Raw("pictures/cat.png", "wrong folder")
         .Raw("audio/notes.txt", "wrong extension")
         .Raw("text/latin1.txt", std::string("caf\xe9"))
+        // Names that start with a dot have no extension: neither a sprite nor its settings.
+        .Raw("sprites/.png", "hidden")
+        .Raw("sprites/.json", "{}")
         .WriteFolder(folder / "book");
 
     auto result = BundlePacker::Pack(folder / "book");
     std::vector<std::string> named;
     for (const auto& problem : result.problems)
         named.push_back(problem.file);
-    EXPECT_EQ(named, (std::vector<std::string>{"animations/orphan.json", "audio/broken.wav",
-                                               "audio/notes.txt", "materials/broken.json", "pictures/cat.png",
-                                               "sprites/broken.png", "text/latin1.txt"}));
+    EXPECT_EQ(named,
+              (std::vector<std::string>{"animations/orphan.json", "audio/broken.wav", "audio/notes.txt",
+                                        "materials/broken.json", "pictures/cat.png", "sprites/.json",
+                                        "sprites/.png", "sprites/broken.png", "text/latin1.txt"}));
     ASSERT_TRUE(result.bundle);
     auto bundle = AssetBundle::LoadFromMemory(*result.bundle, "packed");
     ASSERT_TRUE(bundle);

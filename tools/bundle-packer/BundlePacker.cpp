@@ -2,6 +2,7 @@
 
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetNames.h"
 #include "engine/assets/BundleWriter.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -32,13 +33,6 @@ bool IsUtf8(const std::vector<std::uint8_t>& bytes) {
         i += static_cast<std::size_t>(extra) + 1;
     }
     return true;
-}
-
-std::string WithoutExtension(const std::string& path) {
-    auto slash = path.rfind('/');
-    auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-    return path.substr(0, dot);
 }
 
 // Loads one entry as its kind, so that the catalog records whether it decodes.
