@@ -50,7 +50,10 @@ TEST(BundlePacker, PackedFolderRoundTripsEveryKind) {
     TempFolder folder;
     EveryKind().WriteFolder(folder / "book");
     std::ostringstream report;
-    ASSERT_EQ(BundlePacker::Run(folder / "book", folder / "book.bundle", false, report), 0) << report.str();
+    ASSERT_EQ(
+        BundlePacker::Run(folder / "book", folder / "book.bundle", BundlePacker::Strictness::Lenient, report),
+        0)
+        << report.str();
 
     auto bundle = AssetBundle::LoadFromFile(folder / "book.bundle");
     ASSERT_TRUE(bundle);
@@ -125,7 +128,9 @@ TEST(BundlePacker, NamesEveryFileItCannotUseAndPacksTheRest) {
     EXPECT_FALSE(bundle->Contains("broken"));
 
     std::ostringstream report;
-    EXPECT_EQ(BundlePacker::Run(folder / "book", folder / "strict.bundle", true, report), 1);
+    EXPECT_EQ(BundlePacker::Run(folder / "book", folder / "strict.bundle", BundlePacker::Strictness::Strict,
+                                report),
+              1);
     EXPECT_FALSE(std::filesystem::exists(folder / "strict.bundle"));
     EXPECT_NE(report.str().find("not packed: sprites/broken.png"), std::string::npos) << report.str();
 }
