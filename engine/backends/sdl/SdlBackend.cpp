@@ -10,11 +10,8 @@
 
 namespace engine {
 
-std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
-        return nullptr;
-    }
+Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Failure{SDL_GetError()};
     // Touch screens also report the first finger as the mouse; we read fingers ourselves.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -26,19 +23,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
     backend->m_window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                              SDL_WINDOWPOS_CENTERED, options.windowSize.x,
                                              options.windowSize.y, flags));
-    if (!backend->m_window) {
-        error = SDL_GetError();
-        return nullptr;
-    }
+    if (!backend->m_window) return Failure{SDL_GetError()};
     Uint32 rendererFlags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     backend->m_sdlRenderer.reset(
         SDL_CreateRenderer(backend->m_window.get(), -1, rendererFlags | SDL_RENDERER_ACCELERATED));
     if (!backend->m_sdlRenderer)
         backend->m_sdlRenderer.reset(SDL_CreateRenderer(backend->m_window.get(), -1, rendererFlags));
-    if (!backend->m_sdlRenderer) {
-        error = SDL_GetError();
-        return nullptr;
-    }
+    if (!backend->m_sdlRenderer) return Failure{SDL_GetError()};
     SDL_SetRenderDrawBlendMode(backend->m_sdlRenderer.get(), SDL_BLENDMODE_BLEND);
     backend->m_target = std::make_unique<SdlRenderTarget>(backend->m_sdlRenderer.get());
     if (options.fullscreen) backend->SetFullscreen(true);

@@ -2,6 +2,7 @@
 
 #include "engine/backends/Backend.h"
 #include "engine/backends/SdlHandles.h"
+#include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
 
 #include <glm/vec2.hpp>
@@ -29,8 +30,8 @@ public:
         bool vsync = true;
     };
 
-    // Opens the window; none and a reason when there is no display.
-    static std::unique_ptr<SdlBackend> Open(const Options& options, std::string& error);
+    // Opens the window, or says why not (no display).
+    static Result<std::unique_ptr<SdlBackend>> Open(const Options& options);
     ~SdlBackend() override;
 
     glm::ivec2 screenSize() const override { return m_viewport.size; }
