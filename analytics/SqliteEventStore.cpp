@@ -69,43 +69,44 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 SqliteEventStore::SqliteEventStore(std::filesystem::path file, Durability durability)
     : m_file(std::move(file)) {
     if (!Open(durability)) {
-        if (m_insert) sqlite3_finalize(m_insert);
-        m_insert = nullptr;
-        if (m_db) sqlite3_close(m_db);
-        m_db = nullptr;
+        m_insert.reset();
+        m_db.reset();
     }
 }
 
-SqliteEventStore::~SqliteEventStore() {
-    if (m_insert) sqlite3_finalize(m_insert);
-    if (m_db) sqlite3_close(m_db);
-}
+SqliteEventStore::~SqliteEventStore() = default;
 
 bool SqliteEventStore::Open(Durability durability) {
     std::error_code ignored;
     if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ignored);
 
-    int result = sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3* opened = nullptr;
+    int result =
+        sqlite3_open_v2(m_file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    m_db.reset(opened); // a connection that failed to open still has to be closed
     if (result != SQLITE_OK) {
-        WarnOnce("opened", m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(result));
+        WarnOnce("opened", m_db ? sqlite3_errmsg(m_db.get()) : sqlite3_errstr(result));
         return false;
     }
     // Another process (a QA script, the uploader) may hold the database for a moment.
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3_busy_timeout(m_db.get(), 2000);
     const std::string pragmas = std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = ") +
                                 (durability == Durability::SurvivesPowerLoss ? "FULL;" : "NORMAL;");
     for (const std::string& sql : {pragmas, std::string(kSchema)}) {
         char* message = nullptr;
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-            std::string detail = message ? message : sqlite3_errmsg(m_db);
+        if (sqlite3_exec(m_db.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string detail = message ? message : sqlite3_errmsg(m_db.get());
             sqlite3_free(message);
             WarnOnce("opened", detail);
             return false;
         }
     }
-    if (sqlite3_prepare_v3(m_db, "INSERT INTO events (name, params) VALUES (?1, ?2)", -1,
-                           SQLITE_PREPARE_PERSISTENT, &m_insert, nullptr) != SQLITE_OK) {
-        WarnOnce("opened", sqlite3_errmsg(m_db));
+    sqlite3_stmt* insert = nullptr;
+    const int prepared = sqlite3_prepare_v3(m_db.get(), "INSERT INTO events (name, params) VALUES (?1, ?2)",
+                                            -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
+    m_insert.reset(insert);
+    if (prepared != SQLITE_OK) {
+        WarnOnce("opened", sqlite3_errmsg(m_db.get()));
         return false;
     }
     return true;
@@ -115,12 +116,13 @@ void SqliteEventStore::LogEvent(std::string_view eventName,
                                 const std::vector<AnalyticsParameter>& parameters) {
     if (!m_insert) return;
     const std::string params = ParametersText(parameters);
-    sqlite3_bind_text(m_insert, 1, eventName.data(), static_cast<int>(eventName.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(m_insert, 2, params.data(), static_cast<int>(params.size()), SQLITE_TRANSIENT);
-    int result = sqlite3_step(m_insert);
-    if (result != SQLITE_DONE) WarnOnce("written", sqlite3_errmsg(m_db));
-    sqlite3_reset(m_insert);
-    sqlite3_clear_bindings(m_insert);
+    sqlite3_stmt* insert = m_insert.get();
+    sqlite3_bind_text(insert, 1, eventName.data(), static_cast<int>(eventName.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, params.data(), static_cast<int>(params.size()), SQLITE_TRANSIENT);
+    int result = sqlite3_step(insert);
+    if (result != SQLITE_DONE) WarnOnce("written", sqlite3_errmsg(m_db.get()));
+    sqlite3_reset(insert);
+    sqlite3_clear_bindings(insert);
 }
 
 std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::ReadEvents(std::size_t limit) const {
@@ -138,8 +140,9 @@ std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::Read(bool unsentOnl
         unsentOnly
             ? "SELECT id, name, params, stored_at, sent FROM events WHERE sent = 0 ORDER BY id LIMIT ?1"
             : "SELECT id, name, params, stored_at, sent FROM events ORDER BY id LIMIT ?1";
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &select, nullptr) != SQLITE_OK) return events;
+    SqlitePtr<sqlite3_stmt> statement = Prepare(sql);
+    if (!statement) return events;
+    sqlite3_stmt* select = statement.get();
     sqlite3_bind_int64(select, 1, limit == 0 ? -1 : static_cast<sqlite3_int64>(limit));
     while (sqlite3_step(select) == SQLITE_ROW) {
         StoredEvent event;
@@ -150,26 +153,31 @@ std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::Read(bool unsentOnl
         event.sent = sqlite3_column_int(select, 4) != 0;
         events.push_back(std::move(event));
     }
-    sqlite3_finalize(select);
     return events;
 }
 
 bool SqliteEventStore::MarkSent(const std::vector<std::int64_t>& ids) {
     if (!m_db) return false;
-    sqlite3_stmt* update = nullptr;
-    if (sqlite3_prepare_v2(m_db, "UPDATE events SET sent = 1 WHERE id = ?1", -1, &update, nullptr) !=
-        SQLITE_OK)
-        return false;
-    bool ok = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    SqlitePtr<sqlite3_stmt> update = Prepare("UPDATE events SET sent = 1 WHERE id = ?1");
+    if (!update) return false;
+    bool ok = sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (std::size_t i = 0; ok && i < ids.size(); ++i) {
-        sqlite3_bind_int64(update, 1, ids[i]);
-        ok = sqlite3_step(update) == SQLITE_DONE;
-        sqlite3_reset(update);
+        sqlite3_bind_int64(update.get(), 1, ids[i]);
+        ok = sqlite3_step(update.get()) == SQLITE_DONE;
+        sqlite3_reset(update.get());
     }
-    sqlite3_finalize(update);
-    if (ok) ok = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    update.reset(); // finalized before the transaction ends, as it always was
+    if (ok) ok = sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
+}
+
+SqlitePtr<sqlite3_stmt> SqliteEventStore::Prepare(const char* sql) const {
+    sqlite3_stmt* statement = nullptr;
+    const int result = sqlite3_prepare_v2(m_db.get(), sql, -1, &statement, nullptr);
+    SqlitePtr<sqlite3_stmt> owned(statement); // set only on success, but freed either way
+    if (result != SQLITE_OK) return nullptr;
+    return owned;
 }
 
 void SqliteEventStore::WarnOnce(std::string_view what, std::string_view detail) {

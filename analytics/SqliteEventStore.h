@@ -1,14 +1,12 @@
 #pragma once
 
 #include "analytics/AnalyticsService.h"
+#include "analytics/SqliteHandles.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 // The device's analytics event store: an SQLite database (normally "analytics.db" in the
 // persistent data folder) with one row per event: its name, its parameters in order with their
@@ -55,10 +53,12 @@ public:
 private:
     bool Open(Durability durability);
     std::vector<StoredEvent> Read(bool unsentOnly, std::size_t limit) const;
+    // A one-off statement on the open database; none when it cannot be prepared.
+    SqlitePtr<sqlite3_stmt> Prepare(const char* sql) const;
     void WarnOnce(std::string_view what, std::string_view detail);
 
     std::filesystem::path m_file;
-    sqlite3* m_db{nullptr};
-    sqlite3_stmt* m_insert{nullptr};
+    SqlitePtr<sqlite3> m_db;
+    SqlitePtr<sqlite3_stmt> m_insert; // finalized before m_db closes
     bool m_warned{false};
 };

@@ -96,17 +96,17 @@ int RunReader(const CommandLine& commandLine) {
     if (commandLine.headless) {
         backend = std::make_unique<engine::HeadlessBackend>(commandLine.size, commandLine.dt);
     } else {
-        std::string error;
-        backend = engine::SdlBackend::Open(
-            {.windowSize = commandLine.size, .fullscreen = commandLine.fullscreen}, error);
-        if (!backend) {
+        auto window =
+            engine::SdlBackend::Open({.windowSize = commandLine.size, .fullscreen = commandLine.fullscreen});
+        if (!window) {
             std::fprintf(
                 stderr,
                 "picturebook: no window can be opened (%s).\n"
                 "On a machine without a display run it headless: picturebook --headless --quit-after 5\n",
-                error.c_str());
+                window.error().c_str());
             return 1;
         }
+        backend = *std::move(window);
     }
 
     std::unique_ptr<engine::HeadlessAudioDevice> audio;

@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsHelper.h"
 #include "book/BookJsonMapper.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetNames.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -10,20 +11,12 @@
 #include "runtime/GStanzaManager.h"
 #include "shelf/ShelfManager.h"
 
-#include <cctype>
 #include <stdexcept>
 
 namespace {
 
 constexpr const char* kBookBundle = "AssetBundles/doririruvedazed";
 constexpr const char* kBooksBundle = "AssetBundles/books";
-
-// Book file names are ASCII; other bytes of UTF-8 names stay as they are.
-std::string ToLower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
     if (object) object->SetActive(active);
@@ -76,7 +69,8 @@ void LoadAssetFromJSON::LoadStoryData() {
         CloseBookAndReturnToShelf();
         return;
     }
-    const std::string assetName = ToLower(*selected) + ".json";
+    // Book file names are ASCII; other bytes of UTF-8 names stay as they are.
+    const std::string assetName = engine::AsciiLower(*selected) + ".json";
     const auto& bundle = ShelfManager::LoadedAssetBundle;
     std::shared_ptr<engine::TextAsset> asset;
     if (bundle && bundle->IsTextAsset(assetName)) asset = bundle->LoadAsset<engine::TextAsset>(assetName);

@@ -48,12 +48,11 @@ AnimationCurve3 ReadCurve(const nlohmann::json& state, const char* key) {
 
 } // namespace
 
-std::shared_ptr<AnimationControllerAsset>
-AnimationControllerAsset::Parse(std::string name, std::string_view json, std::string* error) {
+Result<AnimationControllerAsset> AnimationControllerAsset::Parse(std::string name, std::string_view json) {
     try {
         auto root = nlohmann::json::parse(json);
-        auto asset = std::make_shared<AnimationControllerAsset>();
-        asset->name = std::move(name);
+        AnimationControllerAsset asset;
+        asset.name = std::move(name);
         for (const auto& s : root.value("states", nlohmann::json::array())) {
             State state;
             state.name = s.at("name").get<std::string>();
@@ -62,28 +61,28 @@ AnimationControllerAsset::Parse(std::string name, std::string_view json, std::st
             state.localPosition = ReadCurve(s, "localPosition");
             state.localScale = ReadCurve(s, "localScale");
             state.localEulerAngles = ReadCurve(s, "localEulerAngles");
-            asset->states.push_back(std::move(state));
+            asset.states.push_back(std::move(state));
         }
-        asset->defaultState =
-            root.value("defaultState", asset->states.empty() ? std::string() : asset->states.front().name);
-        if (!asset->defaultState.empty() && !asset->FindState(asset->defaultState))
-            throw std::runtime_error("unknown default state \"" + asset->defaultState + "\"");
+        asset.defaultState =
+            root.value("defaultState", asset.states.empty() ? std::string() : asset.states.front().name);
+        if (!asset.defaultState.empty() && !asset.FindState(asset.defaultState))
+            return Failure{"unknown default state \"" + asset.defaultState + "\""};
         for (const auto& t : root.value("transitions", nlohmann::json::array())) {
             Transition transition;
             transition.from = t.value("from", std::string("Any"));
             transition.to = t.at("to").get<std::string>();
             transition.trigger = t.value("trigger", std::string());
             if (t.contains("exitTime")) transition.exitTime = t.at("exitTime").get<float>();
-            if (!asset->FindState(transition.to))
-                throw std::runtime_error("transition to unknown state \"" + transition.to + "\"");
-            if (transition.from != "Any" && !asset->FindState(transition.from))
-                throw std::runtime_error("transition from unknown state \"" + transition.from + "\"");
-            asset->transitions.push_back(std::move(transition));
+            if (!asset.FindState(transition.to))
+                return Failure{"transition to unknown state \"" + transition.to + "\""};
+            if (transition.from != "Any" && !asset.FindState(transition.from))
+                return Failure{"transition from unknown state \"" + transition.from + "\""};
+            asset.transitions.push_back(std::move(transition));
         }
         return asset;
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return nullptr;
+        // nlohmann's own message: a syntax error, a missing key, a value of the wrong type.
+        return Failure{e.what()};
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <glm/vec3.hpp>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +53,8 @@ public:
 
     const State* FindState(std::string_view stateName) const;
 
-    // Null on bad JSON or a transition to an unknown state; the reason goes to `error`.
-    static std::shared_ptr<AnimationControllerAsset> Parse(std::string name, std::string_view json,
-                                                           std::string* error = nullptr);
+    // Fails on bad JSON or a state name that names no state, saying why.
+    static Result<AnimationControllerAsset> Parse(std::string name, std::string_view json);
 };
 
 } // namespace engine

@@ -1,31 +1,19 @@
 #include "engine/assets/AssetBundle.h"
 
+#include "engine/assets/ZipHandles.h"
 #include "engine/log/Log.h"
 
 #include <fstream>
 #include <iterator>
-#include <zip.h>
 
 namespace engine {
 
-// The open archive over the bundle's bytes, which it keeps alive.
+// The open archive over the bundle's bytes, which it keeps alive. Read-only: discarding it
+// writes nothing back.
 struct AssetBundle::Archive {
     std::vector<std::uint8_t> bytes;
-    zip_t* zip = nullptr;
-    ~Archive() {
-        if (zip) zip_discard(zip); // read-only: nothing to write back
-    }
+    ZipPtr<zip_t> zip;
 };
-
-namespace {
-
-std::string ZipErrorText(zip_error_t& error) {
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
-
-} // namespace
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path) {
     std::error_code ec;
@@ -50,27 +38,27 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
         Log::Error("Cannot open asset bundle \"{0}\": the file is empty", name);
         return nullptr;
     }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, &error);
+    ZipError error;
+    ZipPtr<zip_source_t> source(
+        zip_source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, error.get()));
     if (!source) {
-        Log::Error("Cannot open asset bundle \"{0}\": {1}", name, ZipErrorText(error));
+        Log::Error("Cannot open asset bundle \"{0}\": {1}", name, error.text());
         return nullptr;
     }
-    archive->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    archive->zip.reset(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, error.get()));
     if (!archive->zip) {
-        zip_source_free(source);
-        Log::Error("Cannot open asset bundle \"{0}\": {1}", name, ZipErrorText(error));
+        Log::Error("Cannot open asset bundle \"{0}\": {1}", name, error.text());
         return nullptr;
     }
-    zip_error_fini(&error);
+    (void)source.release(); // the archive owns it now
 
     std::shared_ptr<AssetBundle> bundle(new AssetBundle());
     bundle->m_name = name;
     std::vector<std::string> entries;
-    const zip_int64_t count = zip_get_num_entries(archive->zip, 0);
+    const zip_int64_t count = zip_get_num_entries(archive->zip.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* entryName = zip_get_name(archive->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const char* entryName =
+            zip_get_name(archive->zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!entryName) continue;
         std::string entry(entryName);
         if (!entry.empty() && entry.back() == '/') continue; // a folder
@@ -84,29 +72,21 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
         entries.push_back(std::move(entry));
     }
 
-    zip_t* zip = archive->zip;
-    auto reader = [zip](const std::string& entry,
-                        std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+    zip_t* zip = archive->zip.get();
+    auto reader = [zip](const std::string& entry) -> Result<std::vector<std::uint8_t>> {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat(zip, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-            why = "no such entry";
-            return std::nullopt;
-        }
-        zip_file_t* file = zip_fopen(zip, entry.c_str(), 0);
-        if (!file) {
-            why = zip_strerror(zip);
-            return std::nullopt;
-        }
+        if (zip_stat(zip, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return Failure{"no such entry"};
+        ZipPtr<zip_file_t> file(zip_fopen(zip, entry.c_str(), 0));
+        if (!file) return Failure{zip_strerror(zip)};
         std::vector<std::uint8_t> data(static_cast<std::size_t>(stat.size));
-        zip_int64_t read = data.empty() ? 0 : zip_fread(file, data.data(), data.size());
+        zip_int64_t read = data.empty() ? 0 : zip_fread(file.get(), data.data(), data.size());
         // Reading to the end makes libzip check the CRC of the entry.
         std::uint8_t extra = 0;
-        zip_int64_t tail = zip_fread(file, &extra, 1);
-        bool ok = read == static_cast<zip_int64_t>(data.size()) && tail == 0;
-        if (!ok) why = zip_file_strerror(file);
-        zip_fclose(file);
-        if (!ok) return std::nullopt;
+        zip_int64_t tail = zip_fread(file.get(), &extra, 1);
+        if (read != static_cast<zip_int64_t>(data.size()) || tail != 0)
+            return Failure{zip_file_strerror(file.get())};
         return data;
     };
     bundle->m_archive = std::move(archive);

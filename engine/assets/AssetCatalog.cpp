@@ -1,6 +1,7 @@
 #include "engine/assets/AssetCatalog.h"
 
 #include "engine/assets/AnimationControllerAsset.h"
+#include "engine/assets/AssetNames.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -34,28 +34,6 @@ constexpr std::array<Folder, 8> kFolders{{{"text", AssetKind::Text},
                                           {"scenes", AssetKind::Scene},
                                           {"controllers", AssetKind::Controller}}};
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-// "ui/cat.png" -> "ui/cat"; a dot in a folder name is not an extension.
-std::string WithoutExtension(std::string_view path) {
-    auto slash = path.rfind('/');
-    auto dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ||
-        dot == (slash == std::string_view::npos ? 0 : slash + 1))
-        return std::string(path);
-    return std::string(path.substr(0, dot));
-}
-
-std::string Extension(std::string_view path) {
-    std::string stem = WithoutExtension(path);
-    return Lower(path.substr(stem.size()));
-}
-
 std::string_view FileName(std::string_view path) {
     auto slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -76,6 +54,39 @@ glm::vec4 ReadColor(const nlohmann::json& value) {
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The asset's own name: its file name without extension ("sprites/ui/cat.png" -> "cat").
+std::string AssetName(std::string_view entry) {
+    return WithoutExtension(FileName(entry));
+}
+
+struct SpriteSettings {
+    glm::vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+};
+
+// The optional settings file beside a sprite: {"pivot": [x, y], "pixelsPerUnit": n}.
+Result<SpriteSettings> ReadSpriteSettings(const std::string& text) {
+    try {
+        SpriteSettings settings;
+        auto json = nlohmann::json::parse(text);
+        if (json.contains("pivot")) {
+            const auto& p = json.at("pivot");
+            if (!p.is_array() || p.size() != 2) return Failure{"pivot needs 2 numbers"};
+            settings.pivot = {p.at(0).get<float>(), p.at(1).get<float>()};
+        }
+        settings.pixelsPerUnit = json.value("pixelsPerUnit", settings.pixelsPerUnit);
+        if (!(settings.pixelsPerUnit > 0)) return Failure{"pixelsPerUnit must be above 0"};
+        return settings;
+    } catch (const std::exception& e) {
+        return Failure{e.what()};
+    }
+}
+
+// A decoded asset as the catalog keeps it.
+template <typename T> std::shared_ptr<void> Shared(T asset) {
+    return std::make_shared<T>(std::move(asset));
 }
 
 } // namespace
@@ -123,7 +134,7 @@ AssetKind AssetCatalog::KindOfEntry(std::string_view entry) {
     auto slash = entry.find('/');
     if (slash == std::string_view::npos || slash + 1 >= entry.size()) return AssetKind::None;
     std::string_view folder = entry.substr(0, slash);
-    const std::string ext = Extension(entry);
+    const std::string ext = LowerExtension(entry);
     for (const auto& f : kFolders) {
         if (f.name != folder) continue;
         switch (f.kind) {
@@ -185,12 +196,9 @@ std::vector<std::string> AssetCatalog::GetAllScenePaths() const {
     return paths;
 }
 
-std::optional<std::vector<std::uint8_t>> AssetCatalog::Read(const std::string& entry, std::string& error) {
-    if (!m_reader) {
-        error = "no reader";
-        return std::nullopt;
-    }
-    return m_reader(entry, error);
+Result<AssetCatalog::Bytes> AssetCatalog::Read(const std::string& entry) {
+    if (!m_reader) return Failure{"no reader"};
+    return m_reader(entry);
 }
 
 void AssetCatalog::Fail(AssetKind kind, const std::string& entry, const std::string& reason) {
@@ -204,130 +212,129 @@ std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) 
     if (!entry) return nullptr;
     if (auto it = m_loaded.find(*entry); it != m_loaded.end()) return it->second;
     if (m_failed.count(*entry)) return nullptr;
-    std::string error;
-    std::shared_ptr<void> asset;
-    try {
-        asset = Decode(kind, *entry, error);
-    } catch (const std::exception& e) {
-        error = e.what();
-        asset = nullptr;
-    }
+    auto asset = Decode(kind, *entry);
     if (!asset) {
-        Fail(kind, *entry, error.empty() ? "unreadable data" : error);
+        Fail(kind, *entry, asset.error().empty() ? "unreadable data" : asset.error());
         return nullptr;
     }
-    m_loaded.emplace(*entry, asset);
-    return asset;
+    m_loaded.emplace(*entry, *asset);
+    return *asset;
 }
 
-std::shared_ptr<void> AssetCatalog::Decode(AssetKind kind, const std::string& entry, std::string& error) {
-    auto bytes = Read(entry, error);
-    if (!bytes) return nullptr;
-    const std::string stem = WithoutExtension(FileName(entry));
+AssetCatalog::Decoder AssetCatalog::DecoderFor(AssetKind kind) {
     switch (kind) {
     case AssetKind::Text:
-        return std::make_shared<TextAsset>(std::string(FileName(entry)), AsText(*bytes));
-
-    case AssetKind::Material: {
-        auto json = nlohmann::json::parse(AsText(*bytes));
-        if (!json.is_object()) throw std::runtime_error("a material is a JSON object");
-        auto material = std::make_shared<Material>(stem);
-        if (json.contains("color")) material->color = ReadColor(json.at("color"));
-        return material;
-    }
-
-    case AssetKind::Sprite: {
-        auto texture = ImageCodec::Decode(stem, *bytes, Extension(entry) == ".svg", &error);
-        if (!texture) return nullptr;
-        glm::vec2 pivot{0.5f, 0.5f};
-        float pixelsPerUnit = 100.0f;
-        const std::string meta = WithoutExtension(entry) + ".json";
-        if (std::binary_search(m_entries.begin(), m_entries.end(), meta)) {
-            std::string metaError;
-            auto metaBytes = Read(meta, metaError);
-            if (!metaBytes) throw std::runtime_error("its settings \"" + meta + "\": " + metaError);
-            try {
-                auto json = nlohmann::json::parse(AsText(*metaBytes));
-                if (json.contains("pivot")) {
-                    const auto& p = json.at("pivot");
-                    if (!p.is_array() || p.size() != 2) throw std::runtime_error("pivot needs 2 numbers");
-                    pivot = {p.at(0).get<float>(), p.at(1).get<float>()};
-                }
-                pixelsPerUnit = json.value("pixelsPerUnit", pixelsPerUnit);
-                if (!(pixelsPerUnit > 0)) throw std::runtime_error("pixelsPerUnit must be above 0");
-            } catch (const std::exception& e) {
-                throw std::runtime_error("its settings \"" + meta + "\": " + e.what());
-            }
-        }
-        return Sprite::Create(stem, std::move(texture), pivot, pixelsPerUnit);
-    }
-
-    case AssetKind::Animation: {
-        auto json = nlohmann::json::parse(AsText(*bytes));
-        auto animation = std::make_shared<SpriteAnimation>();
-        animation->name = stem;
-        animation->secondsPerFrame = json.value("secondsPerFrame", animation->secondsPerFrame);
-        animation->loop = json.value("loop", animation->loop);
-        for (const auto& frame : json.at("frames")) {
-            auto frameName = frame.get<std::string>();
-            auto sprite = LoadAsset<Sprite>(frameName);
-            if (!sprite) throw std::runtime_error("frame \"" + frameName + "\" is no readable sprite");
-            animation->frames.push_back(std::move(sprite));
-        }
-        return animation;
-    }
-
-    case AssetKind::Template: {
-        auto objectTemplate =
-            ObjectTemplate::Parse(stem, AsText(*bytes), m_options.checkComponentTypes, &error);
-        if (!objectTemplate) return nullptr;
-        for (const auto& spriteName : objectTemplate->SpriteNames()) {
-            if (auto sprite = LoadAsset<Sprite>(spriteName))
-                objectTemplate->sprites.emplace(spriteName, std::move(sprite));
-            else
-                Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold",
-                             m_sourceName, entry, spriteName);
-        }
-        for (const auto& materialName : objectTemplate->MaterialNames()) {
-            if (auto material = LoadAsset<Material>(materialName))
-                objectTemplate->materials.emplace(materialName, std::move(material));
-            else if (materialName == Material::SpritesDefault()->name)
-                objectTemplate->materials.emplace(materialName, Material::SpritesDefault());
-            else
-                Log::Warning("{0}: object template \"{1}\" names material \"{2}\", which it does not hold",
-                             m_sourceName, entry, materialName);
-        }
-        return objectTemplate;
-    }
-
-    case AssetKind::Audio: {
-        // The decoder writes its own line; fold it into ours so that a bad entry gives one line.
-        std::shared_ptr<AudioClip> clip;
-        std::vector<LogLine> lines;
-        {
-            LogCapture capture;
-            clip = AudioClip::Decode(stem, *bytes);
-            lines = capture.lines;
-        }
-        if (!clip) {
-            for (const auto& line : lines)
-                error += (error.empty() ? "" : "; ") + line.text;
-            return nullptr;
-        }
-        for (const auto& line : lines)
-            Log::Write(line.level, line.text);
-        return clip;
-    }
-
+        return &AssetCatalog::DecodeText;
+    case AssetKind::Template:
+        return &AssetCatalog::DecodeTemplate;
+    case AssetKind::Material:
+        return &AssetCatalog::DecodeMaterial;
+    case AssetKind::Sprite:
+        return &AssetCatalog::DecodeSprite;
+    case AssetKind::Animation:
+        return &AssetCatalog::DecodeAnimation;
+    case AssetKind::Audio:
+        return &AssetCatalog::DecodeAudio;
     case AssetKind::Controller:
-        return AnimationControllerAsset::Parse(stem, AsText(*bytes), &error);
-
+        return &AssetCatalog::DecodeController;
     case AssetKind::Scene:
     case AssetKind::None:
         break;
     }
-    error = "not a loadable kind";
     return nullptr;
+}
+
+AssetCatalog::Decoded AssetCatalog::Decode(AssetKind kind, const std::string& entry) {
+    auto bytes = Read(entry);
+    if (!bytes) return Failure{bytes.error()};
+    const Decoder decoder = DecoderFor(kind);
+    if (!decoder) return Failure{"not a loadable kind"};
+    // The JSON readers throw on malformed data; here their message becomes the reason.
+    try {
+        return (this->*decoder)(entry, *bytes);
+    } catch (const std::exception& e) {
+        return Failure{e.what()};
+    }
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeText(const std::string& entry, const Bytes& bytes) {
+    return Shared(TextAsset(std::string(FileName(entry)), AsText(bytes)));
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeMaterial(const std::string& entry, const Bytes& bytes) {
+    auto json = nlohmann::json::parse(AsText(bytes));
+    if (!json.is_object()) return Failure{"a material is a JSON object"};
+    Material material(AssetName(entry));
+    if (json.contains("color")) material.color = ReadColor(json.at("color"));
+    return Shared(std::move(material));
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeSprite(const std::string& entry, const Bytes& bytes) {
+    auto texture = ImageCodec::Decode(AssetName(entry), bytes, LowerExtension(entry) == ".svg");
+    if (!texture) return Failure{texture.error()};
+    SpriteSettings settings;
+    const std::string meta = WithoutExtension(entry) + ".json";
+    if (std::binary_search(m_entries.begin(), m_entries.end(), meta)) {
+        auto metaBytes = Read(meta);
+        if (!metaBytes) return Failure{"its settings \"" + meta + "\": " + metaBytes.error()};
+        auto read = ReadSpriteSettings(AsText(*metaBytes));
+        if (!read) return Failure{"its settings \"" + meta + "\": " + read.error()};
+        settings = *read;
+    }
+    return std::shared_ptr<void>(Sprite::Create(AssetName(entry),
+                                                std::make_shared<Texture>(*std::move(texture)),
+                                                settings.pivot, settings.pixelsPerUnit));
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeAnimation(const std::string& entry, const Bytes& bytes) {
+    auto json = nlohmann::json::parse(AsText(bytes));
+    auto animation = std::make_shared<SpriteAnimation>();
+    animation->name = AssetName(entry);
+    animation->secondsPerFrame = json.value("secondsPerFrame", animation->secondsPerFrame);
+    animation->loop = json.value("loop", animation->loop);
+    for (const auto& frame : json.at("frames")) {
+        auto frameName = frame.get<std::string>();
+        auto sprite = LoadAsset<Sprite>(frameName);
+        if (!sprite) return Failure{"frame \"" + frameName + "\" is no readable sprite"};
+        animation->frames.push_back(std::move(sprite));
+    }
+    return std::shared_ptr<void>(animation);
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeTemplate(const std::string& entry, const Bytes& bytes) {
+    auto parsed = ObjectTemplate::Parse(AssetName(entry), AsText(bytes), m_options.checkComponentTypes);
+    if (!parsed) return Failure{parsed.error()};
+    auto objectTemplate = std::make_shared<ObjectTemplate>(*std::move(parsed));
+    // What it names is looked up now, so that a copy can be made after the bundle is gone.
+    for (const auto& spriteName : objectTemplate->SpriteNames()) {
+        if (auto sprite = LoadAsset<Sprite>(spriteName))
+            objectTemplate->sprites.emplace(spriteName, std::move(sprite));
+        else
+            Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold",
+                         m_sourceName, entry, spriteName);
+    }
+    for (const auto& materialName : objectTemplate->MaterialNames()) {
+        if (auto material = LoadAsset<Material>(materialName))
+            objectTemplate->materials.emplace(materialName, std::move(material));
+        else if (materialName == Material::SpritesDefault()->name)
+            objectTemplate->materials.emplace(materialName, Material::SpritesDefault());
+        else
+            Log::Warning("{0}: object template \"{1}\" names material \"{2}\", which it does not hold",
+                         m_sourceName, entry, materialName);
+    }
+    return std::shared_ptr<void>(objectTemplate);
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeAudio(const std::string& entry, const Bytes& bytes) {
+    auto clip = AudioClip::Decode(AssetName(entry), bytes);
+    if (!clip) return Failure{clip.error()};
+    return Shared(*std::move(clip));
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeController(const std::string& entry, const Bytes& bytes) {
+    auto controller = AnimationControllerAsset::Parse(AssetName(entry), AsText(bytes));
+    if (!controller) return Failure{controller.error()};
+    return Shared(*std::move(controller));
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,8 +47,8 @@ template <> struct AssetKindOf<AnimationControllerAsset> {
 // ("sprites/ui/cat.png" answers to "ui/cat.png", "ui/cat", "cat.png" and "cat").
 class AssetCatalog {
 public:
-    using Reader =
-        std::function<std::optional<std::vector<std::uint8_t>>(const std::string& entry, std::string& error)>;
+    // An entry's bytes, or why they cannot be read.
+    using Reader = std::function<Result<std::vector<std::uint8_t>>(const std::string& entry)>;
     struct Options {
         // Templates must name registered component types. The packer checks bundles for a
         // program whose types it does not know, so it turns this off.
@@ -84,8 +86,22 @@ public:
 
 private:
     std::shared_ptr<void> Load(AssetKind kind, std::string_view name);
-    std::shared_ptr<void> Decode(AssetKind kind, const std::string& entry, std::string& error);
-    std::optional<std::vector<std::uint8_t>> Read(const std::string& entry, std::string& error);
+    using Bytes = std::vector<std::uint8_t>;
+    using Decoded = Result<std::shared_ptr<void>>;
+    // Turns an entry's bytes into the asset of one kind.
+    using Decoder = Decoded (AssetCatalog::*)(const std::string& entry, const Bytes& bytes);
+    // Null for a kind that is never loaded (scenes).
+    static Decoder DecoderFor(AssetKind kind);
+
+    Decoded Decode(AssetKind kind, const std::string& entry);
+    Decoded DecodeText(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeTemplate(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeMaterial(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeSprite(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeAnimation(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeAudio(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeController(const std::string& entry, const Bytes& bytes);
+    Result<Bytes> Read(const std::string& entry);
     void Fail(AssetKind kind, const std::string& entry, const std::string& reason);
 
     std::string m_sourceName;

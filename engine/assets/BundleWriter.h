@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,10 @@ public:
     bool empty() const { return m_entries.empty(); }
     const std::map<std::string, std::vector<std::uint8_t>>& entries() const { return m_entries; }
 
-    // The zip's bytes; nullopt (and the reason in `error`) when libzip fails.
-    std::optional<std::vector<std::uint8_t>> ToBytes(std::string* error = nullptr) const;
+    // The zip's bytes, or libzip's reason why not.
+    Result<std::vector<std::uint8_t>> ToBytes() const;
     // Writes the zip to a file (through a temporary file and a rename).
-    bool WriteFile(const std::filesystem::path& path, std::string* error = nullptr) const;
+    Result<void> WriteFile(const std::filesystem::path& path) const;
 
 private:
     std::map<std::string, std::vector<std::uint8_t>> m_entries;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/Result.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +12,11 @@ namespace engine {
 // PNG and SVG bytes to RGBA pixels and back, through SDL2_image.
 class ImageCodec {
 public:
-    // Decodes PNG (or SVG when `svg` is true, rasterised at its own size). Null on bad data; the
-    // reason goes to `error` (the caller writes the log line, it knows where the bytes came from).
-    static std::shared_ptr<Texture> Decode(std::string name, const std::vector<std::uint8_t>& bytes, bool svg,
-                                           std::string* error = nullptr);
-    // PNG bytes of the texture; empty on failure.
-    static std::vector<std::uint8_t> EncodePng(const Texture& texture);
+    // Decodes PNG (or SVG when `svg` is true, rasterised at its own size). A failure holds the
+    // reason only: the caller writes the log line, it knows where the bytes came from.
+    static Result<Texture> Decode(std::string name, const std::vector<std::uint8_t>& bytes, bool svg);
+    // PNG bytes of the texture, or why it cannot be encoded.
+    static Result<std::vector<std::uint8_t>> EncodePng(const Texture& texture);
 };
 
 } // namespace engine

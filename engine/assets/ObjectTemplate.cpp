@@ -179,18 +179,18 @@ GameObject* BuildCopy(const ObjectTemplate& objectTemplate, Scene* scene, GameOb
 
 } // namespace
 
-std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view text,
-                                                      bool checkComponentTypes, std::string* error) {
+Result<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view text,
+                                             bool checkComponentTypes) {
     RegisterEngineComponentTypes();
     try {
-        auto objectTemplate = std::make_shared<ObjectTemplate>();
-        objectTemplate->tree = json::parse(text);
-        Check(objectTemplate->tree, checkComponentTypes, objectTemplate->tree.value("name", name));
-        objectTemplate->name = std::move(name);
+        ObjectTemplate objectTemplate;
+        objectTemplate.tree = json::parse(text);
+        // The check throws at the first bad value, with the path of objects that leads to it.
+        Check(objectTemplate.tree, checkComponentTypes, objectTemplate.tree.value("name", name));
+        objectTemplate.name = std::move(name);
         return objectTemplate;
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return nullptr;
+        return Failure{e.what()};
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Result.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 
@@ -30,9 +31,8 @@ public:
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
 
     // Checks the shape of the tree. With `checkComponentTypes`, every component type must be
-    // registered. Null on failure; the reason goes to `error`.
-    static std::shared_ptr<ObjectTemplate> Parse(std::string name, std::string_view json,
-                                                 bool checkComponentTypes, std::string* error = nullptr);
+    // registered. A failure says which object and value are wrong.
+    static Result<ObjectTemplate> Parse(std::string name, std::string_view json, bool checkComponentTypes);
     // The sprite and material names the tree refers to, each once.
     std::vector<std::string> SpriteNames() const;
     std::vector<std::string> MaterialNames() const;

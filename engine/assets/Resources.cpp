@@ -21,13 +21,9 @@ AssetCatalog& Resources::catalog() {
                 entries.push_back(std::filesystem::relative(it->path(), m_folder, ec).generic_string());
     }
     auto folder = m_folder;
-    auto reader = [folder](const std::string& entry,
-                           std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+    auto reader = [folder](const std::string& entry) -> Result<std::vector<std::uint8_t>> {
         std::ifstream in(folder / entry, std::ios::binary);
-        if (!in) {
-            why = "the file cannot be read";
-            return std::nullopt;
-        }
+        if (!in) return Failure{"the file cannot be read"};
         return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
     };

@@ -1,10 +1,12 @@
 #include "engine/audio/AudioClip.h"
 
-#include "engine/log/Log.h"
+#include "engine/backends/SdlHandles.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 namespace engine {
 
@@ -18,13 +20,14 @@ bool s_failed = false;
 
 // Opens the mixer for decoding when no device has. Without a sound card only SDL's "dummy" audio
 // driver opens reliably, so that driver is used when the usual choice fails or none is set up.
-bool EnsureMixerOpen() {
+// The first failure says why; later calls fail with an empty message, the reason was told once.
+Result<void> EnsureMixerOpen() {
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) != 0) return true;
+    if (Mix_QuerySpec(&frequency, &format, &channels) != 0) return {};
 
-    if (s_failed) return false;
+    if (s_failed) return Failure{};
 
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         // Decoding must not depend on a sound card: pick the dummy driver unless one was chosen.
@@ -34,9 +37,8 @@ bool EnsureMixerOpen() {
             s_choseDriver = true;
         }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Error("Audio decoder: cannot start SDL audio: {0}", std::string(SDL_GetError()));
             s_failed = true;
-            return false;
+            return Failure{"Audio decoder: cannot start SDL audio: " + std::string(SDL_GetError())};
         }
         s_openedAudio = true;
     }
@@ -44,12 +46,11 @@ bool EnsureMixerOpen() {
     // No format changes allowed: SDL converts for the device, and every clip gets the same PCM.
     if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_F32SYS, AudioClip::kChannels, 1024, nullptr, 0) !=
         0) {
-        Log::Error("Audio decoder: cannot open the mixer: {0}", std::string(Mix_GetError()));
         s_failed = true;
-        return false;
+        return Failure{"Audio decoder: cannot open the mixer: " + std::string(Mix_GetError())};
     }
     s_openedMixer = true;
-    return true;
+    return {};
 }
 
 } // namespace
@@ -65,6 +66,14 @@ void AudioClip::ReleaseDecoder() {
 }
 
 namespace {
+
+struct FreeWav {
+    void operator()(Uint8* pcm) const { SDL_FreeWAV(pcm); }
+};
+
+struct FreeChunk {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
 
 bool IsWav(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
@@ -94,56 +103,46 @@ bool ToClipFormat(SDL_AudioFormat format, int channels, int frequency, const Uin
 
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty()) {
-        Log::Error("Audio clip \"{0}\" could not be decoded: no data", name);
-        return nullptr;
-    }
+Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uint8_t>& bytes) {
+    // One sentence that names the clip, as the catalog's log line has always read.
+    auto fail = [&name](std::string_view why) -> Result<AudioClip> {
+        return Failure{"Audio clip \"" + name + "\" could not be decoded: " + std::string(why)};
+    };
+    if (bytes.empty()) return fail("no data");
     std::vector<float> samples;
 
     if (IsWav(bytes)) {
         // SDL reads WAV itself, without an audio device: a sound card that cannot be opened never
         // costs us a clip.
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
         SDL_AudioSpec format{};
-        Uint8* pcm = nullptr;
+        Uint8* loaded = nullptr;
         Uint32 length = 0;
-        if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &format, &pcm, &length) == nullptr) {
-            Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(SDL_GetError()));
-            return nullptr;
-        }
-        bool ok = ToClipFormat(format.format, format.channels, format.freq, pcm, length, samples);
-        SDL_FreeWAV(pcm);
-        if (!ok) {
-            Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(SDL_GetError()));
-            return nullptr;
-        }
-        return std::make_shared<AudioClip>(std::move(name), std::move(samples));
+        if (!stream || SDL_LoadWAV_RW(stream.get(), 0, &format, &loaded, &length) == nullptr)
+            return fail(SDL_GetError());
+        std::unique_ptr<Uint8, FreeWav> pcm(loaded);
+        if (!ToClipFormat(format.format, format.channels, format.freq, pcm.get(), length, samples))
+            return fail(SDL_GetError());
+        return AudioClip(std::move(name), std::move(samples));
     }
 
     // Other formats (OGG) go through SDL2_mixer, which decodes only while it is open.
-    if (!EnsureMixerOpen()) {
-        Log::Error("Audio clip \"{0}\" could not be decoded: no audio decoder", name);
-        return nullptr;
+    if (auto mixer = EnsureMixerOpen(); !mixer) {
+        Result<AudioClip> failed = fail("no audio decoder");
+        if (mixer.error().empty()) return failed;
+        return Failure{mixer.error() + "; " + failed.error()};
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (chunk == nullptr) {
-        Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(Mix_GetError()));
-        return nullptr;
-    }
+    SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+    std::unique_ptr<Mix_Chunk, FreeChunk> chunk(stream ? Mix_LoadWAV_RW(stream.get(), 0) : nullptr);
+    if (!chunk) return fail(Mix_GetError());
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     // The mixer gives its own output format; one opened by someone else may differ from ours.
-    bool ok = ToClipFormat(format, channels, frequency, chunk->abuf, chunk->alen, samples);
-    Mix_FreeChunk(chunk);
-    if (!ok) {
-        Log::Error("Audio clip \"{0}\" could not be decoded: {1}", name, std::string(SDL_GetError()));
-        return nullptr;
-    }
-    return std::make_shared<AudioClip>(std::move(name), std::move(samples));
+    if (!ToClipFormat(format, channels, frequency, chunk->abuf, chunk->alen, samples))
+        return fail(SDL_GetError());
+    return AudioClip(std::move(name), std::move(samples));
 }
 
 } // namespace engine

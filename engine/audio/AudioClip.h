@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,11 +17,12 @@ public:
     static constexpr int kFrequency = 44100;
     static constexpr int kChannels = 2;
 
-    // Decodes a WAV or OGG file held in memory into the clip format. Returns null and logs one line
-    // on bad data. WAV is read by SDL without any audio device. Other formats need SDL2_mixer open;
-    // when nobody opened it, it is opened once on SDL's "dummy" driver (unless a driver was chosen),
-    // so decoding works without a sound card.
-    static std::shared_ptr<AudioClip> Decode(std::string name, const std::vector<std::uint8_t>& bytes);
+    // Decodes a WAV or OGG file held in memory into the clip format. On bad data the failure is one
+    // sentence naming the clip ("Audio clip "x" could not be decoded: ..."), for the caller's log
+    // line. WAV is read by SDL without any audio device. Other formats need SDL2_mixer open; when
+    // nobody opened it, it is opened once on SDL's "dummy" driver (unless a driver was chosen), so
+    // decoding works without a sound card.
+    static Result<AudioClip> Decode(std::string name, const std::vector<std::uint8_t>& bytes);
     // Closes the mixer and SDL audio if Decode opened them, and forgets its driver choice, so that a
     // sound-card device can open audio on the real driver. Clips decoded so far stay valid. A device
     // that opens the mixer itself (Mix_OpenAudioDevice, kFrequency, float, kChannels) needs no call:

@@ -1,9 +1,10 @@
 #include "engine/render/PngFile.h"
 
+#include "engine/assets/ImageCodec.h"
 #include "engine/log/Log.h"
+#include "engine/storage/AtomicFile.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <string_view>
 
 namespace engine {
 
@@ -12,18 +13,19 @@ bool SavePng(const Texture& image, const std::string& path) {
         Log::Error("Unable to save an empty image to {0}", path);
         return false;
     }
-    // SDL only reads the pixels here; the const_cast is for its C signature.
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Log::Error("Unable to save image to {0}: {1}", path, std::string(SDL_GetError()));
+    auto png = ImageCodec::EncodePng(image);
+    if (!png) {
+        Log::Error("Unable to save image to {0}: {1}", path, png.error());
         return false;
     }
-    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!saved) Log::Error("Unable to save image to {0}: {1}", path, std::string(IMG_GetError()));
-    SDL_FreeSurface(surface);
-    return saved;
+    // Through a temporary file and a rename: a script watching the folder never reads half a picture.
+    std::string error;
+    const std::string_view bytes(reinterpret_cast<const char*>(png->data()), png->size());
+    if (!WriteFileAtomically(path, bytes, &error)) {
+        Log::Error("Unable to save image to {0}: {1}", path, error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine

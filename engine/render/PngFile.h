@@ -6,7 +6,8 @@
 
 namespace engine {
 
-// Writes RGBA pixels to a PNG file (SDL2_image). False, with a log line, when it cannot.
+// Writes RGBA pixels to a PNG file (ImageCodec's encoder, written atomically). False, with a log
+// line, when it cannot.
 bool SavePng(const Texture& image, const std::string& path);
 
 } // namespace engine

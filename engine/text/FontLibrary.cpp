@@ -1,19 +1,29 @@
 #include "engine/text/FontLibrary.h"
 
+#include "engine/backends/SdlHandles.h"
 #include "engine/log/Log.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
 namespace engine {
 
+namespace {
+
+struct CloseFont {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+
+} // namespace
+
 struct FontLibrary::Fonts {
     bool ready = false;
-    std::map<std::pair<std::string, int>, TTF_Font*, std::less<>> open;
+    std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, CloseFont>, std::less<>> open;
     std::set<std::string, std::less<>> missing;
 };
 
@@ -31,26 +41,22 @@ FontLibrary::FontLibrary() : m_fonts(std::make_unique<Fonts>()) {
     m_fonts->ready = true;
 }
 
-FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : m_fonts->open)
-        TTF_CloseFont(font);
-}
+FontLibrary::~FontLibrary() = default;
 
 void* FontLibrary::Open(std::string_view fontPath, int pixelSize) {
     if (!m_fonts->ready) return nullptr;
     std::string path = fontPath.empty() ? std::string(kDefaultFontPath) : std::string(fontPath);
     pixelSize = std::max(1, pixelSize);
     auto key = std::make_pair(path, pixelSize);
-    if (auto found = m_fonts->open.find(key); found != m_fonts->open.end()) return found->second;
+    if (auto found = m_fonts->open.find(key); found != m_fonts->open.end()) return found->second.get();
     if (m_fonts->missing.contains(path)) return nullptr;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    std::unique_ptr<TTF_Font, CloseFont> font(TTF_OpenFont(path.c_str(), pixelSize));
     if (!font) {
         Log::Error("Unable to open font {0}: {1}", path, std::string(TTF_GetError()));
         m_fonts->missing.insert(path);
         return nullptr;
     }
-    m_fonts->open.emplace(std::move(key), font);
-    return font;
+    return m_fonts->open.emplace(std::move(key), std::move(font)).first->second.get();
 }
 
 bool FontLibrary::MeasureLine(std::string_view fontPath, int pixelSize, std::string_view utf8,
@@ -80,21 +86,19 @@ Texture FontLibrary::RenderLine(std::string_view fontPath, int pixelSize, std::s
     auto* font = static_cast<TTF_Font*>(Open(fontPath, pixelSize));
     if (!font || utf8.empty()) return {};
     std::string line(utf8);
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SdlPtr<SDL_Surface> rendered(TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255}));
     if (!rendered) return {};
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
+    SdlPtr<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return {};
     Texture texture(line, rgba->w, rgba->h, {});
-    SDL_LockSurface(rgba);
+    SDL_LockSurface(rgba.get());
     const auto* source = static_cast<const std::uint8_t*>(rgba->pixels);
     const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y)
         std::copy_n(source + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), rowBytes,
                     texture.pixels.begin() +
                         static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    SDL_UnlockSurface(rgba.get());
     return texture;
 }
 

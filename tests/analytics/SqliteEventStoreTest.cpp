@@ -2,6 +2,7 @@
 
 #include "analytics/FanOutAnalyticsService.h"
 #include "analytics/JsonLinesEventSink.h"
+#include "analytics/SqliteHandles.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "support/TestBundle.h"
@@ -146,17 +147,19 @@ TEST(SqliteEventStore, OneWarningWhenItCannotBeWritten) {
     store.LogEvent("IN_APP_TOUCH", kTouch);
 
     // Another connection holds the write lock for longer than the store waits.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* opened = nullptr;
+    const int result = sqlite3_open(file.c_str(), &opened);
+    SqlitePtr<sqlite3> other(opened);
+    ASSERT_EQ(result, SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     engine::LogCapture log;
     store.LogEvent("IN_APP_TOUCH", kTouch);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].text.rfind("Analytics event store \"" + file.string() + "\" cannot be written", 0),
               0u)
         << log.lines[0].text;
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    other.reset();
 
     store.LogEvent("IN_APP_SECTION", kSection);
     EXPECT_EQ(log.lines.size(), 1u);

@@ -47,8 +47,10 @@ std::vector<Event> ReadEvents(const std::filesystem::path& file) {
 std::shared_ptr<engine::Texture> ReadPng(const std::filesystem::path& file) {
     auto bytes = engine::ReadWholeFile(file);
     if (!bytes) return nullptr;
-    return engine::ImageCodec::Decode(file.string(), std::vector<std::uint8_t>(bytes->begin(), bytes->end()),
-                                      false);
+    auto image = engine::ImageCodec::Decode(file.string(),
+                                            std::vector<std::uint8_t>(bytes->begin(), bytes->end()), false);
+    if (!image) return nullptr;
+    return std::make_shared<engine::Texture>(*std::move(image));
 }
 
 // Pixels of the first word's box ("Kiki", bottom centre-left of the page) that are highlight yellow.

@@ -56,7 +56,7 @@ std::shared_ptr<AudioClip> Silence(float seconds) {
 
 TEST(AudioClipTest, DecodesWavToPcmWithItsLength) {
     auto clip = AudioClip::Decode("word", MakeWav(0.5f));
-    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip) << clip.error();
     EXPECT_EQ(clip->name(), "word");
     EXPECT_NEAR(clip->length(), 0.5f, 0.002f);
     EXPECT_EQ(clip->channels(), AudioClip::kChannels);
@@ -83,21 +83,21 @@ TEST(AudioClipTest, DecodesOgg) {
     std::filesystem::remove_all(dir);
 
     auto clip = AudioClip::Decode("narration", bytes);
-    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip) << clip.error();
     EXPECT_NEAR(clip->length(), 0.75f, 0.01f);
 }
 
 TEST(AudioClipTest, ClipsOutliveAReleasedDecoderAndDecodingOpensItAgain) {
     auto before = AudioClip::Decode("before", MakeWav(0.25f));
-    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(before) << before.error();
     AudioClip::ReleaseDecoder();
     EXPECT_NEAR(before->length(), 0.25f, 0.002f);
     auto after = AudioClip::Decode("after", MakeWav(0.25f));
-    ASSERT_NE(after, nullptr);
+    ASSERT_TRUE(after) << after.error();
     EXPECT_EQ(after->frames(), before->frames());
 }
 
-TEST(AudioClipTest, BadDataGivesOneLogLineAndNoClip) {
+TEST(AudioClipTest, BadDataGivesNoClipAndASentenceNamingIt) {
     auto wav = MakeWav(0.2f);
     std::vector<std::uint8_t> truncated(wav.begin(), wav.begin() + 20);
     std::vector<std::uint8_t> garbage(300, 0x5a);
@@ -107,11 +107,11 @@ TEST(AudioClipTest, BadDataGivesOneLogLineAndNoClip) {
     } cases[] = {{"empty", {}}, {"truncated header", truncated}, {"not audio", garbage}};
     for (const auto& c : cases) {
         LogCapture log;
-        EXPECT_EQ(AudioClip::Decode("broken", c.bytes), nullptr) << c.what;
-        ASSERT_EQ(log.Of(LogLevel::Error).size(), 1u) << c.what;
-        EXPECT_NE(log.Of(LogLevel::Error)[0].find("Audio clip \"broken\" could not be decoded"),
-                  std::string::npos)
-            << c.what;
+        auto clip = AudioClip::Decode("broken", c.bytes);
+        EXPECT_FALSE(clip) << c.what;
+        EXPECT_EQ(clip.error().rfind("Audio clip \"broken\" could not be decoded: ", 0), 0u)
+            << c.what << ": " << clip.error();
+        EXPECT_TRUE(log.lines.empty()) << c.what << ": the caller writes the line";
     }
 }
 

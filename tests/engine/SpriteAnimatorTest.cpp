@@ -100,23 +100,21 @@ TEST_F(SpriteAnimatorTest, LoopsBackwardsRestartsAndStops) {
 }
 
 TEST(AnimationController, PlaysStatesAtNormalisedTimeFollowsTriggersAndSpeed) {
-    std::string error;
     auto asset = AnimationControllerAsset::Parse("toggle", R"({
         "defaultState": "Off",
         "states": [
           {"name": "Off", "length": 1, "localScale": [{"time": 0, "value": [1, 1, 1]}]},
           {"name": "On", "length": 1, "localPosition": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [10, 0, 0]}]}
         ],
-        "transitions": [{"from": "Off", "to": "On", "trigger": "switch"}]})",
-                                                 &error);
-    ASSERT_TRUE(asset) << error;
+        "transitions": [{"from": "Off", "to": "On", "trigger": "switch"}]})");
+    ASSERT_TRUE(asset) << asset.error();
 
     HeadlessDriver driver;
     driver.engine.RegisterScene("page", [](Scene&) {});
     driver.engine.LoadSceneNow("page");
     auto& toggle = driver.engine.activeScene()->CreateGameObject("toggle");
     auto& controller = toggle.AddComponent<AnimationController>();
-    controller.SetController(asset);
+    controller.SetController(std::make_shared<AnimationControllerAsset>(*std::move(asset)));
     EXPECT_EQ(controller.currentState(), "Off");
 
     ASSERT_TRUE(controller.Play("On", 0, 1.0f)); // the end pose at once

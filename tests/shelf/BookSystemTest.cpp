@@ -27,10 +27,10 @@ public:
             scene.CreateGameObject("ghost").AddComponent<engine::PolygonCollider2D>();
             auto& word = scene.CreateGameObject("Text_sun");
             word.AddComponent<engine::AnimationController>().SetController(
-                engine::AnimationControllerAsset::Parse(
+                std::make_shared<engine::AnimationControllerAsset>(*engine::AnimationControllerAsset::Parse(
                     "zoom",
                     R"({"defaultState": "textzoomin", "states": [{"name": "textzoomin"}, {"name": "textzoomout"}],
-                            "transitions": [{"from": "textzoomin", "to": "textzoomout", "trigger": "tapme"}]})"));
+                            "transitions": [{"from": "textzoomin", "to": "textzoomout", "trigger": "tapme"}]})")));
             word.AddComponent<engine::AudioSource>();
         });
         driver.engine.LoadSceneNow("t");

@@ -64,8 +64,8 @@ TestImage& TestImage::ClearCorners(int size) {
 
 std::vector<std::uint8_t> PngBytes(const TestImage& image) {
     auto bytes = engine::ImageCodec::EncodePng(image.texture);
-    if (bytes.empty()) throw std::runtime_error("PNG encoding failed");
-    return bytes;
+    if (!bytes) throw std::runtime_error("PNG encoding failed: " + bytes.error());
+    return *std::move(bytes);
 }
 
 std::vector<std::uint8_t> WavBytes(const std::vector<float>& samples, int frequency, int channels) {
@@ -175,10 +175,9 @@ TestBundle& TestBundle::Raw(const std::string& entry, std::vector<std::uint8_t> 
 }
 
 std::vector<std::uint8_t> TestBundle::Bytes() const {
-    std::string error;
-    auto bytes = m_writer.ToBytes(&error);
-    if (!bytes) throw std::runtime_error("test bundle: " + error);
-    return *bytes;
+    auto bytes = m_writer.ToBytes();
+    if (!bytes) throw std::runtime_error("test bundle: " + bytes.error());
+    return *std::move(bytes);
 }
 
 std::shared_ptr<engine::AssetBundle> TestBundle::Open(const std::string& name) const {
@@ -186,8 +185,8 @@ std::shared_ptr<engine::AssetBundle> TestBundle::Open(const std::string& name) c
 }
 
 void TestBundle::WriteZip(const std::filesystem::path& file) const {
-    std::string error;
-    if (!m_writer.WriteFile(file, &error)) throw std::runtime_error("test bundle: " + error);
+    if (auto written = m_writer.WriteFile(file); !written)
+        throw std::runtime_error("test bundle: " + written.error());
 }
 
 void TestBundle::WriteFolder(const std::filesystem::path& folder) const {

@@ -50,7 +50,10 @@ TEST(BundlePacker, PackedFolderRoundTripsEveryKind) {
     TempFolder folder;
     EveryKind().WriteFolder(folder / "book");
     std::ostringstream report;
-    ASSERT_EQ(BundlePacker::Run(folder / "book", folder / "book.bundle", false, report), 0) << report.str();
+    ASSERT_EQ(
+        BundlePacker::Run(folder / "book", folder / "book.bundle", BundlePacker::Strictness::Lenient, report),
+        0)
+        << report.str();
 
     auto bundle = AssetBundle::LoadFromFile(folder / "book.bundle");
     ASSERT_TRUE(bundle);
@@ -105,15 +108,19 @@ TEST(BundlePacker, NamesEveryFileItCannotUseAndPacksTheRest) {
         .Raw("pictures/cat.png", "wrong folder")
         .Raw("audio/notes.txt", "wrong extension")
         .Raw("text/latin1.txt", std::string("caf\xe9"))
+        // Names that start with a dot have no extension: neither a sprite nor its settings.
+        .Raw("sprites/.png", "hidden")
+        .Raw("sprites/.json", "{}")
         .WriteFolder(folder / "book");
 
     auto result = BundlePacker::Pack(folder / "book");
     std::vector<std::string> named;
     for (const auto& problem : result.problems)
         named.push_back(problem.file);
-    EXPECT_EQ(named, (std::vector<std::string>{"animations/orphan.json", "audio/broken.wav",
-                                               "audio/notes.txt", "materials/broken.json", "pictures/cat.png",
-                                               "sprites/broken.png", "text/latin1.txt"}));
+    EXPECT_EQ(named,
+              (std::vector<std::string>{"animations/orphan.json", "audio/broken.wav", "audio/notes.txt",
+                                        "materials/broken.json", "pictures/cat.png", "sprites/.json",
+                                        "sprites/.png", "sprites/broken.png", "text/latin1.txt"}));
     ASSERT_TRUE(result.bundle);
     auto bundle = AssetBundle::LoadFromMemory(*result.bundle, "packed");
     ASSERT_TRUE(bundle);
@@ -121,7 +128,9 @@ TEST(BundlePacker, NamesEveryFileItCannotUseAndPacksTheRest) {
     EXPECT_FALSE(bundle->Contains("broken"));
 
     std::ostringstream report;
-    EXPECT_EQ(BundlePacker::Run(folder / "book", folder / "strict.bundle", true, report), 1);
+    EXPECT_EQ(BundlePacker::Run(folder / "book", folder / "strict.bundle", BundlePacker::Strictness::Strict,
+                                report),
+              1);
     EXPECT_FALSE(std::filesystem::exists(folder / "strict.bundle"));
     EXPECT_NE(report.str().find("not packed: sprites/broken.png"), std::string::npos) << report.str();
 }

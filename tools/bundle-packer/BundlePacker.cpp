@@ -2,6 +2,7 @@
 
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetNames.h"
 #include "engine/assets/BundleWriter.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -34,13 +35,6 @@ bool IsUtf8(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-std::string WithoutExtension(const std::string& path) {
-    auto slash = path.rfind('/');
-    auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-    return path.substr(0, dot);
-}
-
 // Loads one entry as its kind, so that the catalog records whether it decodes.
 void LoadEntry(AssetBundle& bundle, AssetKind kind, const std::string& entry) {
     switch (kind) {
@@ -71,17 +65,16 @@ void LoadEntry(AssetBundle& bundle, AssetKind kind, const std::string& entry) {
     }
 }
 
-} // namespace
+using Problems = std::vector<BundlePacker::Problem>;
+using Files = std::map<std::string, std::vector<std::uint8_t>>; // by path within the folder
+using Kinds = std::map<std::string, AssetKind>;                 // every entry; None for a sprite's settings
 
-BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, bool strict) {
-    Result result;
+// Phase 1: every plain file below the folder. Files that cannot go into a bundle (links, devices,
+// unreadable files) are named in `problems`; a folder that is none fails.
+Result<Files> CollectFiles(const std::filesystem::path& folder, Problems& problems) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        result.problems.push_back({folder.string(), "not a folder"});
-        return result;
-    }
-
-    std::map<std::string, std::vector<std::uint8_t>> files;
+    if (!std::filesystem::is_directory(folder, ec)) return Failure{"not a folder"};
+    Files files;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         const auto status = it->symlink_status(ec);
@@ -89,31 +82,34 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
         if (std::filesystem::is_directory(status)) continue;
         if (std::filesystem::is_symlink(status)) {
             // A link could pull in a file from anywhere on the author's disk.
-            result.problems.push_back({file, "a symbolic link; bundles hold plain files only"});
+            problems.push_back({file, "a symbolic link; bundles hold plain files only"});
             continue;
         }
         if (!std::filesystem::is_regular_file(status)) {
-            result.problems.push_back({file, "not a plain file"});
+            problems.push_back({file, "not a plain file"});
             continue;
         }
         std::ifstream in(it->path(), std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
-            result.problems.push_back({file, "cannot be read"});
+            problems.push_back({file, "cannot be read"});
             continue;
         }
         files.emplace(file, std::move(bytes));
     }
-    if (ec) result.problems.push_back({folder.string(), "cannot be listed: " + ec.message()});
+    if (ec) problems.push_back({folder.string(), "cannot be listed: " + ec.message()});
+    return files;
+}
 
-    // Decide the kind of every file; sprite settings belong to the sprite beside them.
-    BundleWriter writer;
-    std::map<std::string, AssetKind> kinds;
+// Phase 2: the kind of every file whose name can be an entry; sprite settings belong to the sprite
+// beside them. The others are named in `problems`.
+Kinds ClassifyFiles(const Files& files, Problems& problems) {
+    Kinds kinds;
     for (const auto& [file, bytes] : files) {
         AssetKind kind = AssetCatalog::KindOfEntry(file);
         if (!AssetCatalog::IsSafeEntryName(file)) {
-            result.problems.push_back({file, "the name cannot be a bundle entry"});
+            problems.push_back({file, "the name cannot be a bundle entry"});
             continue;
         }
         if (kind == AssetKind::None) {
@@ -122,28 +118,35 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
                                         (files.count(WithoutExtension(file) + ".png") ||
                                          files.count(WithoutExtension(file) + ".svg"));
             if (!spriteSettings) {
-                result.problems.push_back(
+                problems.push_back(
                     {file,
                      "not an asset: the folder or extension names no kind (see docs/bundle-format.md)"});
                 continue;
             }
         } else if (kind == AssetKind::Text && !IsUtf8(bytes)) {
-            result.problems.push_back({file, "a text asset must be UTF-8 text"});
+            problems.push_back({file, "a text asset must be UTF-8 text"});
             continue;
         }
         kinds.emplace(file, kind);
-        writer.Add(file, bytes);
     }
+    return kinds;
+}
 
-    std::string error;
-    auto zip = writer.ToBytes(&error);
-    if (!zip) {
-        result.problems.push_back({folder.string(), "cannot be zipped: " + error});
-        return result;
-    }
+struct Decoded {
+    std::vector<std::uint8_t> zip;             // every entry
+    std::map<std::string, std::string> failed; // entries that cannot be used, with the reason
+    std::vector<std::string> warnings;
+};
 
-    // Decode every asset the way the reader will. Templates name component types of a program
-    // the packer does not know, so those names are not checked here.
+// Phase 3: opens the entries as a bundle and decodes every asset the way the reader will. Fails
+// when the entries cannot be zipped or the zip cannot be opened.
+Result<Decoded> DecodeEntries(const std::filesystem::path& folder, const BundleWriter& entries,
+                              const Kinds& kinds) {
+    auto zip = entries.ToBytes();
+    if (!zip) return Failure{"cannot be zipped: " + zip.error()};
+
+    // Templates name component types of a program the packer does not know, so those names are
+    // not checked here.
     std::vector<LogLine> lines;
     std::shared_ptr<AssetBundle> bundle;
     {
@@ -158,52 +161,98 @@ BundlePacker::Result BundlePacker::Pack(const std::filesystem::path& folder, boo
         }
         lines = capture.lines;
     }
-    if (!bundle) {
-        result.problems.push_back(
-            {folder.string(), lines.empty() ? "cannot be opened as a bundle" : lines.front().text});
-        return result;
-    }
-    for (const auto& line : lines)
-        if (line.level == LogLevel::Warning) result.warnings.push_back(line.text);
+    if (!bundle) return Failure{lines.empty() ? "cannot be opened as a bundle" : lines.front().text};
 
-    std::map<std::string, std::string> failed = bundle->catalog().failures();
+    Decoded decoded;
+    for (const auto& line : lines)
+        if (line.level == LogLevel::Warning) decoded.warnings.push_back(line.text);
+    decoded.failed = bundle->catalog().failures();
     // A sprite's settings fail with their sprite.
     for (const auto& [file, kind] : kinds)
         if (kind == AssetKind::None)
             for (const char* ext : {".png", ".svg"})
-                if (auto it = failed.find(WithoutExtension(file) + ext);
-                    it != failed.end() && it->second.find(file) != std::string::npos)
-                    failed.emplace(file, "settings of a sprite that cannot be used");
-
-    if (failed.empty()) {
-        for (const auto& [file, kind] : kinds)
-            result.packed.push_back(file);
-        result.bundle = std::move(zip);
-    } else {
-        BundleWriter usable;
-        for (const auto& [file, bytes] : writer.entries()) {
-            if (auto it = failed.find(file); it != failed.end()) {
-                auto kind = kinds.count(file) ? kinds.at(file) : AssetKind::None;
-                result.problems.push_back(
-                    {file, kind == AssetKind::None ? it->second
-                                                   : "cannot be used as " + std::string(AssetKindName(kind)) +
-                                                         ": " + it->second});
-                continue;
-            }
-            usable.Add(file, bytes);
-            result.packed.push_back(file);
-        }
-        result.bundle = usable.ToBytes(&error);
-    }
-    std::sort(result.problems.begin(), result.problems.end(),
-              [](const Problem& a, const Problem& b) { return a.file < b.file; });
-    if (strict && !result.problems.empty()) result.bundle.reset();
-    return result;
+                if (auto it = decoded.failed.find(WithoutExtension(file) + ext);
+                    it != decoded.failed.end() && it->second.find(file) != std::string::npos)
+                    decoded.failed.emplace(file, "settings of a sprite that cannot be used");
+    decoded.zip = *std::move(zip);
+    return decoded;
 }
 
-int BundlePacker::Run(const std::filesystem::path& folder, const std::filesystem::path& output, bool strict,
-                      std::ostream& report) {
-    Result result = Pack(folder, strict);
+// Phase 4: the bundle of the entries that decoded; each one that did not is named in the report.
+void PackUsable(const BundleWriter& entries, const Kinds& kinds, Decoded decoded,
+                BundlePacker::Report& report) {
+    if (decoded.failed.empty()) {
+        for (const auto& [file, kind] : kinds)
+            report.packed.push_back(file);
+        report.bundle = std::move(decoded.zip);
+        return;
+    }
+    BundleWriter usable;
+    for (const auto& [file, bytes] : entries.entries()) {
+        if (auto it = decoded.failed.find(file); it != decoded.failed.end()) {
+            const AssetKind kind = kinds.at(file);
+            report.problems.push_back(
+                {file, kind == AssetKind::None
+                           ? it->second
+                           : "cannot be used as " + std::string(AssetKindName(kind)) + ": " + it->second});
+            continue;
+        }
+        usable.Add(file, bytes);
+        report.packed.push_back(file);
+    }
+    if (auto bytes = usable.ToBytes()) report.bundle = *std::move(bytes);
+}
+
+// Writes the checked bytes as they are, through a temporary file and a rename.
+Result<void> WriteBundleFile(const std::vector<std::uint8_t>& bundle, const std::filesystem::path& output) {
+    std::filesystem::path temporary = output;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bundle.data()), static_cast<std::streamsize>(bundle.size()));
+        if (!out) return Failure{"cannot write " + temporary.string()};
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, output, ec);
+    if (ec) {
+        Failure failure{"cannot write " + output.string() + ": " + ec.message()};
+        std::filesystem::remove(temporary, ec);
+        return failure;
+    }
+    return {};
+}
+
+} // namespace
+
+BundlePacker::Report BundlePacker::Pack(const std::filesystem::path& folder, Strictness strictness) {
+    Report report;
+    auto files = CollectFiles(folder, report.problems);
+    if (!files) {
+        report.problems.push_back({folder.string(), files.error()});
+        return report;
+    }
+    const Kinds kinds = ClassifyFiles(*files, report.problems);
+    BundleWriter entries;
+    for (const auto& [file, kind] : kinds)
+        entries.Add(file, std::move(files->at(file)));
+
+    auto decoded = DecodeEntries(folder, entries, kinds);
+    if (!decoded) {
+        report.problems.push_back({folder.string(), decoded.error()});
+        return report;
+    }
+    report.warnings = decoded->warnings;
+    PackUsable(entries, kinds, *std::move(decoded), report);
+
+    std::sort(report.problems.begin(), report.problems.end(),
+              [](const Problem& a, const Problem& b) { return a.file < b.file; });
+    if (strictness == Strictness::Strict && !report.problems.empty()) report.bundle.reset();
+    return report;
+}
+
+int BundlePacker::Run(const std::filesystem::path& folder, const std::filesystem::path& output,
+                      Strictness strictness, std::ostream& report) {
+    Report result = Pack(folder, strictness);
     for (const auto& warning : result.warnings)
         report << "warning: " << warning << '\n';
     for (const auto& problem : result.problems)
@@ -212,23 +261,8 @@ int BundlePacker::Run(const std::filesystem::path& folder, const std::filesystem
         report << "no bundle written\n";
         return 1;
     }
-    // Write the checked bytes as they are, through a temporary file.
-    std::filesystem::path temporary = output;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(result.bundle->data()),
-                  static_cast<std::streamsize>(result.bundle->size()));
-        if (!out) {
-            report << "cannot write " << temporary.string() << '\n';
-            return 1;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, output, ec);
-    if (ec) {
-        report << "cannot write " << output.string() << ": " << ec.message() << '\n';
-        std::filesystem::remove(temporary, ec);
+    if (auto written = WriteBundleFile(*result.bundle, output); !written) {
+        report << written.error() << '\n';
         return 1;
     }
     report << "packed " << result.packed.size() << " files into " << output.string() << '\n';

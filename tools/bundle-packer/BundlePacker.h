@@ -17,19 +17,26 @@ public:
         std::string file; // path within the folder
         std::string reason;
     };
-    struct Result {
+    // What packing a folder came to.
+    struct Report {
         std::vector<std::string> packed;                 // entries written, sorted
         std::vector<Problem> problems;                   // files left out, sorted by file
         std::vector<std::string> warnings;               // usable files with something to note
         std::optional<std::vector<std::uint8_t>> bundle; // the zip; none when nothing could be written
     };
 
-    // With `strict`, any problem leaves the bundle unwritten.
-    static Result Pack(const std::filesystem::path& folder, bool strict = false);
+    // What a file that cannot be used does to the bundle.
+    enum class Strictness {
+        Lenient, // the usable files are packed and the others named
+        Strict,  // any problem leaves the bundle unwritten
+    };
+
+    // Collects the folder's files, checks their names, decodes each as its kind and zips the usable.
+    static Report Pack(const std::filesystem::path& folder, Strictness strictness = Strictness::Lenient);
     // Packs and writes `output`. Prints problems and warnings to `report`. Exit code: 0 all files
     // packed, 1 failure (nothing written), 2 written without the files named.
-    static int Run(const std::filesystem::path& folder, const std::filesystem::path& output, bool strict,
-                   std::ostream& report);
+    static int Run(const std::filesystem::path& folder, const std::filesystem::path& output,
+                   Strictness strictness, std::ostream& report);
 };
 
 } // namespace engine

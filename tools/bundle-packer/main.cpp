@@ -4,12 +4,13 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    bool strict = false;
+    using Strictness = engine::BundlePacker::Strictness;
+    Strictness strictness = Strictness::Lenient;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--strict")
-            strict = true;
+            strictness = Strictness::Strict;
         else
             args.push_back(arg);
     }
@@ -19,5 +20,5 @@ int main(int argc, char** argv) {
                      "--strict writes nothing when any file cannot be used.\n";
         return 1;
     }
-    return engine::BundlePacker::Run(args[0], args[1], strict, std::cerr);
+    return engine::BundlePacker::Run(args[0], args[1], strictness, std::cerr);
 }

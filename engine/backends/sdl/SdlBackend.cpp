@@ -10,11 +10,8 @@
 
 namespace engine {
 
-std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SDL_GetError();
-        return nullptr;
-    }
+Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Failure{SDL_GetError()};
     // Touch screens also report the first finger as the mouse; we read fingers ourselves.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -23,24 +20,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     backend->m_pageSize = options.pageSize;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    backend->m_window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.windowSize.x, options.windowSize.y, flags);
-    if (!backend->m_window) {
-        error = SDL_GetError();
-        return nullptr;
-    }
+    backend->m_window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                             SDL_WINDOWPOS_CENTERED, options.windowSize.x,
+                                             options.windowSize.y, flags));
+    if (!backend->m_window) return Failure{SDL_GetError()};
     Uint32 rendererFlags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    backend->m_sdlRenderer =
-        SDL_CreateRenderer(backend->m_window, -1, rendererFlags | SDL_RENDERER_ACCELERATED);
+    backend->m_sdlRenderer.reset(
+        SDL_CreateRenderer(backend->m_window.get(), -1, rendererFlags | SDL_RENDERER_ACCELERATED));
     if (!backend->m_sdlRenderer)
-        backend->m_sdlRenderer = SDL_CreateRenderer(backend->m_window, -1, rendererFlags);
-    if (!backend->m_sdlRenderer) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    SDL_SetRenderDrawBlendMode(backend->m_sdlRenderer, SDL_BLENDMODE_BLEND);
-    backend->m_target = std::make_unique<SdlRenderTarget>(backend->m_sdlRenderer);
+        backend->m_sdlRenderer.reset(SDL_CreateRenderer(backend->m_window.get(), -1, rendererFlags));
+    if (!backend->m_sdlRenderer) return Failure{SDL_GetError()};
+    SDL_SetRenderDrawBlendMode(backend->m_sdlRenderer.get(), SDL_BLENDMODE_BLEND);
+    backend->m_target = std::make_unique<SdlRenderTarget>(backend->m_sdlRenderer.get());
     if (options.fullscreen) backend->SetFullscreen(true);
     backend->UpdateViewport();
     backend->m_lastCounter = SDL_GetPerformanceCounter();
@@ -48,22 +39,23 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& options, std::string
 }
 
 SdlBackend::~SdlBackend() {
+    // Textures go before their renderer, the renderer before its window, all before video stops.
     m_target.reset();
-    if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
-    if (m_window) SDL_DestroyWindow(m_window);
+    m_sdlRenderer.reset();
+    m_window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlBackend::SetFullscreen(bool fullscreen) {
     if (!m_window) return;
-    SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowFullscreen(m_window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m_fullscreen = fullscreen;
     UpdateViewport();
 }
 
 void SdlBackend::UpdateViewport() {
     int w = 1, h = 1;
-    SDL_GetRendererOutputSize(m_sdlRenderer, &w, &h);
+    SDL_GetRendererOutputSize(m_sdlRenderer.get(), &w, &h);
     const double page = static_cast<double>(m_pageSize.x) / m_pageSize.y;
     Viewport v;
     if (static_cast<double>(w) / h > page) {
@@ -77,8 +69,8 @@ void SdlBackend::UpdateViewport() {
 
 glm::vec2 SdlBackend::FromWindow(glm::vec2 windowPoint) const {
     int ww = 1, wh = 1, dw = 1, dh = 1;
-    SDL_GetWindowSize(m_window, &ww, &wh);
-    SDL_GetRendererOutputSize(m_sdlRenderer, &dw, &dh);
+    SDL_GetWindowSize(m_window.get(), &ww, &wh);
+    SDL_GetRendererOutputSize(m_sdlRenderer.get(), &dw, &dh);
     glm::vec2 drawable{windowPoint.x * static_cast<float>(dw) / static_cast<float>(ww),
                        windowPoint.y * static_cast<float>(dh) / static_cast<float>(wh)};
     glm::vec2 inPage = drawable - glm::vec2(m_viewport.offset);
@@ -120,7 +112,7 @@ void SdlBackend::Handle(const SDL_Event& event, Input& input) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         int ww = 1, wh = 1;
-        SDL_GetWindowSize(m_window, &ww, &wh);
+        SDL_GetWindowSize(m_window.get(), &ww, &wh);
         glm::vec2 at =
             FromWindow({event.tfinger.x * static_cast<float>(ww), event.tfinger.y * static_cast<float>(wh)});
         if (event.type == SDL_FINGERDOWN && !m_primaryFinger) {
@@ -154,21 +146,21 @@ float SdlBackend::BeginFrame(Input& input) {
 }
 
 void SdlBackend::Present(Engine& engine) {
-    SDL_SetRenderDrawColor(m_sdlRenderer, 0, 0, 0, 255);
-    SDL_RenderSetViewport(m_sdlRenderer, nullptr);
-    SDL_RenderClear(m_sdlRenderer);
+    SDL_SetRenderDrawColor(m_sdlRenderer.get(), 0, 0, 0, 255);
+    SDL_RenderSetViewport(m_sdlRenderer.get(), nullptr);
+    SDL_RenderClear(m_sdlRenderer.get());
     SDL_Rect page{m_viewport.offset.x, m_viewport.offset.y, m_viewport.size.x, m_viewport.size.y};
-    SDL_RenderSetViewport(m_sdlRenderer, &page);
+    SDL_RenderSetViewport(m_sdlRenderer.get(), &page);
     m_target->Submit(renderer.Collect(engine));
     if (m_capture) {
         // Read back before presenting: afterwards the back buffer's content is undefined.
         Texture frame("frame", page.w, page.h, {});
-        if (SDL_RenderReadPixels(m_sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(),
+        if (SDL_RenderReadPixels(m_sdlRenderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, frame.pixels.data(),
                                  page.w * 4) == 0)
             m_capture(frame);
         m_capture = nullptr;
     }
-    SDL_RenderPresent(m_sdlRenderer);
+    SDL_RenderPresent(m_sdlRenderer.get());
 }
 
 bool SdlBackend::CaptureNextFrame(std::function<void(const Texture&)> done) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/backends/Backend.h"
+#include "engine/backends/SdlHandles.h"
+#include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
 
 #include <glm/vec2.hpp>
@@ -8,8 +10,6 @@
 #include <optional>
 #include <string>
 
-struct SDL_Window;
-struct SDL_Renderer;
 union SDL_Event;
 
 namespace engine {
@@ -30,8 +30,8 @@ public:
         bool vsync = true;
     };
 
-    // Opens the window; none and a reason when there is no display.
-    static std::unique_ptr<SdlBackend> Open(const Options& options, std::string& error);
+    // Opens the window, or says why not (no display).
+    static Result<std::unique_ptr<SdlBackend>> Open(const Options& options);
     ~SdlBackend() override;
 
     glm::ivec2 screenSize() const override { return m_viewport.size; }
@@ -56,8 +56,8 @@ private:
     glm::vec2 FromWindow(glm::vec2 windowPoint) const;
     void Handle(const SDL_Event& event, Input& input);
 
-    SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_sdlRenderer = nullptr;
+    SdlPtr<SDL_Window> m_window;
+    SdlPtr<SDL_Renderer> m_sdlRenderer;
     std::unique_ptr<SdlRenderTarget> m_target;
     glm::ivec2 m_pageSize{1280, 800};
     Viewport m_viewport;

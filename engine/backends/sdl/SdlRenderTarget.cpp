@@ -20,20 +20,12 @@ SDL_Color ToColor(glm::vec4 c) {
 
 } // namespace
 
-SdlRenderTarget::~SdlRenderTarget() {
-    for (auto& [key, cached] : m_textures)
-        SDL_DestroyTexture(cached.texture);
-    for (auto& [key, cached] : m_texts)
-        for (auto& [texture, box] : cached.lines)
-            SDL_DestroyTexture(texture);
-}
-
-SDL_Texture* SdlRenderTarget::UploadPixels(const Texture& pixels) {
-    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             pixels.width, pixels.height);
+SdlPtr<SDL_Texture> SdlRenderTarget::UploadPixels(const Texture& pixels) {
+    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32,
+                                                  SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height));
     if (!texture) return nullptr;
-    SDL_UpdateTexture(texture, nullptr, pixels.pixels.data(), pixels.width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.pixels.data(), pixels.width * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     return texture;
 }
 
@@ -41,13 +33,14 @@ SDL_Texture* SdlRenderTarget::Upload(const std::shared_ptr<const Texture>& textu
     auto it = m_textures.find(texture.get());
     if (it != m_textures.end()) {
         // The same address may belong to a new texture once the old one is gone.
-        if (it->second.source.lock() == texture) return it->second.texture;
-        SDL_DestroyTexture(it->second.texture);
+        if (it->second.source.lock() == texture) return it->second.texture.get();
         m_textures.erase(it);
     }
-    SDL_Texture* uploaded = UploadPixels(*texture);
-    if (uploaded) m_textures[texture.get()] = {texture, uploaded};
-    return uploaded;
+    SdlPtr<SDL_Texture> uploaded = UploadPixels(*texture);
+    if (!uploaded) return nullptr;
+    SDL_Texture* drawn = uploaded.get();
+    m_textures[texture.get()] = {texture, std::move(uploaded)};
+    return drawn;
 }
 
 void SdlRenderTarget::Begin(glm::ivec2, glm::vec4 clearColor) {
@@ -91,19 +84,20 @@ void SdlRenderTarget::Draw(const DrawText& text) {
     if (it == m_texts.end()) {
         CachedText cached;
         for (const TextLine& line : LayOutText(text))
-            if (SDL_Texture* texture = UploadPixels(line.glyphs))
-                cached.lines.push_back(
-                    {texture, {line.topLeft.x, line.topLeft.y, line.glyphs.width, line.glyphs.height}});
+            if (SdlPtr<SDL_Texture> texture = UploadPixels(line.glyphs))
+                cached.lines.emplace_back(
+                    std::move(texture),
+                    std::make_tuple(line.topLeft.x, line.topLeft.y, line.glyphs.width, line.glyphs.height));
         it = m_texts.emplace(std::move(key), std::move(cached)).first;
     }
     it->second.lastUsedFrame = m_frame;
     SDL_Color color = ToColor(text.color);
     for (auto& [texture, box] : it->second.lines) {
         auto [x, y, w, h] = box;
-        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_SetTextureColorMod(texture.get(), color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture.get(), color.a);
         SDL_Rect target{x, y, w, h};
-        SDL_RenderCopy(m_renderer, texture, nullptr, &target);
+        SDL_RenderCopy(m_renderer, texture.get(), nullptr, &target);
     }
 }
 
@@ -115,8 +109,6 @@ void SdlRenderTarget::DropUnused() {
     // Text that has not been drawn for a while (a page turned) is let go.
     for (auto it = m_texts.begin(); it != m_texts.end();) {
         if (m_frame - it->second.lastUsedFrame > 120) {
-            for (auto& [texture, box] : it->second.lines)
-                SDL_DestroyTexture(texture);
             it = m_texts.erase(it);
         } else {
             ++it;
@@ -124,7 +116,6 @@ void SdlRenderTarget::DropUnused() {
     }
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second.source.expired()) {
-            SDL_DestroyTexture(it->second.texture);
             it = m_textures.erase(it);
         } else {
             ++it;

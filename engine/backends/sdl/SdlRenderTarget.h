@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/backends/SdlHandles.h"
 #include "engine/render/RenderTarget.h"
 
 #include <map>
@@ -8,9 +9,6 @@
 #include <tuple>
 #include <unordered_map>
 
-struct SDL_Renderer;
-struct SDL_Texture;
-
 namespace engine {
 
 // Draws draw lists into an SDL window through SDL's renderer. Texture pixels are uploaded once
@@ -18,7 +16,7 @@ namespace engine {
 class SdlRenderTarget final : public RenderTarget {
 public:
     explicit SdlRenderTarget(SDL_Renderer* renderer) : m_renderer(renderer) {}
-    ~SdlRenderTarget() override;
+    ~SdlRenderTarget() override = default;
     SdlRenderTarget(const SdlRenderTarget&) = delete;
     SdlRenderTarget& operator=(const SdlRenderTarget&) = delete;
 
@@ -30,16 +28,17 @@ public:
 private:
     struct CachedTexture {
         std::weak_ptr<const Texture> source;
-        SDL_Texture* texture = nullptr;
+        SdlPtr<SDL_Texture> texture;
     };
     struct CachedText {
-        std::vector<std::pair<SDL_Texture*, std::tuple<int, int, int, int>>> lines; // texture, x, y, w, h
+        std::vector<std::pair<SdlPtr<SDL_Texture>, std::tuple<int, int, int, int>>>
+            lines; // texture, x, y, w, h
         std::uint64_t lastUsedFrame = 0;
     };
     using TextKey = std::tuple<std::string, std::string, int, int, int, int, int, int>;
 
     SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
-    SDL_Texture* UploadPixels(const Texture& pixels);
+    SdlPtr<SDL_Texture> UploadPixels(const Texture& pixels);
     void DropUnused();
 
     SDL_Renderer* m_renderer;
