@@ -1,4 +1,5 @@
 // The demo as a user meets it: from nothing to the first drawn page, and a run through a book.
+#include "QuietLog.h"
 #include "app/ReaderApp.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/backends/headless/HeadlessDriver.h"
@@ -12,13 +13,6 @@
 namespace {
 
 const std::filesystem::path kApp = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app";
-
-class QuietLog : public engine::LogSink {
-public:
-    QuietLog() { engine::Log::PushSink(this); }
-    ~QuietLog() override { engine::Log::PopSink(this); }
-    void Write(engine::LogLevel, std::string_view) override {}
-};
 
 engine::Paths DemoPaths() {
     return {kApp / "StreamingAssets", std::filesystem::temp_directory_path() / "picturebook-bench",

@@ -1,6 +1,7 @@
 // One frame of the book scene while the pointer is held: the dispatcher picks the objects under
 // it, sorts them by local z and routes the front-most through the page's scene manager.
 
+#include "QuietLog.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleWriter.h"
@@ -16,6 +17,8 @@
 #include "runtime/GStanzaManager.h"
 #include "runtime/RuntimeComponentTypes.h"
 #include "shelf/ShelfManager.h"
+#include "support/MainCamera.h"
+#include "support/ReaderState.h"
 #include "support/TestBundle.h"
 
 #include <benchmark/benchmark.h>
@@ -33,13 +36,6 @@ namespace {
 constexpr int kActors = 60;
 constexpr int kStanzas = 10;
 constexpr int kWordsPerStanza = 30;
-
-class QuietLog : public engine::LogSink {
-public:
-    QuietLog() { engine::Log::PushSink(this); }
-    ~QuietLog() override { engine::Log::PopSink(this); }
-    void Write(engine::LogLevel, std::string_view) override {}
-};
 
 // An opaque disc of 200 pixels (2 world units): neighbouring actors overlap, so a pick has
 json Page(bool bodies) {
@@ -97,10 +93,7 @@ struct DispatchScene {
         ShelfManager::AutoNarrate = false;
         ShelfManager::LoadedAssetBundle = BookBundle(bodies);
         driver.engine.RegisterScene("book", [](engine::Scene& scene) {
-            auto& camera = scene.CreateGameObject("Main Camera");
-            camera.SetTag("MainCamera");
-            camera.AddComponent<engine::Camera>();
-            camera.transform().SetPosition({0, 0, -10});
+            testsupport::AddMainCamera(scene);
             auto& gameManager = scene.CreateGameObject("GameManager").AddComponent<GGameManager>();
             auto& canvas = scene.CreateGameObject("Canvas");
             canvas.AddComponent<engine::Canvas>();
@@ -114,11 +107,6 @@ struct DispatchScene {
         gameManager = driver.engine.Find("GameManager")->GetComponent<GGameManager>();
         driver.RunFrames(1);
     }
-    ~DispatchScene() {
-        ShelfManager::LoadedAssetBundle.reset();
-        LoadAssetFromJSON::storyBookJson.reset();
-    }
-
     glm::vec2 ScreenOf(engine::GameObject* object) const {
         glm::vec3 world = object->transform().position();
         if (auto* collider = object->GetComponent<engine::Collider2D>()) {
@@ -142,6 +130,7 @@ struct DispatchScene {
     }
 
     QuietLog quiet;
+    testsupport::ScopedReaderState readerState;
     engine::HeadlessDriver driver{BuiltInResources()};
     LoadAssetFromJSON* loader = nullptr;
     GGameManager* gameManager = nullptr;

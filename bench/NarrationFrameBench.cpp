@@ -11,6 +11,7 @@
 #include "runtime/GSManager.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/StanzaObject.h"
+#include "support/MainCamera.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -33,10 +34,7 @@ struct NarratedPage {
         driver.engine.RegisterScene("page", [](engine::Scene&) {});
         driver.engine.LoadSceneNow("page");
         engine::Scene& scene = *driver.engine.activeScene();
-        auto& camera = scene.CreateGameObject("Main Camera");
-        camera.SetTag("MainCamera");
-        camera.transform().SetLocalPosition({0, 0, -10});
-        camera.AddComponent<engine::Camera>();
+        testsupport::AddMainCamera(scene);
 
         auto& canvasObject = scene.CreateGameObject("Canvas");
         canvasObject.AddComponent<engine::Canvas>();

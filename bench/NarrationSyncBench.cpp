@@ -5,6 +5,7 @@
 // the clip in the recording); it lights up in the first frame in which its colour leaves black.
 // Frame n's picture is taken to show while frame n's stretch of sound plays, from (n-1)·dt on.
 // The figure is the largest |light-up time − heard time| in milliseconds; one frame is 16.7 ms.
+#include "QuietLog.h"
 #include "app/ReaderApp.h"
 #include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
@@ -26,13 +27,6 @@ namespace {
 const std::filesystem::path kApp = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app";
 const std::vector<std::string> kBooks{"kiki_en", "kiki_sw", "bird_en", "bird_sw", "sky_en"};
 constexpr float kSilence = 1e-3f;
-
-class QuietLog : public engine::LogSink {
-public:
-    QuietLog() { engine::Log::PushSink(this); }
-    ~QuietLog() override { engine::Log::PopSink(this); }
-    void Write(engine::LogLevel, std::string_view) override {}
-};
 
 // Seconds from the start of `samples` (interleaved, `channels` a frame) to the first sound, or -1.
 double FirstSound(const std::vector<float>& samples, int channels, int frequency, std::size_t fromFrame = 0) {

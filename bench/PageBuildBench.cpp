@@ -1,3 +1,4 @@
+#include "QuietLog.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleWriter.h"
@@ -11,6 +12,8 @@
 #include "runtime/GStanzaManager.h"
 #include "runtime/RuntimeComponentTypes.h"
 #include "shelf/ShelfManager.h"
+#include "support/MainCamera.h"
+#include "support/ReaderState.h"
 #include "support/TestBundle.h"
 
 #include <benchmark/benchmark.h>
@@ -28,13 +31,6 @@ namespace {
 constexpr int kFontSize = 30;
 
 // Page building logs a few lines for scene parts a benchmark leaves out (no dispatcher object).
-class QuietLog : public engine::LogSink {
-public:
-    QuietLog() { engine::Log::PushSink(this); }
-    ~QuietLog() override { engine::Log::PopSink(this); }
-    void Write(engine::LogLevel, std::string_view) override {}
-};
-
 struct PageShape {
     int actors;
     int stanzas;
@@ -116,10 +112,7 @@ struct BookScene {
         ShelfManager::AutoNarrate = false;
         ShelfManager::LoadedAssetBundle = BookBundle(shape);
         driver.engine.RegisterScene("book", [](engine::Scene& scene) {
-            auto& camera = scene.CreateGameObject("Main Camera");
-            camera.SetTag("MainCamera");
-            camera.AddComponent<engine::Camera>();
-            camera.transform().SetPosition({0, 0, -10});
+            testsupport::AddMainCamera(scene);
             auto& canvas = scene.CreateGameObject("Canvas");
             canvas.AddComponent<engine::Canvas>();
             auto& stanzas = canvas.AddComponent<GStanzaManager>();
@@ -129,11 +122,6 @@ struct BookScene {
         loader = driver.engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();
         driver.RunFrames(1);
     }
-    ~BookScene() {
-        ShelfManager::LoadedAssetBundle.reset();
-        LoadAssetFromJSON::storyBookJson.reset();
-    }
-
     static engine::Paths BuiltInResources() {
         engine::Paths paths;
         // The source tree's resources folder, found from this file (the build passes absolute paths).
@@ -142,6 +130,7 @@ struct BookScene {
     }
 
     QuietLog quiet;
+    testsupport::ScopedReaderState readerState;
     engine::HeadlessDriver driver{BuiltInResources()};
     LoadAssetFromJSON* loader = nullptr;
 };

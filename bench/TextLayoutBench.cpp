@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TtfFontMetric.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "support/MainCamera.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -36,10 +37,7 @@ std::vector<std::string> Words() {
 struct Page {
     Page() {
         driver.engine.RegisterScene("page", [](Scene& scene) {
-            auto& camera = scene.CreateGameObject("Main Camera");
-            camera.SetTag("MainCamera");
-            camera.AddComponent<Camera>();
-            camera.transform().SetPosition({0, 0, -10});
+            testsupport::AddMainCamera(scene);
             scene.CreateGameObject("Canvas").AddComponent<Canvas>();
         });
         driver.engine.LoadSceneNow("page");

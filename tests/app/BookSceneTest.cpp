@@ -23,6 +23,7 @@
 #include "runtime/SceneScriptRegistry.h"
 #include "runtime/StanzaObject.h"
 #include "shelf/ShelfManager.h"
+#include "support/BookStage.h"
 #include "support/RecordingAnalyticsService.h"
 #include "support/TestBundle.h"
 
@@ -63,7 +64,7 @@ public:
     int count = 0;
 };
 
-json Actor(const std::string& label, float x, float y, json extra = json::object()) {
+json ActorRecord(const std::string& label, float x, float y, json extra = json::object()) {
     json actor = {{"imageName", "box"}, {"label", label}, {"posX", x},
                   {"posY", y},          {"scaleX", 1},    {"scaleY", 1}};
     actor.update(extra);
@@ -98,7 +99,7 @@ json Vec(float x, float y, float z) {
 
 // A page of two actors and the words "the cat sat", narrated from 0.5 s.
 json StoryPage(json triggers = json::array(), json actors = json::array()) {
-    if (actors.empty()) actors = json::array({Actor("cat", 3, -2), Actor("dog", -3, -2)});
+    if (actors.empty()) actors = json::array({ActorRecord("cat", 3, -2), ActorRecord("dog", -3, -2)});
     return {{"script", "GSManager"},
             {"gameObjects", std::move(actors)},
             {"texts", json::array({{{"text", "the cat sat"}}})},
@@ -108,8 +109,9 @@ json StoryPage(json triggers = json::array(), json actors = json::array()) {
             {"triggers", std::move(triggers)}};
 }
 
-class BookSceneTest : public ::testing::Test {
+class BookSceneTest : public testsupport::BookStage {
 protected:
+    // The program's own book scene on a book of these pages.
     void Open(json pages, bool autoNarrate = false) {
         for (auto& page : pages)
             if (!page.contains("script")) page["script"] = "GSManager";
@@ -120,40 +122,14 @@ protected:
             .Audio("narration", testsupport::Tone(3.0f))
             .Audio("w0", testsupport::Tone(0.4f))
             .Audio("w1", testsupport::Tone(0.4f))
-            .Audio("w2", testsupport::Tone(0.4f))
-            .Text("book.json", book.dump());
-        ShelfManager::SelectedBookFileName = "Book";
-        ShelfManager::AutoNarrate = autoNarrate;
-        ShelfManager::LoadedAssetBundle = bundle.Open();
-
-        engine::Paths paths;
-        paths.resources = PICTUREBOOK_SOURCE_DIR "/resources";
-        paths.streamingAssets = data.path() / "StreamingAssets";
-        paths.persistentData = data.path();
-        driver = std::make_unique<engine::HeadlessDriver>(paths);
-        RegisterBookScene(driver->engine);
-        driver->engine.RegisterScene("shelf", [this](engine::Scene&) { shelfLoaded = true; });
-        driver->engine.LoadSceneNow(kBookScene);
-        loader = driver->engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();
+            .Audio("w2", testsupport::Tone(0.4f));
+        BookStage::Open(
+            bundle, book,
+            {.autoNarrate = autoNarrate, .registerScene = RegisterBookScene, .sceneName = kBookScene});
         gameManager = driver->engine.Find("GameManager")->GetComponent<GGameManager>();
-        stanzaManager = driver->engine.Find("Canvas")->GetComponent<GStanzaManager>();
         // Starts run and the words get their touch areas.
         driver->RunFrames(1);
     }
-
-    void TearDown() override {
-        driver.reset();
-        ShelfManager::LoadedAssetBundle.reset();
-        ShelfManager::SelectedBookFileName.reset();
-        ShelfManager::AutoNarrate = true;
-        LoadAssetFromJSON::storyBookJson.reset();
-        LoadAssetFromJSON::pageNumber = 0;
-    }
-
-    engine::GameObject* ActorAt(std::size_t index) const {
-        return loader->quibGraphicObjects.at(index).get();
-    }
-    engine::GameObject* WordAt(std::size_t index) const { return loader->quibTextObjects.at(index).get(); }
 
     // The screen pixel over the middle of the object's touch area.
     glm::vec2 ScreenOf(engine::GameObject* object) const {
@@ -188,14 +164,7 @@ protected:
     bool NarrationPlaying() const { return Sounding(driver->engine.Find("Canvas")); }
 
     engine::ScopedFontMetric fixedFont{std::make_shared<engine::FixedFontMetric>(20.0f, 40.0f)};
-    engine::LogCapture log;
-    std::unique_ptr<RecordingAnalyticsService::Installed> analytics = RecordingAnalyticsService::Install();
-    testsupport::TempFolder data;
-    std::unique_ptr<engine::HeadlessDriver> driver;
-    LoadAssetFromJSON* loader = nullptr;
     GGameManager* gameManager = nullptr;
-    GStanzaManager* stanzaManager = nullptr;
-    bool shelfLoaded = false;
 };
 
 void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-3f) {
@@ -229,8 +198,8 @@ TEST_F(BookSceneTest, ATapOnAWordEndToEnd) {
     // The dog moves when "cat" (word 1) is tapped.
     Open(json::array({StoryPage(json::array({Trigger(9, 1, {1}, json::array({TextInvoker(1)}),
                                                      {{"EndValues", Vec(-3, 2, 0)}, {"duration", 1}})}))}));
-    engine::GameObject* word = WordAt(1);
-    engine::GameObject* dog = ActorAt(1);
+    engine::GameObject* word = Word(1);
+    engine::GameObject* dog = Actor(1);
     const glm::vec3 startScale = word->transform().localScale();
     auto* stanza = word->GetComponent<GQuibText>()->stanza.get();
     ClearEvents();
@@ -258,7 +227,7 @@ TEST_F(BookSceneTest, ATapOnAWordEndToEnd) {
 
 TEST_F(BookSceneTest, GateClosedWhileNarratingIgnoresPressesButNotReleases) {
     SceneScriptRegistry::Register<ReleaseWatcher>("ReleaseWatcher");
-    json page = StoryPage(json::array(), json::array({Actor("cat", 3, -2, {{"draggable", true}})}));
+    json page = StoryPage(json::array(), json::array({ActorRecord("cat", 3, -2, {{"draggable", true}})}));
     page["script"] = "ReleaseWatcher";
     Open(json::array({page}), true);
     ASSERT_TRUE(stanzaManager->IsAutoPlaying());
@@ -266,9 +235,9 @@ TEST_F(BookSceneTest, GateClosedWhileNarratingIgnoresPressesButNotReleases) {
     ASSERT_NE(watcher, nullptr);
     ClearEvents();
 
-    engine::GameObject* cat = ActorAt(0);
+    engine::GameObject* cat = Actor(0);
     const glm::vec3 before = cat->transform().position();
-    driver->Press(ScreenOf(WordAt(0)));
+    driver->Press(ScreenOf(Word(0)));
     driver->RunFrames(1);
     driver->Release();
     driver->RunFrames(1);
@@ -290,21 +259,21 @@ TEST_F(BookSceneTest, WithTheDefaultsAWordPressCancelsNarrationAndAGraphicPressD
     ASSERT_TRUE(stanzaManager->IsAutoPlaying());
     ASSERT_TRUE(NarrationPlaying());
 
-    Tap(ActorAt(0));
+    Tap(Actor(0));
     EXPECT_TRUE(stanzaManager->IsAutoPlaying());
     EXPECT_TRUE(NarrationPlaying());
 
-    Tap(WordAt(2));
+    Tap(Word(2));
     EXPECT_FALSE(stanzaManager->IsAutoPlaying());
     EXPECT_FALSE(NarrationPlaying());
-    EXPECT_TRUE(Sounding(WordAt(2)));
+    EXPECT_TRUE(Sounding(Word(2)));
     EXPECT_EQ(TouchLabels().back(), "Text_sat");
 }
 
 TEST_F(BookSceneTest, DraggingAGraphicAtZFiveLeavesItAtZZero) {
-    Open(json::array(
-        {StoryPage(json::array(), json::array({Actor("cat", 3, -2, {{"draggable", true}, {"posZ", 5}})}))}));
-    engine::GameObject* cat = ActorAt(0);
+    Open(json::array({StoryPage(
+        json::array(), json::array({ActorRecord("cat", 3, -2, {{"draggable", true}, {"posZ", 5}})}))}));
+    engine::GameObject* cat = Actor(0);
     const glm::vec2 start = ScreenOf(cat);
     driver->Press(start);
     driver->RunFrames(1);
@@ -339,15 +308,15 @@ TEST_F(BookSceneTest, NarrateControlDoesNothingWhenNarrationIsSwitchedOff) {
 TEST_F(BookSceneTest, ScaleOnAPairedWordScalesTheActorFromItsBuildScaleOnly) {
     const json scale = {{"EndValues", Vec(2, 2, 1)}, {"duration", 0.5}};
     Open(json::array({StoryPage(json::array({Trigger(11, 0, {1}, json::array({TextInvoker(2)}), scale)}))}));
-    engine::GameObject* cat = ActorAt(0);
+    engine::GameObject* cat = Actor(0);
     const glm::vec3 built = cat->transform().localScale();
 
     Tap(cat);
     driver->RunFor(0.6f);
     ExpectNear(cat->transform().localScale(), built); // tapping the actor itself does not scale it
-    EXPECT_FALSE(Sounding(WordAt(2)));
+    EXPECT_FALSE(Sounding(Word(2)));
 
-    Tap(WordAt(2));
+    Tap(Word(2));
     driver->RunFor(0.6f);
     ExpectNear(cat->transform().localScale(), {2, 2, 1});
 }
@@ -356,9 +325,9 @@ TEST_F(BookSceneTest, ASymmetricPairMakesTheActorSpeakAndLightUpTheWord) {
     const json scale = {{"EndValues", Vec(2, 2, 1)}, {"duration", 0.5}};
     Open(json::array(
         {StoryPage(json::array({Trigger(11, 0, {1}, json::array({TextInvoker(2, true)}), scale)}))}));
-    engine::GameObject* word = WordAt(2);
+    engine::GameObject* word = Word(2);
     const glm::vec3 wordScale = word->transform().localScale();
-    Tap(ActorAt(0));
+    Tap(Actor(0));
     EXPECT_TRUE(Sounding(word));
     driver->RunFor(1.0f);
     EXPECT_GT(word->transform().localScale().x, wordScale.x * 1.4f);
@@ -367,12 +336,12 @@ TEST_F(BookSceneTest, ASymmetricPairMakesTheActorSpeakAndLightUpTheWord) {
 TEST_F(BookSceneTest, AnActorInvokerMakesThePerformerReactToTheOtherActor) {
     const json move = {{"EndValues", Vec(0, 3, 0)}, {"duration", 0.5}};
     Open(json::array({StoryPage(json::array({Trigger(9, 1, {1}, json::array({ActorInvoker(0)}), move)}))}));
-    engine::GameObject* dog = ActorAt(1);
+    engine::GameObject* dog = Actor(1);
     const glm::vec3 built = dog->transform().position();
     Tap(dog);
     driver->RunFor(0.6f);
     ExpectNear(dog->transform().position(), built);
-    Tap(ActorAt(0));
+    Tap(Actor(0));
     driver->RunFor(0.6f);
     ExpectNear(dog->transform().position(), {0, 3, 0});
 }
@@ -380,7 +349,7 @@ TEST_F(BookSceneTest, AnActorInvokerMakesThePerformerReactToTheOtherActor) {
 TEST_F(BookSceneTest, AMoveWithResetReturnsToItsBuildPosition) {
     const json move = {{"EndValues", Vec(0, 3, 0)}, {"duration", 0.5}, {"Reset", true}};
     Open(json::array({StoryPage(json::array({Trigger(9, 0, {0}, json::array(), move)}))}));
-    engine::GameObject* cat = ActorAt(0);
+    engine::GameObject* cat = Actor(0);
     const glm::vec3 built = cat->transform().position();
     Tap(cat);
     driver->RunFor(0.25f);
@@ -392,8 +361,8 @@ TEST_F(BookSceneTest, AMoveWithResetReturnsToItsBuildPosition) {
 TEST_F(BookSceneTest, ARotateTriggerTakesStartValuesInZeroTo360) {
     const json rotate = {{"EndValues", Vec(0, 0, 90)}};
     Open(json::array({StoryPage(json::array({Trigger(10, 0, {0}, json::array(), rotate)}),
-                                json::array({Actor("cat", 3, -2, {{"rotZ", -90}})}))}));
-    auto* registry = ActorAt(0)->GetComponent<Vellora::Performance::PerformanceComponent>();
+                                json::array({ActorRecord("cat", 3, -2, {{"rotZ", -90}})}))}));
+    auto* registry = Actor(0)->GetComponent<Vellora::Performance::PerformanceComponent>();
     ASSERT_NE(registry, nullptr);
     auto rotation = registry->GetPerformance<Vellora::Performance::RotateActorPerformance>();
     ASSERT_NE(rotation, nullptr);
@@ -405,7 +374,7 @@ TEST_F(BookSceneTest, NavigationToAnInvalidPageHidesTheNextArrowAndWiresNothing)
     Open(json::array({StoryPage(json::array({Trigger(6, 0, {0}, json::array(), navigate)})), StoryPage()}));
     EXPECT_TRUE(log.Contains("Error: trigger 0 pointed to invalid page number 9"));
     EXPECT_EQ(driver->engine.FindWithTag("right_arrow"), nullptr);
-    EXPECT_EQ(ActorAt(0)->GetComponent<Vellora::Performance::PerformanceComponent>(), nullptr);
+    EXPECT_EQ(Actor(0)->GetComponent<Vellora::Performance::PerformanceComponent>(), nullptr);
 }
 
 TEST_F(BookSceneTest, AMissingInvokerIsWarnedAndLeftOut) {
@@ -417,7 +386,7 @@ TEST_F(BookSceneTest, AMissingInvokerIsWarnedAndLeftOut) {
     EXPECT_TRUE(log.Contains("Unable to find graphic object (7) on page (0) from trigger (0)"));
     EXPECT_TRUE(log.Contains("Unable to validate quib graphic object (5)"));
     for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_TRUE(WordAt(i)->GetComponent<GQuibText>()->pairedGraphics.empty());
+        EXPECT_TRUE(Word(i)->GetComponent<GQuibText>()->pairedGraphics.empty());
 }
 
 TEST_F(BookSceneTest, AWordPairedTwicePromptsItsActorTwice) {
@@ -426,15 +395,15 @@ TEST_F(BookSceneTest, AWordPairedTwicePromptsItsActorTwice) {
         {StoryPage(json::array({Trigger(11, 0, {1, 1}, json::array({TextInvoker(0)}), scale)}))}));
     auto counter = std::make_shared<CountingPerformance>();
     counter->AllowInterrupt = true; // the scales ahead of it keep the actor performing
-    Vellora::Performance::PerformanceSystem::AddPerformance(ActorAt(0), counter, PromptType::PairedClick);
-    Tap(WordAt(0));
+    Vellora::Performance::PerformanceSystem::AddPerformance(Actor(0), counter, PromptType::PairedClick);
+    Tap(Word(0));
     EXPECT_EQ(counter->count, 2);
 }
 
 TEST_F(BookSceneTest, EveryWordAnswersClickAndPairedClickWithOneHighlight) {
     Open(json::array({StoryPage()}));
     for (std::size_t i = 0; i < 3; ++i) {
-        auto* registry = WordAt(i)->GetComponent<Vellora::Performance::PerformanceComponent>();
+        auto* registry = Word(i)->GetComponent<Vellora::Performance::PerformanceComponent>();
         ASSERT_NE(registry, nullptr);
         const auto* click = registry->PerformancesOf(PromptType::Click);
         const auto* paired = registry->PerformancesOf(PromptType::PairedClick);
@@ -495,13 +464,13 @@ TEST_F(BookSceneTest, TriggersThatWireNothing) {
     Open(json::array(
         {StoryPage(json::array({Trigger(4, 0, {0}, json::array({TextInvoker(9)}), move)})), noTriggers}));
     EXPECT_TRUE(log.Contains("Unable to find text object (9) on page (0) from trigger (0)"));
-    EXPECT_EQ(ActorAt(0)->GetComponent<Vellora::Performance::PerformanceComponent>(), nullptr);
+    EXPECT_EQ(Actor(0)->GetComponent<Vellora::Performance::PerformanceComponent>(), nullptr);
 
     log.Clear();
     loader->LoadPage(1);
     EXPECT_EQ(log.Of(engine::LogLevel::Error),
               (std::vector<std::string>{"Page triggers object is null, not loading any triggers"}));
-    EXPECT_NE(WordAt(0)->GetComponent<Vellora::Performance::PerformanceComponent>(), nullptr)
+    EXPECT_NE(Word(0)->GetComponent<Vellora::Performance::PerformanceComponent>(), nullptr)
         << "words still get their highlights";
 }
 
@@ -510,22 +479,22 @@ TEST_F(BookSceneTest, AGraphicsForwardedPressReachesOnlyItsFirstPairedWord) {
     Open(json::array(
         {StoryPage(json::array({Trigger(11, 0, {1}, json::array({TextInvoker(1, true)}), scale),
                                 Trigger(11, 0, {1}, json::array({TextInvoker(2, true)}), scale)}))}));
-    auto* graphic = ActorAt(0)->GetComponent<GQuibGraphic>();
+    auto* graphic = Actor(0)->GetComponent<GQuibGraphic>();
     ASSERT_EQ(graphic->PairedObjects.size(), 2u);
     gameManager->sceneManager->OnMouseDown(graphic);
-    auto* first = WordAt(1)->GetComponent<GQuibText>();
+    auto* first = Word(1)->GetComponent<GQuibText>();
     EXPECT_EQ(first->stanza->pressedWord(), first);
-    EXPECT_TRUE(Sounding(WordAt(1)));
-    EXPECT_FALSE(Sounding(WordAt(2)));
+    EXPECT_TRUE(Sounding(Word(1)));
+    EXPECT_FALSE(Sounding(Word(2)));
 }
 
 TEST_F(BookSceneTest, ATapOnTheArrowOverAFullScreenActorIsTheArrowsAlone) {
     // A backdrop far larger than the screen, under everything, as a page's sky is.
     Open(json::array(
-        {StoryPage(json::array(),
-                   json::array({Actor("sky", 0, 0, {{"scaleX", 40}, {"scaleY", 40}}), Actor("cat", 3, -2)})),
+        {StoryPage(json::array(), json::array({ActorRecord("sky", 0, 0, {{"scaleX", 40}, {"scaleY", 40}}),
+                                               ActorRecord("cat", 3, -2)})),
          StoryPage()}));
-    engine::GameObject* sky = ActorAt(0);
+    engine::GameObject* sky = Actor(0);
     auto prompts = std::make_shared<CountingPerformance>();
     Vellora::Performance::PerformanceSystem::AddPerformance(sky, prompts, PromptType::Click);
     // The sky really lies under the arrow: a press beside the arrow reaches it.

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "shelf/ShelfManager.h"
+#include "support/ReaderState.h"
 #include "support/TestBundle.h"
 
 #include <cstdlib>
@@ -66,11 +67,6 @@ int YellowPixelsInFirstWord(const engine::Texture& image) {
 }
 
 struct DemoRunTest : ::testing::Test {
-    DemoRunTest() { ShelfManager::AutoNarrate = true; }
-    ~DemoRunTest() override {
-        ShelfManager::AutoNarrate = true;
-        ShelfManager::SelectedBookFileName.reset();
-    }
     CommandLine Line(const std::string& script) {
         std::ofstream(folder / "script.txt") << script;
         CommandLine line;
@@ -84,6 +80,7 @@ struct DemoRunTest : ::testing::Test {
         line.quitAfter = 60;
         return line;
     }
+    testsupport::ScopedReaderState readerState;
     testsupport::TempFolder folder;
 };
 

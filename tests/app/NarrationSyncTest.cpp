@@ -12,6 +12,7 @@
 #include "runtime/GStanzaManager.h"
 #include "runtime/StanzaObject.h"
 #include "shelf/ShelfManager.h"
+#include "support/ReaderState.h"
 #include "support/TestBundle.h"
 
 #include <cmath>
@@ -133,17 +134,8 @@ void ExpectInStep(const std::vector<int>& yellow, const std::vector<int>& clicks
 }
 
 struct NarrationSyncTest : ::testing::Test {
-    NarrationSyncTest() {
-        WriteClickBook(folder / "assets");
-        ShelfManager::LoadedAssetBundle.reset();
-        ShelfManager::AutoNarrate = true;
-    }
-    ~NarrationSyncTest() override {
-        ShelfManager::LoadedAssetBundle.reset();
-        ShelfManager::SelectedBookFileName.reset();
-        ShelfManager::AutoNarrate = true;
-        LoadAssetFromJSON::storyBookJson.reset();
-    }
+    NarrationSyncTest() { WriteClickBook(folder / "assets"); }
+    testsupport::ScopedReaderState readerState;
     testsupport::TempFolder folder;
 };
 

@@ -9,14 +9,14 @@
 #include "shelf/ShelfLanguageToggle.h"
 #include "shelf/ShelfManager.h"
 #include "shelf/ShelfUI.h"
+#include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
+#include "support/TempFolder.h"
 
-#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -28,27 +28,15 @@ constexpr const char* kBookScene = "Books/Decodable/Global/BasicScene";
 // A fresh data folder per test; a run ("process") is one driver on it.
 class ShelfSceneTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        dataFolder = std::filesystem::temp_directory_path() /
-                     ("shelf-scene-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dataFolder);
-        std::filesystem::create_directories(dataFolder);
-        ShelfManager::SelectedBookFileName.reset();
-        ShelfManager::AutoNarrate = true;
-        Start();
-    }
-    void TearDown() override {
-        driver.reset();
-        std::filesystem::remove_all(dataFolder);
-    }
+    void SetUp() override { Start(); }
+    void TearDown() override { driver.reset(); }
 
     // Starts a new run on the same data folder and shows its first frame.
     void Start() {
         driver.reset();
         bookNames.clear();
         Paths paths;
-        paths.persistentData = dataFolder;
+        paths.persistentData = dataFolder.path();
         paths.resources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
         driver = std::make_unique<HeadlessDriver>(paths);
         RegisterShelfScene(driver->engine);
@@ -94,7 +82,8 @@ protected:
     ShelfLanguageToggle& Toggle() const { return *ui->m_readerLanguageToggle; }
     int StoredLanguage() const { return driver->engine.preferences().GetInt("reader_language", -1); }
 
-    std::filesystem::path dataFolder;
+    testsupport::ScopedReaderState readerState;
+    testsupport::TempFolder dataFolder;
     std::unique_ptr<HeadlessDriver> driver;
     ShelfUI* ui = nullptr;
     std::vector<std::string> bookNames;

@@ -8,9 +8,11 @@
 #include "performance/ScaleParams.h"
 #include "performance/SpriteAnimationParams.h"
 
+#include <any>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 using namespace Vellora::Performance;
@@ -305,24 +307,51 @@ TEST(ParamsRecords, TextsThatYieldNoRecord) {
     }
 }
 
-// The editor's markers: which fields it offers and how it reads and writes them.
-TEST(BookBuilderMarkers, ExposeTheEditableFieldsOnly) {
+// What the editor offers is what a book's text sets: every offered scalar field, written under its
+// name in a trigger's Params, is read into the record where the editor finds it again.
+template <typename Record> void ExpectOfferedFieldsAreReadFromTheirKeys() {
     using Vellora::BookBuilder::FieldTable;
-    auto names = [](const auto& fields) {
-        std::vector<std::string> exposed;
-        for (const auto& field : fields)
-            if (field->Expose) exposed.push_back(field->Name);
-        return exposed;
-    };
-    EXPECT_EQ(names(FieldTable::Of<HighlightParams>()),
-              (std::vector<std::string>{"InvokerList", "AllowInterrupt", "duration", "speed", "OnComplete",
-                                        "Reset", "YoYo", "EndValues", "ScaleMultiplier"}));
-    EXPECT_EQ(
-        names(FieldTable::Of<NavigationParams>()),
-        (std::vector<std::string>{"InvokerList", "AllowInterrupt", "pageNumber", "deactivateNextButton"}));
-    EXPECT_TRUE(FieldTable::Of<int>().empty());
+    int checked = 0;
+    for (const auto& field : FieldTable::Of<Record>()) {
+        if (!field->Expose) continue;
+        nlohmann::json value;
+        if (field->FieldType == typeid(float))
+            value = 7.25;
+        else if (field->FieldType == typeid(int))
+            value = 3;
+        else if (field->FieldType == typeid(bool))
+            value = true;
+        else if (field->FieldType == typeid(std::string))
+            value = "walk";
+        else
+            continue;
+        auto record = BookJsonMapper::ParseParams<Record>(nlohmann::json{{field->Name, value}}.dump());
+        ASSERT_TRUE(record) << field->Name << ": " << record.error();
+        const std::any read = field->Get(*record);
+        if (value.is_number_float())
+            EXPECT_EQ(std::any_cast<float>(read), 7.25f) << field->Name;
+        else if (value.is_number_integer())
+            EXPECT_EQ(std::any_cast<int>(read), 3) << field->Name;
+        else if (value.is_boolean())
+            EXPECT_TRUE(std::any_cast<bool>(read)) << field->Name;
+        else
+            EXPECT_EQ(std::any_cast<std::string>(read), "walk") << field->Name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
 
-    const auto& animation = FieldTable::Of<SpriteAnimationParams>();
+TEST(BookBuilderMarkers, WhatTheEditorOffersIsWhatTheBookReads) {
+    ExpectOfferedFieldsAreReadFromTheirKeys<HighlightParams>();
+    ExpectOfferedFieldsAreReadFromTheirKeys<MoveParams>();
+    ExpectOfferedFieldsAreReadFromTheirKeys<ScaleParams>();
+    ExpectOfferedFieldsAreReadFromTheirKeys<RotateParams>();
+    ExpectOfferedFieldsAreReadFromTheirKeys<NavigationParams>();
+    ExpectOfferedFieldsAreReadFromTheirKeys<SpriteAnimationParams>();
+    EXPECT_TRUE(Vellora::BookBuilder::FieldTable::Of<int>().empty());
+
+    // The animation's name is picked from the bundle's animations.
+    const auto& animation = Vellora::BookBuilder::FieldTable::Of<SpriteAnimationParams>();
     ASSERT_EQ(animation.back()->Name, "AnimationName");
     ASSERT_TRUE(animation.back()->Custom);
     EXPECT_EQ(animation.back()->Custom->CustomFieldType, std::type_index(typeid(engine::SpriteAnimation)));

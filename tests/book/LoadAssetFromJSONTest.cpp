@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "runtime/GGameManager.h"
 #include "shelf/ShelfManager.h"
+#include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
 #include "support/TestBundle.h"
 
@@ -33,12 +34,7 @@ std::string BookWithPages(int pages, int id = 77) {
 class LoadAssetFromJSONTest : public testing::Test {
 protected:
     void SetUp() override {
-        LoadAssetFromJSON::storyBookJson = nullptr;
-        LoadAssetFromJSON::pageNumber = 0;
-        ShelfManager::LoadedAssetBundle = nullptr;
         ShelfManager::SelectedBookFileName = "Book1";
-        AnalyticsHelper::AddBook(0);
-        AnalyticsHelper::AddSection(0);
         driver.engine.RegisterScene("shelf", [](engine::Scene&) {});
         driver.engine.RegisterScene("book", [this](engine::Scene& scene) {
             auto& canvas = scene.CreateGameObject("Canvas");
@@ -50,7 +46,6 @@ protected:
             if (withDispatcher) scene.CreateGameObject("GameManager").AddComponent<GGameManager>();
         });
     }
-    void TearDown() override { ShelfManager::LoadedAssetBundle = nullptr; }
 
     void OpenBook(const std::string& description, const std::string& assetName = "book1.json") {
         ShelfManager::LoadedAssetBundle = TestBundle().Text(assetName, description).Open();
@@ -73,6 +68,7 @@ protected:
     }
     int History() const { return loader->m_stackPageHistory.empty() ? -1 : loader->m_stackPageHistory.top(); }
 
+    testsupport::ScopedReaderState readerState;
     TempFolder streamingAssets;
     engine::HeadlessDriver driver{engine::Paths{streamingAssets.path(), streamingAssets / "data", {}}};
     std::unique_ptr<RecordingAnalyticsService::Installed> analytics = RecordingAnalyticsService::Install();

@@ -1,10 +1,10 @@
-#include "PageBuildFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GSManager.h"
 #include "runtime/StanzaObject.h"
+#include "support/BookStage.h"
 
 #include <string>
 #include <vector>
@@ -38,7 +38,7 @@ std::string Words(int count) {
     return text;
 }
 
-class PageAudioTest : public PageBuildFixture {};
+class PageAudioTest : public testsupport::BookStage {};
 
 } // namespace
 

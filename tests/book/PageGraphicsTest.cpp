@@ -1,10 +1,10 @@
-#include "PageBuildFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteAnimator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GSManager.h"
+#include "support/BookStage.h"
 
 #include <cmath>
 #include <functional>
@@ -39,7 +39,7 @@ json ActorRecord(json fields = json::object()) {
     return actor;
 }
 
-class PageGraphicsTest : public PageBuildFixture {};
+class PageGraphicsTest : public testsupport::BookStage {};
 
 } // namespace
 

@@ -1,15 +1,9 @@
 #include "book/LoadAssetFromJSON.h"
-#include "engine/assets/ObjectTemplate.h"
-#include "engine/backends/headless/HeadlessDriver.h"
-#include "engine/camera/Camera.h"
-#include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GSManager.h"
 #include "runtime/GStanzaManager.h"
-#include "runtime/RuntimeComponentTypes.h"
-#include "shelf/ShelfManager.h"
-#include "support/TestBundle.h"
+#include "support/BookStage.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,31 +18,13 @@ struct Parts {
     bool gameManagerComponent = true;
 };
 
-class SceneScriptAttachmentTest : public ::testing::TestWithParam<std::pair<Parts, std::string>> {
+class SceneScriptAttachmentTest : public testsupport::BookStage,
+                                  public ::testing::WithParamInterface<std::pair<Parts, std::string>> {
 protected:
-    void TearDown() override {
-        driver.reset();
-        ShelfManager::LoadedAssetBundle.reset();
-        ShelfManager::SelectedBookFileName.reset();
-        ShelfManager::AutoNarrate = true;
-        LoadAssetFromJSON::storyBookJson.reset();
-        LoadAssetFromJSON::pageNumber = 0;
-    }
-
     void Open(Parts parts) {
-        engine::RegisterEngineComponentTypes();
-        RegisterRuntimeComponentTypes();
         const nlohmann::json book = {{"id", 1}, {"pages", {{{"script", "GSManager"}}}}};
-        ShelfManager::SelectedBookFileName = "book";
-        ShelfManager::AutoNarrate = false;
-        ShelfManager::LoadedAssetBundle = testsupport::TestBundle().Text("book.json", book.dump()).Open();
-        engine::Paths paths;
-        paths.resources = PICTUREBOOK_SOURCE_DIR "/resources";
-        driver = std::make_unique<engine::HeadlessDriver>(paths);
-        driver->engine.RegisterScene("book", [parts](engine::Scene& scene) {
-            auto& camera = scene.CreateGameObject("Main Camera");
-            camera.SetTag("MainCamera");
-            camera.AddComponent<engine::Camera>();
+        auto build = [parts](engine::Scene& scene) {
+            testsupport::AddMainCamera(scene);
             if (parts.gameManagerObject) {
                 auto& object = scene.CreateGameObject("GameManager");
                 if (parts.gameManagerComponent) object.AddComponent<GGameManager>();
@@ -57,12 +33,11 @@ protected:
             canvas.AddComponent<engine::Canvas>();
             auto& loader = canvas.AddComponent<LoadAssetFromJSON>();
             if (parts.stanzaManager) loader.stanzaManager = &canvas.AddComponent<GStanzaManager>();
-        });
-        driver->engine.LoadSceneNow("book");
+        };
+        BookStage::Open(testsupport::TestBundle(), book, {.registerScene = [build](engine::Engine& engine) {
+                            engine.RegisterScene("book", build);
+                        }});
     }
-
-    engine::LogCapture log;
-    std::unique_ptr<engine::HeadlessDriver> driver;
 };
 
 TEST_P(SceneScriptAttachmentTest, TheManagerExistsButStopsLinkingAtTheMissingPart) {

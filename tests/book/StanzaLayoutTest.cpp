@@ -1,4 +1,3 @@
-#include "PageBuildFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/render/AnimationController.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -8,6 +7,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "runtime/GQuibText.h"
 #include "runtime/StanzaObject.h"
+#include "support/BookStage.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ json Page(json texts) {
 }
 
 // Every character is 10 wide: "abcdefghij" is 100 and "abcde" 50.
-class StanzaLayoutTest : public PageBuildFixture {
+class StanzaLayoutTest : public testsupport::BookStage {
 protected:
     StanzaObject* StanzaAt(std::size_t index) const {
         return loader->stanzaObjects.at(index)->GetComponent<StanzaObject>();
@@ -200,7 +200,7 @@ TEST_F(StanzaLayoutTest, FailuresAreLoggedAtErrorLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        Open(TestBundle(), Book(Page({Stanza("abc"), Stanza("def")})), c.resources);
+        Open(TestBundle(), Book(Page({Stanza("abc"), Stanza("def")})), {.resources = c.resources});
         log.Clear();
         loader->LoadStanzaData();
         EXPECT_EQ(log.Of(engine::LogLevel::Error), c.lines) << "later stanzas are not tried";
@@ -232,7 +232,7 @@ TEST_F(StanzaLayoutTest, WithoutABookOrAPageNothingIsBuilt) {
 }
 
 // With the real font (Andika) the words take their measured widths.
-class StanzaLayoutWithAndikaTest : public PageBuildFixture {};
+class StanzaLayoutWithAndikaTest : public testsupport::BookStage {};
 
 TEST_F(StanzaLayoutWithAndikaTest, WordWidthsAreTheFontsAtTheBooksSize) {
     const std::vector<std::string> words = {"Twiga", "ana", "shingo", "ndefu."};

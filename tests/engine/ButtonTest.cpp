@@ -6,6 +6,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "support/MainCamera.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -20,10 +21,7 @@ class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         driver.engine.RegisterScene("shelf", [](Scene& scene) {
-            auto& camera = scene.CreateGameObject("Main Camera");
-            camera.SetTag("MainCamera");
-            camera.AddComponent<Camera>();
-            camera.transform().SetPosition({0, 0, -10});
+            testsupport::AddMainCamera(scene);
             scene.CreateGameObject("EventSystem").AddComponent<EventSystem>();
             auto& canvas = scene.CreateGameObject("Canvas");
             canvas.AddComponent<Canvas>();

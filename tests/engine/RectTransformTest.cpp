@@ -4,6 +4,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "support/MainCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ void ExpectNear(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
 }
 
 GameObject& AddCamera(Scene& scene, glm::vec3 position = {0, 0, -10}) {
-    auto& object = scene.CreateGameObject("Main Camera");
-    object.SetTag("MainCamera");
-    object.AddComponent<Camera>();
+    auto& object = testsupport::AddMainCamera(scene).gameObject();
     object.transform().SetPosition(position);
     return object;
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "support/MainCamera.h"
 #include "support/TestBundle.h"
 
 #include <fstream>
@@ -29,14 +30,6 @@ const glm::vec4 kBlue{0, 0, 1, 1};
 
 std::shared_ptr<Sprite> SquareSprite(const TestImage& image) {
     return Sprite::Create("square", std::make_shared<Texture>(image.texture));
-}
-
-GameObject& AddCamera(Scene& scene) {
-    auto& camera = scene.CreateGameObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.AddComponent<Camera>();
-    camera.transform().SetPosition({0, 0, -10});
-    return camera;
 }
 
 SpriteRenderer& AddSprite(Scene& scene, const char* name, const TestImage& image, glm::vec3 position) {
@@ -60,7 +53,7 @@ void ExpectColor(const Texture& image, glm::ivec2 pixel, glm::vec4 expected, con
 TEST(Renderer, PngOfASpriteAndATextShowsTheExpectedColoursAtSamplePoints) {
     HeadlessDriver driver;
     driver.engine.RegisterScene("page", [](Scene& scene) {
-        AddCamera(scene);
+        testsupport::AddMainCamera(scene);
         // A white 1 x 1 unit square with transparent corners, tinted red by its own material,
         // centred on pixel (400, 400).
         auto& square = AddSprite(scene, "square", TestImage(100, 100, kWhite).ClearCorners(20), {-3, 0, 0});
@@ -144,7 +137,7 @@ TEST(Renderer, WorldSpritesDrawBySortingOrderThenFarToNear) {
         SCOPED_TRACE(c.name);
         HeadlessDriver driver;
         driver.engine.RegisterScene("page", [&](Scene& scene) {
-            AddCamera(scene);
+            testsupport::AddMainCamera(scene);
             AddSprite(scene, "red", TestImage(100, 100, kRed), {0, 0, c.redZ}).sortingOrder = c.redOrder;
             AddSprite(scene, "blue", TestImage(100, 100, kBlue), {0, 0, c.blueZ}).sortingOrder = c.blueOrder;
             auto& hidden = AddSprite(scene, "hidden", TestImage(100, 100, kGreen), {0, 0, -9});
@@ -161,7 +154,7 @@ TEST(Renderer, WorldSpritesDrawBySortingOrderThenFarToNear) {
 TEST(Renderer, DrawListIsInOutputPixelsForAnySize) {
     HeadlessDriver driver;
     driver.engine.RegisterScene("page", [](Scene& scene) {
-        AddCamera(scene);
+        testsupport::AddMainCamera(scene);
         AddSprite(scene, "square", TestImage(100, 100, kRed), {-3, 0, 0});
     });
     driver.engine.LoadSceneNow("page");

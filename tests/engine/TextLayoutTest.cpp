@@ -10,6 +10,7 @@
 #include "engine/ui/TtfFontMetric.h"
 #include "engine/ui/UiComponentTypes.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "support/MainCamera.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,10 +27,7 @@ class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         driver.engine.RegisterScene("page", [](Scene& scene) {
-            auto& camera = scene.CreateGameObject("Main Camera");
-            camera.SetTag("MainCamera");
-            camera.AddComponent<Camera>();
-            camera.transform().SetPosition({0, 0, -10});
+            testsupport::AddMainCamera(scene);
             auto& canvas = scene.CreateGameObject("Canvas");
             canvas.AddComponent<Canvas>();
             canvas.CreateChild("stanza").UseTransform<RectTransform>();

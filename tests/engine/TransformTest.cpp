@@ -1,6 +1,7 @@
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/EulerAngles.h"
+#include "support/MainCamera.h"
 
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
@@ -67,12 +68,7 @@ TEST(TransformTest, WorldPlacementGoesThroughParentsAndSetParentKeepsIt) {
 
 TEST(CameraTest, ScreenPointsMapThroughViewportToWorldAndRay) {
     HeadlessDriver driver({}, {1280, 800});
-    driver.engine.RegisterScene("page", [](Scene& scene) {
-        auto& object = scene.CreateGameObject("Main Camera");
-        object.SetTag("MainCamera");
-        object.transform().SetPosition({0, 0, -10});
-        object.AddComponent<Camera>();
-    });
+    driver.engine.RegisterScene("page", [](Scene& scene) { testsupport::AddMainCamera(scene); });
     driver.engine.LoadSceneNow("page");
     Camera* camera = driver.engine.mainCamera();
     ASSERT_NE(camera, nullptr);

@@ -7,6 +7,7 @@
 #include "performance/SpriteAnimationParams.h"
 #include "performance/SpriteAnimationPerformance.h"
 #include "shelf/ShelfManager.h"
+#include "support/ReaderState.h"
 #include "support/TestBundle.h"
 
 using namespace Vellora::Performance;
@@ -107,13 +108,8 @@ public:
         loader = driver.engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();
         door = driver.engine.Find("door");
     }
-    ~NavigationPerformanceTest() override {
-        ShelfManager::LoadedAssetBundle.reset();
-        ShelfManager::SelectedBookFileName.reset();
-        LoadAssetFromJSON::pageNumber = 0;
-    }
-
     engine::LogCapture pageBuilding; // the empty pages' own complaints
+    testsupport::ScopedReaderState readerState;
     engine::HeadlessDriver driver;
     engine::Ref<LoadAssetFromJSON> loader;
     engine::Ref<engine::GameObject> door;

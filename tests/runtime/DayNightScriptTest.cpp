@@ -19,6 +19,8 @@
 #include "runtime/GQuibText.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/StanzaObject.h"
+#include "support/MainCamera.h"
+#include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
 
 #include <algorithm>
@@ -56,15 +58,10 @@ const std::vector<std::string> kScenery = {
 class DayNightStage : public ::testing::Test {
 protected:
     DayNightStage() {
-        LoadAssetFromJSON::storyBookJson = nullptr;
-        LoadAssetFromJSON::pageNumber = 0;
         driver.engine.RegisterScene("page", [](engine::Scene&) {});
         driver.engine.LoadSceneNow("page");
         engine::Scene& scene = *driver.engine.activeScene();
-        auto& camera = scene.CreateGameObject("Main Camera");
-        camera.SetTag("MainCamera");
-        camera.transform().SetLocalPosition({0, 0, -10});
-        camera.AddComponent<engine::Camera>();
+        testsupport::AddMainCamera(scene);
         canvasObject = &scene.CreateGameObject("Canvas");
         canvas = &canvasObject->AddComponent<engine::Canvas>();
         canvasObject->AddComponent<engine::AudioSource>().SetClip(Silence("narration", 6.0f));
@@ -168,6 +165,7 @@ protected:
 
     std::unique_ptr<RecordingAnalyticsService::Installed> analytics = RecordingAnalyticsService::Install();
     engine::LogCapture log;
+    testsupport::ScopedReaderState readerState;
     engine::HeadlessDriver driver;
     engine::GameObject* canvasObject = nullptr;
     engine::Canvas* canvas = nullptr;
@@ -178,20 +176,24 @@ protected:
 
 constexpr float kPastFade = DayNightScript::kFadeSeconds + 0.1f;
 
-TEST_F(DayNightStage, TheWordListsAreKeptAsStored) {
-    DayAndNightManager dayStart;
-    DayNightManagerNightStart nightStart;
-    EXPECT_EQ(dayStart.m_rastrDayWords.size(), 11u);
-    EXPECT_EQ(dayStart.m_rastrNightWords.size(), 9u);
-    EXPECT_EQ(nightStart.m_rastrDayWords.size(), 17u);
-    EXPECT_EQ(nightStart.m_rastrNightWords.size(), 16u);
-    EXPECT_EQ(dayStart.m_rastrDayWords.at(2), "lehibe.");
-    EXPECT_EQ(nightStart.m_rastrNightWords.at(7), "alina!");
-    // Ordinal comparison: no case folding, and a missing array holds nothing.
-    EXPECT_TRUE(DayNightScript::IsWordInArray(&dayStart.m_rastrDayWords, "Masoandro"));
-    EXPECT_FALSE(DayNightScript::IsWordInArray(&dayStart.m_rastrDayWords, "MASOANDRO"));
+TEST_F(DayNightStage, TheDayStartScriptSwitchesOnItsOwnWordsOnly) {
+    auto& script = Build<DayAndNightManager>();
+    auto word = [&](const char* name) { return &driver.engine.activeScene()->CreateGameObject(name); };
+    script.Transition(word("Text_brilha")); // a day word by day changes nothing
+    EXPECT_TRUE(script.IsDay());
+    script.Transition(word("Text_Alina!")); // its night words, whatever their case and punctuation
+    EXPECT_FALSE(script.IsDay());
+    driver.RunFor(kPastFade);
+    ExpectNight("after alina");
+    script.Transition(word("Text_stars.")); // the night-start page's night word is not this page's
+    script.Transition(word("Text_brilha"));
+    EXPECT_TRUE(script.IsDay());
+
+    // Stored words compare ordinally: no case folding, and a missing array holds nothing.
+    EXPECT_TRUE(DayNightScript::IsWordInArray(&script.m_rastrDayWords, "Masoandro"));
+    EXPECT_FALSE(DayNightScript::IsWordInArray(&script.m_rastrDayWords, "MASOANDRO"));
     EXPECT_FALSE(DayNightScript::IsWordInArray(nullptr, "andro"));
-    EXPECT_EQ(dayStart.getTextObjectNameWithPrefix("sun"), "Text_sun");
+    EXPECT_EQ(script.getTextObjectNameWithPrefix("sun"), "Text_sun");
 }
 
 TEST_F(DayNightStage, TheScanSortsObjectsByNameAndHidesTheOtherScenery) {

@@ -1,20 +1,15 @@
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/backends/headless/HeadlessDriver.h"
-#include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteAnimator.h"
-#include "engine/ui/Canvas.h"
 #include "runtime/DayNightManagerNightStart.h"
 #include "runtime/EndPage.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/PageScriptTypes.h"
-#include "shelf/ShelfManager.h"
-#include "support/RecordingAnalyticsService.h"
-#include "support/TestBundle.h"
+#include "support/BookStage.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -39,55 +34,29 @@ std::vector<std::string> Names(const std::vector<engine::Ref<engine::GameObject>
 
 // The demo book built by the content step, opened in a book scene with the dispatcher, the
 // stanza manager and the narration player, as the program has them.
-class DemoBookScriptPages : public ::testing::TestWithParam<const char*> {
+class DemoBookScriptPages : public testsupport::BookStage, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(kDemoBundle)) GTEST_SKIP() << "the demo bundle is not built";
         RegisterPageScriptTypes();
-        LoadAssetFromJSON::storyBookJson = nullptr;
-        LoadAssetFromJSON::pageNumber = 0;
-        ShelfManager::AutoNarrate = true;
-        ShelfManager::SelectedBookFileName = GetParam();
-        ShelfManager::LoadedAssetBundle = engine::AssetBundle::LoadFromFile(kDemoBundle);
-        ASSERT_NE(ShelfManager::LoadedAssetBundle, nullptr);
-        driver.engine.RegisterScene("shelf", [](engine::Scene&) {});
-        driver.engine.RegisterScene("book", [this](engine::Scene& scene) {
-            auto& camera = scene.CreateGameObject("Main Camera");
-            camera.SetTag("MainCamera");
-            camera.transform().SetLocalPosition({0, 0, -10});
-            camera.AddComponent<engine::Camera>();
-            scene.CreateGameObject("GameManager").AddComponent<GGameManager>();
-            auto& canvas = scene.CreateGameObject("Canvas");
-            canvas.AddComponent<engine::Canvas>();
-            canvas.AddComponent<engine::AudioSource>();
-            auto& stanzaManager = canvas.AddComponent<GStanzaManager>();
-            loader = &canvas.AddComponent<LoadAssetFromJSON>();
-            loader->stanzaManager = &stanzaManager;
-        });
-        driver.engine.LoadSceneNow("book");
-        driver.RunFrames(1);
+        auto bundle = engine::AssetBundle::LoadFromFile(kDemoBundle);
+        ASSERT_NE(bundle, nullptr);
+        OpenBundle(bundle, GetParam(), {.dispatcher = true, .narrationPlayer = true, .autoNarrate = true});
+        driver->RunFrames(1);
     }
-    void TearDown() override { ShelfManager::LoadedAssetBundle = nullptr; }
 
     template <typename Script> Script* Turn(int page) {
         loader->LoadPage(page);
-        driver.RunFrames(1);
-        engine::GameObject* manager = driver.engine.Find("SceneManager" + std::to_string(page));
+        driver->RunFrames(1);
+        engine::GameObject* manager = driver->engine.Find("SceneManager" + std::to_string(page));
         return manager ? manager->GetComponent<Script>() : nullptr;
     }
     void Press(const char* name) {
-        engine::GameObject* object = driver.engine.Find(name);
+        engine::GameObject* object = driver->engine.Find(name);
         ASSERT_NE(object, nullptr) << name;
-        driver.engine.Find("GameManager")->GetComponent<GGameManager>()->sceneManager->OnMouseDown(object);
+        driver->engine.Find("GameManager")->GetComponent<GGameManager>()->sceneManager->OnMouseDown(object);
     }
     bool English() const { return std::string(GetParam()) == "kiki_en"; }
-
-    std::unique_ptr<RecordingAnalyticsService::Installed> analytics = RecordingAnalyticsService::Install();
-    testsupport::TempFolder data;
-    // The built-in resources hold the stanza template the words are laid out in.
-    engine::HeadlessDriver driver{engine::Paths{kDemoBundle.parent_path().parent_path(), data.path(),
-                                                std::filesystem::path(PICTUREBOOK_SOURCE_DIR) / "resources"}};
-    LoadAssetFromJSON* loader = nullptr;
 };
 
 TEST_P(DemoBookScriptPages, TheDayNightPageStartsAtNightAndNarrationOrTheSunAndMoonSwitchIt) {
@@ -102,7 +71,7 @@ TEST_P(DemoBookScriptPages, TheDayNightPageStartsAtNightAndNarrationOrTheSunAndM
     const auto dayGroup = Names(script->dayGroup());
     for (const char* day : {"day_clouds", "day_sun_corona"})
         EXPECT_NE(std::find(dayGroup.begin(), dayGroup.end(), day), dayGroup.end()) << day;
-    EXPECT_FALSE(driver.engine.Find("day_clouds")->GetComponent<engine::PolygonCollider2D>()->enabled());
+    EXPECT_FALSE(driver->engine.Find("day_clouds")->GetComponent<engine::PolygonCollider2D>()->enabled());
 
     // The sky's frames are all in the bundle.
     auto* sky = script->sky();
@@ -119,9 +88,9 @@ TEST_P(DemoBookScriptPages, TheDayNightPageStartsAtNightAndNarrationOrTheSunAndM
 
     // The page narrates by itself: in English its star word "day!" brings the day.
     // Its first star word, "stars", is a night word: still night.
-    driver.RunFor(5.0f);
+    driver->RunFor(5.0f);
     EXPECT_FALSE(script->IsDay());
-    driver.RunFor(7.0f);
+    driver->RunFor(7.0f);
     EXPECT_EQ(script->IsDay(), English());
     if (!English()) {
         Press("sun");
@@ -137,14 +106,14 @@ TEST_P(DemoBookScriptPages, TheDayNightPageStartsAtNightAndNarrationOrTheSunAndM
 TEST_P(DemoBookScriptPages, TheEndPageGoesHomeFromItsHomeControl) {
     auto* endPage = Turn<EndPage>(kEndPage);
     ASSERT_NE(endPage, nullptr);
-    ASSERT_NE(driver.engine.Find("ReadAgain"), nullptr);
+    ASSERT_NE(driver->engine.Find("ReadAgain"), nullptr);
     analytics->recorder->events.clear();
     Press("Home");
     ASSERT_FALSE(analytics->recorder->events.empty());
     EXPECT_EQ(std::get<std::string>(analytics->recorder->events.front().Find("LABEL")->value),
               "Button_Home_End");
-    driver.RunFrames(1);
-    EXPECT_EQ(driver.engine.activeScene()->name(), "shelf");
+    driver->RunFrames(1);
+    EXPECT_EQ(driver->engine.activeScene()->name(), "shelf");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DemoBookScriptPages, ::testing::Values("kiki_en", "kiki_sw"));

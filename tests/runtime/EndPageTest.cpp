@@ -16,8 +16,8 @@
 #include "runtime/SceneScriptRegistry.h"
 #include "runtime/book_specific_functions.h"
 #include "shelf/ShelfManager.h"
+#include "support/BookStage.h"
 #include "support/RecordingAnalyticsService.h"
-#include "support/TestBundle.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -45,34 +45,20 @@ std::string EndPageBook() {
 // The book scene as the page loader needs it: the canvas "Canvas" with the loader, the stanza
 // manager and the narration player, and the dispatcher "GameManager". The book is opened on page
 // 0 and turned to the end page, whose start step has run.
-class EndPageTest : public ::testing::Test {
+class EndPageTest : public testsupport::BookStage {
 protected:
     void SetUp() override {
         RegisterPageScriptTypes();
-        LoadAssetFromJSON::storyBookJson = nullptr;
-        LoadAssetFromJSON::pageNumber = 0;
-        ShelfManager::SelectedBookFileName = "Book1";
-        ShelfManager::LoadedAssetBundle = TestBundle().Text("book1.json", EndPageBook()).Open();
-        driver.engine.RegisterScene("shelf", [](engine::Scene&) {});
-        driver.engine.RegisterScene("book", [this](engine::Scene& scene) {
-            scene.CreateGameObject("GameManager").AddComponent<GGameManager>();
-            auto& canvas = scene.CreateGameObject("Canvas");
-            canvas.AddComponent<engine::Canvas>();
-            canvas.AddComponent<engine::AudioSource>();
-            auto& stanzaManager = canvas.AddComponent<GStanzaManager>();
-            loader = &canvas.AddComponent<LoadAssetFromJSON>();
-            loader->stanzaManager = &stanzaManager;
-        });
-        driver.engine.LoadSceneNow("book");
-        driver.RunFrames(1);
+        OpenBundle(TestBundle().Text("book1.json", EndPageBook()).Open(), "Book1",
+                   {.dispatcher = true, .narrationPlayer = true});
+        driver->RunFrames(1);
         loader->LoadPage(2);
         beforeStart = engine::DateTime::Now();
-        driver.RunFrames(1);
-        endPage = driver.engine.Find("SceneManager2")->GetComponent<EndPage>();
+        driver->RunFrames(1);
+        endPage = driver->engine.Find("SceneManager2")->GetComponent<EndPage>();
         ASSERT_NE(endPage, nullptr);
         analytics->recorder->events.clear();
     }
-    void TearDown() override { ShelfManager::LoadedAssetBundle = nullptr; }
 
     const RecordingAnalyticsService::Event& Event(std::size_t index) const {
         return analytics->recorder->events.at(index);
@@ -100,10 +86,6 @@ protected:
             << entered;
     }
 
-    std::unique_ptr<RecordingAnalyticsService::Installed> analytics = RecordingAnalyticsService::Install();
-    engine::LogCapture log;
-    engine::HeadlessDriver driver;
-    LoadAssetFromJSON* loader = nullptr;
     EndPage* endPage = nullptr;
     engine::DateTime beforeStart;
 };
@@ -118,20 +100,20 @@ TEST(PageScriptTypes, TheScriptsAreFoundByTheirTypeNamesAndTheHelperIsNoScript) 
 }
 
 TEST_F(EndPageTest, HomeReportsTheButtonAndTheTimeOnThePageThenLoadsTheShelf) {
-    EXPECT_EQ(driver.engine.Find("GameManager")->GetComponent<GGameManager>()->sceneManager.get(), endPage);
+    EXPECT_EQ(driver->engine.Find("GameManager")->GetComponent<GGameManager>()->sceneManager.get(), endPage);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    endPage->OnMouseDown(driver.engine.Find("Home"));
+    endPage->OnMouseDown(driver->engine.Find("Home"));
     const engine::DateTime pressed = engine::DateTime::Now();
     ASSERT_EQ(analytics->recorder->Names(), (std::vector<std::string>{"IN_APP_TOUCH", "IN_APP_SECTION"}));
     ExpectLeavingReports("Button_Home_End", pressed);
-    driver.RunFrames(1);
-    EXPECT_EQ(driver.engine.activeScene()->name(), "shelf");
+    driver->RunFrames(1);
+    EXPECT_EQ(driver->engine.activeScene()->name(), "shelf");
 }
 
 TEST_F(EndPageTest, ReadAgainReportsThenBuildsPageZeroOfTheSameBook) {
     const auto book = LoadAssetFromJSON::storyBookJson;
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    endPage->OnMouseDown(driver.engine.Find("ReadAgain"));
+    endPage->OnMouseDown(driver->engine.Find("ReadAgain"));
     const engine::DateTime pressed = engine::DateTime::Now();
     ExpectLeavingReports("Button_Read_Again_End", pressed);
     // Then the loader's own turn to page 0 reports as every turn does.
@@ -141,25 +123,25 @@ TEST_F(EndPageTest, ReadAgainReportsThenBuildsPageZeroOfTheSameBook) {
     EXPECT_EQ(LoadAssetFromJSON::pageNumber, 0);
     ASSERT_NE(LoadAssetFromJSON::storyBookJson, nullptr);
     EXPECT_EQ(LoadAssetFromJSON::storyBookJson->id, book->id);
-    EXPECT_EQ(driver.engine.Find("Home"), nullptr);
-    EXPECT_EQ(driver.engine.Find("ReadAgain"), nullptr);
-    EXPECT_NE(driver.engine.Find("cat"), nullptr);
+    EXPECT_EQ(driver->engine.Find("Home"), nullptr);
+    EXPECT_EQ(driver->engine.Find("ReadAgain"), nullptr);
+    EXPECT_NE(driver->engine.Find("cat"), nullptr);
     // Page 0's new manager takes the dispatcher over; the end page's object stays behind.
-    engine::GameObject* pageZero = driver.engine.Find("SceneManager0");
+    engine::GameObject* pageZero = driver->engine.Find("SceneManager0");
     ASSERT_NE(pageZero, nullptr);
-    EXPECT_EQ(driver.engine.Find("GameManager")->GetComponent<GGameManager>()->sceneManager.get(),
+    EXPECT_EQ(driver->engine.Find("GameManager")->GetComponent<GGameManager>()->sceneManager.get(),
               pageZero->GetComponent<GSManager>());
-    EXPECT_NE(driver.engine.Find("SceneManager2"), nullptr);
-    driver.RunFrames(1);
-    EXPECT_EQ(driver.engine.activeScene()->name(), "book");
+    EXPECT_NE(driver->engine.Find("SceneManager2"), nullptr);
+    driver->RunFrames(1);
+    EXPECT_EQ(driver->engine.activeScene()->name(), "book");
 }
 
 TEST_F(EndPageTest, OtherPressesOnTheEndPageDoNothing) {
-    endPage->OnMouseDown(driver.engine.Find("cat"));
+    endPage->OnMouseDown(driver->engine.Find("cat"));
     endPage->OnMouseDown(static_cast<engine::GameObject*>(nullptr));
-    driver.RunFrames(1);
+    driver->RunFrames(1);
     EXPECT_TRUE(analytics->recorder->events.empty());
-    EXPECT_EQ(driver.engine.activeScene()->name(), "book");
+    EXPECT_EQ(driver->engine.activeScene()->name(), "book");
     EXPECT_EQ(LoadAssetFromJSON::pageNumber, 2);
 }
 

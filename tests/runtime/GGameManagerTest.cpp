@@ -6,6 +6,7 @@
 #include "engine/physics/Collider2D.h"
 #include "runtime/GGameManagerInitializer.h"
 #include "runtime/GSManager.h"
+#include "support/MainCamera.h"
 #include "support/RecordingAnalyticsService.h"
 
 #include <gtest/gtest.h>
@@ -44,18 +45,11 @@ engine::GameObject& AddBox(engine::Scene& scene, const std::string& name, glm::v
     return object;
 }
 
-void BuildCamera(engine::Scene& scene) {
-    auto& camera = scene.CreateGameObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.transform().SetLocalPosition({0, 0, -10});
-    camera.AddComponent<engine::Camera>();
-}
-
 class DispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         driver.engine.RegisterScene("page", [this](engine::Scene& scene) {
-            BuildCamera(scene);
+            testsupport::AddMainCamera(scene);
             auto& gameManagerObject = scene.CreateGameObject("GameManager");
             gameManager = &gameManagerObject.AddComponent<GGameManager>();
             gameManagerObject.AddComponent<GGameManagerInitializer>();

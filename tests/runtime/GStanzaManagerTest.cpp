@@ -3,6 +3,7 @@
 #include "book/StoryBookJson.h"
 #include "performance/HighlightTextPerformance.h"
 #include "performance/PerformanceComponent.h"
+#include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,6 @@ TEST_F(StanzaNarration, LoadStanzaJSONTakesTheTimestampsOfTheLoadersCurrentPage)
         stanzaManager->LoadStanzaJSON();
         EXPECT_FLOAT_EQ(Word(stanza, 1).startTime, 1.1f);
     }
-    LoadAssetFromJSON::storyBookJson.reset();
-    LoadAssetFromJSON::pageNumber = 0;
 }
 
 TEST_F(StanzaNarration, EveryWordLightsUpWhenTheNarrationReachesIt) {

@@ -17,6 +17,8 @@
 #include "runtime/GSManager.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/StanzaObject.h"
+#include "support/MainCamera.h"
+#include "support/ReaderState.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -72,10 +74,7 @@ public:
         driver.engine.LoadSceneNow("page");
         engine::Scene& scene = *driver.engine.activeScene();
 
-        auto& cameraObject = scene.CreateGameObject("Main Camera");
-        cameraObject.SetTag("MainCamera");
-        cameraObject.transform().SetLocalPosition({0, 0, -10});
-        cameraObject.AddComponent<engine::Camera>();
+        testsupport::AddMainCamera(scene);
 
         canvasObject = &scene.CreateGameObject("Canvas");
         canvas = &canvasObject->AddComponent<engine::Canvas>();
@@ -148,6 +147,7 @@ public:
 
     double Now() const { return driver.engine.time().time; }
 
+    testsupport::ScopedReaderState readerState;
     engine::HeadlessDriver driver;
     engine::GameObject* canvasObject = nullptr;
     engine::Canvas* canvas = nullptr;

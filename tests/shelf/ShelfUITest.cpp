@@ -8,12 +8,12 @@
 #include "shelf/ShelfBookLevelButton.h"
 #include "shelf/ShelfLanguageToggle.h"
 #include "shelf/ShelfManager.h"
+#include "support/ReaderState.h"
+#include "support/TempFolder.h"
 
-#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -28,23 +28,9 @@ struct Parts {
     bool ui = true;
 };
 
-// Each case gets its own data folder, so no stored language leaks between cases.
-Paths FreshDataFolder() {
-    static std::atomic<int> counter{0};
-    Paths paths;
-    paths.persistentData = std::filesystem::temp_directory_path() /
-                           ("shelf-ui-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(paths.persistentData);
-    std::filesystem::create_directories(paths.persistentData);
-    return paths;
-}
-
 class ShelfUITest : public ::testing::Test {
 protected:
-    ~ShelfUITest() override { std::filesystem::remove_all(dataFolder); }
-
     void Build(Parts parts) {
-        ShelfManager::SelectedBookFileName.reset();
         driver.engine.RegisterScene("shelf", [this, parts](Scene& scene) {
             auto& manager = scene.CreateGameObject("ShelfManager").AddComponent<ShelfManager>();
             auto& canvas = scene.CreateGameObject("Canvas");
@@ -84,9 +70,10 @@ protected:
     Button& ButtonOf(const char* name) { return *driver.engine.Find(name)->GetComponent<Button>(); }
 
     LogCapture log;
-    Paths paths = FreshDataFolder();
-    std::filesystem::path dataFolder = paths.persistentData;
-    HeadlessDriver driver{paths};
+    testsupport::ScopedReaderState readerState;
+    // Each case gets its own data folder, so no stored language leaks between cases.
+    testsupport::TempFolder dataFolder;
+    HeadlessDriver driver{Paths{{}, dataFolder.path(), {}}};
     ShelfUI* ui = nullptr;
     std::vector<std::string> names;
 };

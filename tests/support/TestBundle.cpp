@@ -3,26 +3,11 @@
 #include "engine/assets/ImageCodec.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 
 namespace testsupport {
-
-TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    std::random_device random;
-    m_path = std::filesystem::temp_directory_path() /
-             ("picturebook-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(m_path);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
 
 TestImage::TestImage(int width, int height, glm::vec4 color)
     : texture("test", width, height,

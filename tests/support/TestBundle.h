@@ -3,6 +3,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleWriter.h"
 #include "engine/render/Texture.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,20 +17,6 @@
 #include <vector>
 
 namespace testsupport {
-
-// A folder under the system's temporary folder, removed with its contents at the end of scope.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // An image of one colour; `Set` paints single pixels (row 0 is the top row).
 struct TestImage {

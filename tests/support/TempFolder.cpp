@@ -1,0 +1,22 @@
+#include "support/TempFolder.h"
+
+#include <atomic>
+#include <random>
+
+namespace testsupport {
+
+TempFolder::TempFolder() {
+    // Unique across the test programs that CTest runs side by side, and within one.
+    static std::atomic<int> counter{0};
+    std::random_device random;
+    m_path = std::filesystem::temp_directory_path() /
+             ("picturebook-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(m_path);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+} // namespace testsupport
