@@ -1,11 +1,10 @@
+#include "WordStage.h"
 #include "book/GameObjectClass.h"
 #include "book/LoadAssetFromJSON.h"
 #include "book/TimeStampClass.h"
 #include "engine/assets/SpriteAnimation.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/backends/headless/HeadlessDriver.h"
-#include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteAnimator.h"
@@ -19,8 +18,6 @@
 #include "runtime/GQuibText.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/StanzaObject.h"
-#include "support/MainCamera.h"
-#include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
 
 #include <algorithm>
@@ -31,11 +28,7 @@
 
 namespace {
 
-std::shared_ptr<engine::AudioClip> Silence(const std::string& name, float seconds) {
-    auto frames = static_cast<std::size_t>(seconds * engine::AudioClip::kFrequency);
-    return std::make_shared<engine::AudioClip>(
-        name, std::vector<float>(frames * engine::AudioClip::kChannels, 0.0f));
-}
+using wordstage::Silence;
 
 std::shared_ptr<engine::SpriteAnimation> SkyAnimation(const std::string& name) {
     auto animation = std::make_shared<engine::SpriteAnimation>();
@@ -55,19 +48,8 @@ const std::vector<std::string> kScenery = {
 // narration clip, the sky "Sky" with both frame animations, the scenery (each a graphic with a
 // sprite renderer and a polygon collider), a stanza of words, and the page script under test as
 // "SceneManager0". The script's start step runs in the first frame.
-class DayNightStage : public ::testing::Test {
+class DayNightStage : public wordstage::PageCanvasStage {
 protected:
-    DayNightStage() {
-        driver.engine.RegisterScene("page", [](engine::Scene&) {});
-        driver.engine.LoadSceneNow("page");
-        engine::Scene& scene = *driver.engine.activeScene();
-        testsupport::AddMainCamera(scene);
-        canvasObject = &scene.CreateGameObject("Canvas");
-        canvas = &canvasObject->AddComponent<engine::Canvas>();
-        canvasObject->AddComponent<engine::AudioSource>().SetClip(Silence("narration", 6.0f));
-        stanzaManager = &canvasObject->AddComponent<GStanzaManager>();
-    }
-
     template <typename Script>
     Script& Build(const std::vector<std::string>& words = {}, bool withSky = true) {
         engine::Scene& scene = *driver.engine.activeScene();
@@ -165,11 +147,6 @@ protected:
 
     std::unique_ptr<RecordingAnalyticsService::Installed> analytics = RecordingAnalyticsService::Install();
     engine::LogCapture log;
-    testsupport::ScopedReaderState readerState;
-    engine::HeadlessDriver driver;
-    engine::GameObject* canvasObject = nullptr;
-    engine::Canvas* canvas = nullptr;
-    GStanzaManager* stanzaManager = nullptr;
     StanzaObject* stanza = nullptr;
     engine::SpriteAnimator* skyAnimator = nullptr;
 };

@@ -64,24 +64,38 @@ public:
     std::vector<std::string> invokers;
 };
 
-// An empty page scene at 60 frames per second on a 1280 x 800 screen: a main camera, the canvas
-// "Canvas" with the stanza manager and a 6 s narration clip, and the scene manager "SceneManager0"
-// under it. Stanzas, words and graphics are added by the test.
-class WordStage : public ::testing::Test {
+// An empty page scene at 60 frames per second on a 1280 x 800 screen: a main camera and the canvas
+// "Canvas" with the stanza manager and a 6 s narration clip. The reader's shared state is reset
+// before and after.
+class PageCanvasStage : public ::testing::Test {
 public:
-    WordStage() {
+    PageCanvasStage() {
         driver.engine.RegisterScene("page", [](engine::Scene&) {});
         driver.engine.LoadSceneNow("page");
         engine::Scene& scene = *driver.engine.activeScene();
-
         testsupport::AddMainCamera(scene);
-
         canvasObject = &scene.CreateGameObject("Canvas");
         canvas = &canvasObject->AddComponent<engine::Canvas>();
         narration = &canvasObject->AddComponent<engine::AudioSource>();
         narration->SetClip(Silence("narration", 6.0f));
         stanzaManager = &canvasObject->AddComponent<GStanzaManager>();
+    }
 
+    double Now() const { return driver.engine.time().time; }
+
+    testsupport::ScopedReaderState readerState;
+    engine::HeadlessDriver driver;
+    engine::GameObject* canvasObject = nullptr;
+    engine::Canvas* canvas = nullptr;
+    engine::AudioSource* narration = nullptr;
+    GStanzaManager* stanzaManager = nullptr;
+};
+
+// The page canvas with the scene manager "SceneManager0" under it, which records the star words it
+// is told of. Stanzas, words and graphics are added by the test.
+class WordStage : public PageCanvasStage {
+public:
+    WordStage() {
         auto& managerObject = canvasObject->CreateChild("SceneManager0");
         sceneManager = &managerObject.AddComponent<StarRecordingSceneManager>();
         sceneManager->stanzaManager = stanzaManager;
@@ -145,14 +159,6 @@ public:
         return times;
     }
 
-    double Now() const { return driver.engine.time().time; }
-
-    testsupport::ScopedReaderState readerState;
-    engine::HeadlessDriver driver;
-    engine::GameObject* canvasObject = nullptr;
-    engine::Canvas* canvas = nullptr;
-    engine::AudioSource* narration = nullptr;
-    GStanzaManager* stanzaManager = nullptr;
     StarRecordingSceneManager* sceneManager = nullptr;
 
 private:
