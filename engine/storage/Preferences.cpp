@@ -1,5 +1,6 @@
 #include "engine/storage/Preferences.h"
 
+#include "engine/assets/BoundedJson.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 
@@ -20,7 +21,7 @@ void Preferences::Load() {
         problem = "it cannot be read";
     } else {
         try {
-            auto document = nlohmann::json::parse(*text);
+            auto document = BoundedJson::Parse(*text);
             if (!document.is_object()) throw std::runtime_error("not a JSON object");
             std::map<std::string, int, std::less<>> values;
             for (auto& [key, value] : document.items()) {
