@@ -85,7 +85,9 @@ void DataCollection::LoadLocalJSON() {
     if (!existed) AddFile();
 
     std::string problem = "it cannot be read";
-    if (auto text = engine::ReadWholeFile(file)) {
+    if (std::filesystem::is_directory(file, ec)) {
+        problem = "it is a folder, not a file";
+    } else if (auto text = engine::ReadWholeFile(file)) {
         try {
             ordered_json document = engine::BoundedJson::Parse<ordered_json>(*text);
             // The log is an object of books under "tabletID"; anything else cannot take records.

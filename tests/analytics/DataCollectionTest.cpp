@@ -251,8 +251,12 @@ TEST_P(DataCollectionDamagedTest, DamagedFileIsKeptAsideWithOneWarningAndAFreshL
         WriteText(LogFile(), c.text);
     LogCapture log;
     Start();
-    EXPECT_EQ(log.Of(LogLevel::Warning).size(), 1u);
+    ASSERT_EQ(log.Of(LogLevel::Warning).size(), 1u);
     EXPECT_EQ(log.lines.size(), 1u);
+    if (c.folderInstead) {
+        EXPECT_NE(log.Of(LogLevel::Warning)[0].find("it is a folder, not a file"), std::string::npos)
+            << log.Of(LogLevel::Warning)[0];
+    }
     EXPECT_EQ(LogText(), kInitialText);
     EXPECT_EQ(Tree().dump(), R"({"tabletID":{}})");
 
