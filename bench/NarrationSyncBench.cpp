@@ -44,7 +44,8 @@ float Level(std::int16_t sample) {
 }
 
 template <typename Sample>
-double FirstSound(const std::vector<Sample>& samples, int channels, int frequency, std::size_t fromFrame = 0) {
+double FirstSound(const std::vector<Sample>& samples, int channels, int frequency,
+                  std::size_t fromFrame = 0) {
     for (std::size_t i = fromFrame * channels; i < samples.size(); ++i)
         if (std::fabs(Level(samples[i])) > kSilence) return static_cast<double>(i / channels) / frequency;
     return -1;

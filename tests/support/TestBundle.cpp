@@ -24,8 +24,7 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-TestImage::TestImage(int width, int height, glm::vec4 color)
-    : texture("test", width, height, {}) {
+TestImage::TestImage(int width, int height, glm::vec4 color) : texture("test", width, height, {}) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             Set(x, y, color);
