@@ -2,6 +2,7 @@
 
 #include "analytics/FileSizeChecker.h"
 #include "analytics/IOHelper.h"
+#include "engine/assets/BoundedJson.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -9,6 +10,8 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 using nlohmann::ordered_json;
 
@@ -44,6 +47,21 @@ ordered_json* MemberOfKind(ordered_json& parent, const std::string& key, ordered
     return &*it;
 }
 
+// True when arrays and objects in `node` nest deeper than a parsed log may: writing walks the
+// tree one call per level. Asked without recursion, so any tree can be asked about.
+bool NestsTooDeep(const ordered_json& node) {
+    std::vector<std::pair<const ordered_json*, int>> open{{&node, 1}};
+    while (!open.empty()) {
+        const auto [value, depth] = open.back();
+        open.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > engine::ContentLimits::kMaxJsonDepth) return true;
+        for (const auto& member : *value)
+            open.emplace_back(&member, depth + 1);
+    }
+    return false;
+}
+
 } // namespace
 
 void DataCollection::RegisterTypes() {
@@ -67,9 +85,11 @@ void DataCollection::LoadLocalJSON() {
     if (!existed) AddFile();
 
     std::string problem = "it cannot be read";
-    if (auto text = engine::ReadWholeFile(file)) {
+    if (std::filesystem::is_directory(file, ec)) {
+        problem = "it is a folder, not a file";
+    } else if (auto text = engine::ReadWholeFile(file)) {
         try {
-            ordered_json document = ordered_json::parse(*text);
+            ordered_json document = engine::BoundedJson::Parse<ordered_json>(*text);
             // The log is an object of books under "tabletID"; anything else cannot take records.
             auto books = document.is_object() ? document.find("tabletID") : document.end();
             if (!document.is_object())
@@ -80,7 +100,7 @@ void DataCollection::LoadLocalJSON() {
                 dataNode = std::move(document);
                 return;
             }
-        } catch (const ordered_json::exception& e) {
+        } catch (const std::exception& e) {
             problem = e.what();
         }
     }
@@ -198,6 +218,12 @@ void DataCollection::AddInResponseData(const std::string& selection, const std::
 bool DataCollection::SaveLocalJSON(const ordered_json& node) {
     auto folder = CurrentDataFolder();
     if (!folder) return false;
+    if (NestsTooDeep(node)) {
+        engine::Log::Error("DataCollection: the usage log is not written: its arrays and objects are nested "
+                           "deeper than the limit of {0} levels",
+                           engine::ContentLimits::kMaxJsonDepth);
+        return false;
+    }
     // Text that is not valid UTF-8 is written with replacement characters rather than failing the
     // whole write.
     return WriteLogFile(LogFileIn(*folder),

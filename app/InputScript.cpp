@@ -16,6 +16,14 @@ std::vector<std::string> Words(std::string_view line) {
     return words;
 }
 
+// A screenshot's file lands in --screenshot-dir: a path that could leave it is refused.
+bool InsideTheFolder(const std::filesystem::path& file) {
+    if (file.has_root_name() || file.has_root_directory()) return false;
+    for (const auto& part : file)
+        if (part == "..") return false;
+    return true;
+}
+
 bool Number(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -89,6 +97,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         } else if (verb == "screenshot") {
             command.kind = ScriptCommand::Kind::Screenshot;
             if (args != 1 || !words[1].ends_with(".png")) return fail("screenshot needs a FILE.png");
+            if (!InsideTheFolder(words[1]))
+                return fail(
+                    "screenshot needs a FILE.png inside the screenshot folder: no absolute path, no \"..\"");
             command.name = words[1];
         } else if (verb == "quit") {
             command.kind = ScriptCommand::Kind::Quit;

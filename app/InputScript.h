@@ -11,7 +11,8 @@
 //   wait SECONDS | frames N | tap X Y | tap NAME | press X Y | press NAME | drag X Y | release
 //   key back | screenshot FILE.png | quit
 // Points are screen pixels with the origin at the bottom left; NAME is a scene object whose
-// collider (or rect) centre is used.
+// collider (or rect) centre is used. FILE.png is a path below the screenshot folder: an absolute
+// one, or one with a ".." part, is a bad line.
 struct ScriptCommand {
     enum class Kind { Wait, Frames, Tap, Press, Drag, Release, BackKey, Screenshot, Quit };
     Kind kind = Kind::Wait;

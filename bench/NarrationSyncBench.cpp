@@ -29,9 +29,19 @@ const std::vector<std::string> kBooks{"kiki_en", "kiki_sw", "bird_en", "bird_sw"
 constexpr float kSilence = 1e-3f;
 
 // Seconds from the start of `samples` (interleaved, `channels` a frame) to the first sound, or -1.
-double FirstSound(const std::vector<float>& samples, int channels, int frequency, std::size_t fromFrame = 0) {
+// A sample of the live mix (float) or of a decoded clip (16-bit) as -1..1.
+float Level(float sample) {
+    return sample;
+}
+float Level(std::int16_t sample) {
+    return engine::AudioClip::ToFloat(sample);
+}
+
+template <typename Sample>
+double FirstSound(const std::vector<Sample>& samples, int channels, int frequency,
+                  std::size_t fromFrame = 0) {
     for (std::size_t i = fromFrame * channels; i < samples.size(); ++i)
-        if (std::fabs(samples[i]) > kSilence) return static_cast<double>(i / channels) / frequency;
+        if (std::fabs(Level(samples[i])) > kSilence) return static_cast<double>(i / channels) / frequency;
     return -1;
 }
 

@@ -1,6 +1,7 @@
 #include "book/BookJsonMapper.h"
 
 #include "book/RecordFields.h"
+#include "engine/assets/BoundedJson.h"
 #include "performance/HighlightParams.h"
 #include "performance/MoveParams.h"
 #include "performance/NavigationParams.h"
@@ -191,7 +192,7 @@ std::string ParseErrorText(const json::parse_error& e) {
 
 template <typename Record> engine::Result<Record> Parse(std::string_view text) {
     try {
-        json document = json::parse(text);
+        json document = engine::BoundedJson::Parse(text);
         Record record;
         Reader reader;
         reader.Root(document, record);

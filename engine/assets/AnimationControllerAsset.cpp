@@ -1,5 +1,7 @@
 #include "engine/assets/AnimationControllerAsset.h"
 
+#include "engine/assets/BoundedJson.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -50,7 +52,7 @@ AnimationCurve3 ReadCurve(const nlohmann::json& state, const char* key) {
 
 Result<AnimationControllerAsset> AnimationControllerAsset::Parse(std::string name, std::string_view json) {
     try {
-        auto root = nlohmann::json::parse(json);
+        auto root = BoundedJson::Parse(json);
         AnimationControllerAsset asset;
         asset.name = std::move(name);
         for (const auto& s : root.value("states", nlohmann::json::array())) {

@@ -1,8 +1,10 @@
 #include "engine/assets/AssetBundle.h"
 
+#include "engine/assets/ContentLimits.h"
 #include "engine/assets/ZipHandles.h"
 #include "engine/log/Log.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -13,7 +15,60 @@ namespace engine {
 struct AssetBundle::Archive {
     std::vector<std::uint8_t> bytes;
     ZipPtr<zip_t> zip;
+    // Bytes inflated from all entries so far, against ContentLimits::kMaxBundleBytes.
+    std::uint64_t inflated = 0;
+
+    Result<std::vector<std::uint8_t>> Read(const std::string& entry);
 };
+
+namespace {
+
+std::string Mebibytes(std::uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+} // namespace
+
+// An entry's bytes as they inflate, a piece at a time and never past the limits: the size its
+// headers give is only a hint, which a damaged or hostile zip can get wrong by any amount.
+Result<std::vector<std::uint8_t>> AssetBundle::Archive::Read(const std::string& entry) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(zip.get(), entry.c_str(), 0, &stat) != 0) return Failure{"no such entry"};
+    const bool sizeGiven = (stat.valid & ZIP_STAT_SIZE) != 0;
+    ZipPtr<zip_file_t> file(zip_fopen(zip.get(), entry.c_str(), 0));
+    if (!file) return Failure{zip_strerror(zip.get())};
+
+    std::vector<std::uint8_t> data;
+    // Reserved, not filled: pages the entry never reaches are never touched.
+    if (sizeGiven) data.reserve(static_cast<std::size_t>(std::min(stat.size, ContentLimits::kMaxEntryBytes)));
+    auto wrongSize = [&] {
+        return Failure{"it inflates to " + std::to_string(data.size()) + " bytes, not the " +
+                       std::to_string(stat.size) + " bytes its header gives"};
+    };
+    std::vector<std::uint8_t> piece(std::size_t{64} << 10);
+    while (true) {
+        // Reading to the end makes libzip check the CRC and the size of the entry.
+        const zip_int64_t read = zip_fread(file.get(), piece.data(), piece.size());
+        if (read < 0) {
+            if (sizeGiven && data.size() != stat.size) return wrongSize();
+            return Failure{zip_file_strerror(file.get())};
+        }
+        if (read == 0) break;
+        inflated += static_cast<std::uint64_t>(read);
+        // Checked before the bytes are kept, so that an entry never holds more than the limit.
+        if (data.size() + static_cast<std::size_t>(read) > ContentLimits::kMaxEntryBytes)
+            return Failure{"it inflates to more than the limit of " +
+                           Mebibytes(ContentLimits::kMaxEntryBytes) + " for one entry"};
+        data.insert(data.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(read));
+        if (inflated > ContentLimits::kMaxBundleBytes)
+            return Failure{"the bundle has inflated more than its limit of " +
+                           Mebibytes(ContentLimits::kMaxBundleBytes) + " in all"};
+    }
+    if (sizeGiven && data.size() != stat.size) return wrongSize();
+    data.shrink_to_fit();
+    return data;
+}
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path) {
     std::error_code ec;
@@ -72,23 +127,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
         entries.push_back(std::move(entry));
     }
 
-    zip_t* zip = archive->zip.get();
-    auto reader = [zip](const std::string& entry) -> Result<std::vector<std::uint8_t>> {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat(zip, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            return Failure{"no such entry"};
-        ZipPtr<zip_file_t> file(zip_fopen(zip, entry.c_str(), 0));
-        if (!file) return Failure{zip_strerror(zip)};
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(stat.size));
-        zip_int64_t read = data.empty() ? 0 : zip_fread(file.get(), data.data(), data.size());
-        // Reading to the end makes libzip check the CRC of the entry.
-        std::uint8_t extra = 0;
-        zip_int64_t tail = zip_fread(file.get(), &extra, 1);
-        if (read != static_cast<zip_int64_t>(data.size()) || tail != 0)
-            return Failure{zip_file_strerror(file.get())};
-        return data;
-    };
+    Archive* open = archive.get();
+    auto reader = [open](const std::string& entry) { return open->Read(entry); };
     bundle->m_archive = std::move(archive);
     bundle->m_catalog = std::make_unique<AssetCatalog>("Asset bundle \"" + name + "\"", std::move(entries),
                                                        std::move(reader), options);

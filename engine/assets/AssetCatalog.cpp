@@ -2,6 +2,7 @@
 
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetNames.h"
+#include "engine/assets/BoundedJson.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -70,7 +71,7 @@ struct SpriteSettings {
 Result<SpriteSettings> ReadSpriteSettings(const std::string& text) {
     try {
         SpriteSettings settings;
-        auto json = nlohmann::json::parse(text);
+        auto json = BoundedJson::Parse(text);
         if (json.contains("pivot")) {
             const auto& p = json.at("pivot");
             if (!p.is_array() || p.size() != 2) return Failure{"pivot needs 2 numbers"};
@@ -262,7 +263,7 @@ AssetCatalog::Decoded AssetCatalog::DecodeText(const std::string& entry, const B
 }
 
 AssetCatalog::Decoded AssetCatalog::DecodeMaterial(const std::string& entry, const Bytes& bytes) {
-    auto json = nlohmann::json::parse(AsText(bytes));
+    auto json = BoundedJson::Parse(AsText(bytes));
     if (!json.is_object()) return Failure{"a material is a JSON object"};
     Material material(AssetName(entry));
     if (json.contains("color")) material.color = ReadColor(json.at("color"));
@@ -287,7 +288,7 @@ AssetCatalog::Decoded AssetCatalog::DecodeSprite(const std::string& entry, const
 }
 
 AssetCatalog::Decoded AssetCatalog::DecodeAnimation(const std::string& entry, const Bytes& bytes) {
-    auto json = nlohmann::json::parse(AsText(bytes));
+    auto json = BoundedJson::Parse(AsText(bytes));
     auto animation = std::make_shared<SpriteAnimation>();
     animation->name = AssetName(entry);
     animation->secondsPerFrame = json.value("secondsPerFrame", animation->secondsPerFrame);

@@ -1,22 +1,175 @@
 #include "engine/assets/ImageCodec.h"
 
+#include "engine/assets/ContentLimits.h"
 #include "engine/backends/SdlHandles.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace engine {
 
+namespace {
+
+struct Size {
+    double width = 0;
+    double height = 0;
+};
+
+bool WithinLimit(double width, double height) {
+    return width <= ContentLimits::kMaxImageSide && height <= ContentLimits::kMaxImageSide;
+}
+
+std::string OverLimit(std::string_view what, double width, double height) {
+    return std::string(what) + " " + std::to_string(static_cast<long long>(std::ceil(width))) + "x" +
+           std::to_string(static_cast<long long>(std::ceil(height))) + " pixels, over the limit of " +
+           std::to_string(ContentLimits::kMaxImageSide) + " per side";
+}
+
+// The size in a PNG's header chunk, which comes first; none when the bytes are no PNG (SDL_image
+// then says why).
+std::optional<Size> PngHeaderSize(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    auto bigEndian = [&](std::size_t at) {
+        return double((std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                      (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]});
+    };
+    return Size{bigEndian(16), bigEndian(20)};
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A number as SDL_image's SVG reader takes it, a leading '+' allowed.
+const char* ReadNumber(std::string_view text, double& value) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && std::isfinite(value) ? end : nullptr;
+}
+
+// A length of the <svg> element in pixels at 96 dpi, as SDL_image's SVG reader takes it; none
+// for a length relative to something else (%, em, ex) or no length at all.
+std::optional<double> SvgLength(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    double value = 0;
+    const char* end = ReadNumber(text, value);
+    if (!end || value <= 0) return std::nullopt;
+    std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
+    while (!unit.empty() && IsSpace(unit.back()))
+        unit.remove_suffix(1);
+    if (unit.empty() || unit == "px") return value;
+    if (unit == "pt") return value * 96.0 / 72.0;
+    if (unit == "pc") return value * 96.0 / 6.0;
+    if (unit == "mm") return value * 96.0 / 25.4;
+    if (unit == "cm") return value * 96.0 / 2.54;
+    if (unit == "in") return value * 96.0;
+    return std::nullopt;
+}
+
+// The width and height of a viewBox ("min-x min-y width height", spaces or commas between).
+std::optional<Size> ViewBoxSize(std::string_view text) {
+    double numbers[4] = {};
+    for (double& number : numbers) {
+        while (!text.empty() && (IsSpace(text.front()) || text.front() == ','))
+            text.remove_prefix(1);
+        const char* end = ReadNumber(text, number);
+        if (!end) return std::nullopt;
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    }
+    if (numbers[2] <= 0 || numbers[3] <= 0) return std::nullopt;
+    return Size{numbers[2], numbers[3]};
+}
+
+// The size an SVG declares on its <svg> elements, read as SDL_image's SVG reader reads it: width
+// and height, each else from the viewBox; a later <svg> element overrides what it gives again.
+// None when it declares none: SDL_image would then draw it as large as its shapes reach, which
+// could be any size at all.
+std::optional<Size> SvgDeclaredSize(std::string_view text) {
+    std::optional<double> width, height;
+    std::optional<Size> viewBox;
+    std::size_t at = 0;
+    while ((at = text.find("<svg", at)) != std::string_view::npos) {
+        at += 4;
+        if (at < text.size() && !IsSpace(text[at]) && text[at] != '>' && text[at] != '/') continue;
+        // Attributes up to the end of the tag: name="value" or name='value'.
+        while (at < text.size()) {
+            while (at < text.size() && IsSpace(text[at]))
+                ++at;
+            if (at >= text.size() || text[at] == '>' || text[at] == '/') break;
+            const std::size_t nameStart = at;
+            while (at < text.size() && !IsSpace(text[at]) && text[at] != '=' && text[at] != '>')
+                ++at;
+            const std::string_view name = text.substr(nameStart, at - nameStart);
+            while (at < text.size() && IsSpace(text[at]))
+                ++at;
+            if (at >= text.size() || text[at] != '=') continue;
+            ++at;
+            while (at < text.size() && IsSpace(text[at]))
+                ++at;
+            if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) break;
+            const char quote = text[at++];
+            const std::size_t close = text.find(quote, at);
+            if (close == std::string_view::npos) break;
+            const std::string_view value = text.substr(at, close - at);
+            at = close + 1;
+            if (name == "width")
+                width = SvgLength(value);
+            else if (name == "height")
+                height = SvgLength(value);
+            else if (name == "viewBox")
+                viewBox = ViewBoxSize(value);
+        }
+    }
+    if (!width && viewBox) width = viewBox->width;
+    if (!height && viewBox) height = viewBox->height;
+    if (!width || !height) return std::nullopt;
+    return Size{*width, *height};
+}
+
+} // namespace
+
 Result<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes, bool svg) {
     if (bytes.empty()) return Failure{"no data"};
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failure{"too large to read"};
     SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
     if (!stream) return Failure{SDL_GetError()};
-    // Typed loading: SDL2_image would otherwise guess the format and accept e.g. a BMP as a PNG.
-    SdlPtr<SDL_Surface> loaded(IMG_LoadTyped_RW(stream.get(), 0, svg ? "SVG" : "PNG"));
+    // The size is checked before decoding: pixels cost width x height x 4 bytes, whatever the file.
+    SdlPtr<SDL_Surface> loaded;
+    if (svg) {
+        // What SDL_image takes for SVG, so that other data fails as it always has.
+        if (!IMG_isSVG(stream.get())) return Failure{"Unsupported image format"};
+        const auto size =
+            SvgDeclaredSize(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!size)
+            return Failure{"it declares no size: its <svg> element needs a width and height or a viewBox"};
+        if (!WithinLimit(std::ceil(size->width), std::ceil(size->height)))
+            return Failure{OverLimit("it declares", size->width, size->height)};
+        // Drawn within the declared size, which is the size SDL_image finds too: whatever else the
+        // file says, the picture cannot come out larger.
+        loaded.reset(IMG_LoadSizedSVG_RW(stream.get(), static_cast<int>(std::ceil(size->width)),
+                                         static_cast<int>(std::ceil(size->height))));
+    } else {
+        if (const auto size = PngHeaderSize(bytes); size && !WithinLimit(size->width, size->height))
+            return Failure{OverLimit("its header declares", size->width, size->height)};
+        // Typed loading: SDL2_image would otherwise guess the format and accept e.g. a BMP as a PNG.
+        loaded.reset(IMG_LoadTyped_RW(stream.get(), 0, "PNG"));
+    }
     if (!loaded) return Failure{IMG_GetError()};
+    if (!WithinLimit(loaded->w, loaded->h))
+        return Failure{OverLimit("it comes out at", loaded->w, loaded->h)};
     SdlPtr<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return Failure{SDL_GetError()};
+    loaded.reset();
     if (rgba->w <= 0 || rgba->h <= 0) return Failure{"empty image"};
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) *
                                      4);

@@ -1,5 +1,6 @@
 #include "engine/assets/ObjectTemplate.h"
 
+#include "engine/assets/BoundedJson.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -46,10 +47,19 @@ const json* Member(const json& node, const char* key, json::value_t type) {
     return &*it;
 }
 
+// Objects below the root that a walk goes down to. A parsed tree cannot nest deeper (each level
+// is two JSON levels); one built in code is cut there, so that no walk exhausts the stack.
+constexpr int kMaxObjectDepth = ContentLimits::kMaxJsonDepth;
+
+std::string TooDeepText() {
+    return "objects are nested deeper than the limit of " + std::to_string(kMaxObjectDepth) + " levels";
+}
+
 // Reads every value the builder will read, so that a bad tree fails at load and never halfway
 // through building a copy.
-void Check(const json& node, bool checkTypes, const std::string& where) {
+void Check(const json& node, bool checkTypes, const std::string& where, int depth = 0) {
     if (!node.is_object()) throw std::runtime_error(where + ": an object is a JSON object");
+    if (depth > kMaxObjectDepth) throw std::runtime_error(where + ": " + TooDeepText());
     Member(node, "name", json::value_t::string);
     Member(node, "tag", json::value_t::string);
     Member(node, "active", json::value_t::boolean);
@@ -85,20 +95,21 @@ void Check(const json& node, bool checkTypes, const std::string& where) {
     if (auto* children = Member(node, "children", json::value_t::array))
         for (const auto& child : *children)
             Check(child, checkTypes,
-                  where + "/" + (child.is_object() ? child.value("name", std::string("?")) : "?"));
+                  where + "/" + (child.is_object() ? child.value("name", std::string("?")) : "?"), depth + 1);
 }
 
-void Collect(const json& node, const char* key, std::vector<std::string>& names,
-             std::set<std::string>& seen) {
+void Collect(const json& node, const char* key, std::vector<std::string>& names, std::set<std::string>& seen,
+             int depth = 0) {
     if (auto it = node.find("spriteRenderer"); it != node.end() && it->is_object())
         if (auto v = it->find(key); v != it->end() && v->is_string() && !v->get<std::string>().empty())
             if (seen.insert(v->get<std::string>()).second) names.push_back(v->get<std::string>());
+    if (depth >= kMaxObjectDepth) return;
     if (auto it = node.find("children"); it != node.end() && it->is_array())
         for (const auto& child : *it)
-            Collect(child, key, names, seen);
+            Collect(child, key, names, seen, depth + 1);
 }
 
-void Build(const ObjectTemplate& source, const json& node, GameObject& object) {
+void Build(const ObjectTemplate& source, const json& node, GameObject& object, int depth = 0) {
     object.SetName(node.value("name", std::string()));
     if (node.contains("tag")) object.SetTag(node.at("tag").get<std::string>());
 
@@ -150,11 +161,13 @@ void Build(const ObjectTemplate& source, const json& node, GameObject& object) {
                            type, std::string(e.what()));
             }
         }
-    if (auto it = node.find("children"); it != node.end())
+    if (auto it = node.find("children"); it != node.end() && !it->empty()) {
+        if (depth >= kMaxObjectDepth) throw std::runtime_error(TooDeepText());
         for (const auto& childNode : *it) {
             GameObject& child = object.CreateChild(childNode.value("name", std::string()));
-            Build(source, childNode, child);
+            Build(source, childNode, child, depth + 1);
         }
+    }
     // Children are switched off as they are built; the root is switched on by the caller.
     if (object.parent() && !node.value("active", true)) object.SetActive(false);
 }
@@ -184,7 +197,7 @@ Result<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view 
     RegisterEngineComponentTypes();
     try {
         ObjectTemplate objectTemplate;
-        objectTemplate.tree = json::parse(text);
+        objectTemplate.tree = BoundedJson::Parse(text);
         // The check throws at the first bad value, with the path of objects that leads to it.
         Check(objectTemplate.tree, checkComponentTypes, objectTemplate.tree.value("name", name));
         objectTemplate.name = std::move(name);

@@ -1,9 +1,13 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/assets/ContentLimits.h"
 #include "engine/backends/SdlHandles.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -55,8 +59,21 @@ Result<void> EnsureMixerOpen() {
 
 } // namespace
 
-AudioClip::AudioClip(std::string name, std::vector<float> samples, int frequency, int channels)
+AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int frequency, int channels)
+    : m_name(std::move(name)), m_frequency(frequency), m_channels(channels) {
+    m_samples.reserve(samples.size());
+    for (float sample : samples)
+        m_samples.push_back(FromFloat(sample));
+}
+
+AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, int frequency, int channels)
     : m_name(std::move(name)), m_samples(std::move(samples)), m_frequency(frequency), m_channels(channels) {}
+
+std::int16_t AudioClip::FromFloat(float sample) {
+    if (!(sample > -1.0f)) return -32768; // NaN too
+    if (sample >= 1.0f) return 32767;
+    return static_cast<std::int16_t>(std::clamp(std::lround(sample * 32768.0f), -32768L, 32767L));
+}
 
 void AudioClip::ReleaseDecoder() {
     if (s_openedMixer) Mix_CloseAudio();
@@ -80,25 +97,51 @@ bool IsWav(const std::vector<std::uint8_t>& bytes) {
            std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
 }
 
-// PCM of any SDL format, rate and channel count, in the clip format (float, kFrequency, kChannels).
+struct FreeMusic {
+    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
+
+std::string TooLong(double seconds) {
+    return "it lasts " + std::to_string(std::lround(seconds)) + " seconds, over the limit of " +
+           std::to_string(std::lround(ContentLimits::kMaxClipSeconds)) + " seconds per clip";
+}
+
+// PCM of any SDL format, rate and channel count, in the clip format: 16-bit at kFrequency, mono
+// or stereo. Its length is checked before anything is converted, since converting multiplies it.
 // SDL_AudioCVT rather than an audio stream: a stream holds back the resampler's tail on flush, which
 // would cut the end off every clip.
-bool ToClipFormat(SDL_AudioFormat format, int channels, int frequency, const Uint8* data, Uint32 length,
-                  std::vector<float>& samples) {
+Result<void> ToClipFormat(SDL_AudioFormat format, int channels, int frequency, const Uint8* data,
+                          Uint32 length, std::vector<std::int16_t>& samples, int& clipChannels) {
+    const std::size_t frameBytes =
+        std::size_t{SDL_AUDIO_BITSIZE(format) / 8u} * static_cast<std::size_t>(channels);
+    if (frameBytes == 0 || frequency <= 0) return Failure{"it has no sample format"};
+    if (length < frameBytes) return Failure{"it holds no sound"};
+    const double seconds = static_cast<double>(length / frameBytes) / frequency;
+    if (seconds > ContentLimits::kMaxClipSeconds) return Failure{TooLong(seconds)};
+
+    clipChannels = channels == 1 ? 1 : 2;
+    if (format == AUDIO_S16SYS && frequency == AudioClip::kFrequency && channels == clipChannels) {
+        samples.resize(length / sizeof(std::int16_t));
+        std::memcpy(samples.data(), data, samples.size() * sizeof(std::int16_t));
+        return {};
+    }
+    // Converted to float by SDL, as it always was, then rounded to 16 bits here.
     SDL_AudioCVT cvt;
     int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), frequency, AUDIO_F32SYS,
-                                  AudioClip::kChannels, AudioClip::kFrequency);
-    if (built < 0) return false;
-    std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
-                              static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+                                  static_cast<Uint8>(clipChannels), AudioClip::kFrequency);
+    if (built < 0) return Failure{SDL_GetError()};
+    const std::size_t capacity =
+        static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(1, cvt.len_mult));
+    std::vector<float> buffer((capacity + sizeof(float) - 1) / sizeof(float));
     std::memcpy(buffer.data(), data, length);
-    cvt.buf = buffer.data();
+    cvt.buf = reinterpret_cast<Uint8*>(buffer.data());
     cvt.len = static_cast<int>(length);
-    if (built > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
-    std::size_t bytes = built > 0 ? static_cast<std::size_t>(cvt.len_cvt) : length;
+    if (built > 0 && SDL_ConvertAudio(&cvt) != 0) return Failure{SDL_GetError()};
+    const std::size_t bytes = built > 0 ? static_cast<std::size_t>(cvt.len_cvt) : length;
     samples.resize(bytes / sizeof(float));
-    std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
-    return true;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = AudioClip::FromFloat(buffer[i]);
+    return {};
 }
 
 } // namespace
@@ -109,7 +152,9 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
         return Failure{"Audio clip \"" + name + "\" could not be decoded: " + std::string(why)};
     };
     if (bytes.empty()) return fail("no data");
-    std::vector<float> samples;
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("too large to read");
+    std::vector<std::int16_t> samples;
+    int channels = 0;
 
     if (IsWav(bytes)) {
         // SDL reads WAV itself, without an audio device: a sound card that cannot be opened never
@@ -121,9 +166,11 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
         if (!stream || SDL_LoadWAV_RW(stream.get(), 0, &format, &loaded, &length) == nullptr)
             return fail(SDL_GetError());
         std::unique_ptr<Uint8, FreeWav> pcm(loaded);
-        if (!ToClipFormat(format.format, format.channels, format.freq, pcm.get(), length, samples))
-            return fail(SDL_GetError());
-        return AudioClip(std::move(name), std::move(samples));
+        if (auto converted = ToClipFormat(format.format, format.channels, format.freq, pcm.get(), length,
+                                          samples, channels);
+            !converted)
+            return fail(converted.error());
+        return AudioClip(std::move(name), std::move(samples), kFrequency, channels);
     }
 
     // Other formats (OGG) go through SDL2_mixer, which decodes only while it is open.
@@ -132,17 +179,27 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
         if (mixer.error().empty()) return failed;
         return Failure{mixer.error() + "; " + failed.error()};
     }
+    // The mixer decodes a whole file at once: a length the file gives is checked first.
+    {
+        SdlPtr<SDL_RWops> probe(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+        std::unique_ptr<Mix_Music, FreeMusic> music(probe ? Mix_LoadMUS_RW(probe.get(), 0) : nullptr);
+        if (const double seconds = music ? Mix_MusicDuration(music.get()) : -1.0;
+            seconds > ContentLimits::kMaxClipSeconds)
+            return fail(TooLong(seconds));
+    }
     SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
     std::unique_ptr<Mix_Chunk, FreeChunk> chunk(stream ? Mix_LoadWAV_RW(stream.get(), 0) : nullptr);
     if (!chunk) return fail(Mix_GetError());
     int frequency = 0;
     Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    int mixerChannels = 0;
+    Mix_QuerySpec(&frequency, &format, &mixerChannels);
     // The mixer gives its own output format; one opened by someone else may differ from ours.
-    if (!ToClipFormat(format, channels, frequency, chunk->abuf, chunk->alen, samples))
-        return fail(SDL_GetError());
-    return AudioClip(std::move(name), std::move(samples));
+    if (auto converted =
+            ToClipFormat(format, mixerChannels, frequency, chunk->abuf, chunk->alen, samples, channels);
+        !converted)
+        return fail(converted.error());
+    return AudioClip(std::move(name), std::move(samples), kFrequency, channels);
 }
 
 } // namespace engine

@@ -9,19 +9,23 @@
 
 namespace engine {
 
-// A sound decoded to PCM: interleaved 32-bit float samples, `channels()` per frame.
-// Clips are shared data (std::shared_ptr); players and devices only read them.
+// A sound decoded to PCM: interleaved signed 16-bit samples, `channels()` per frame. Decoded clips
+// are at the device rate, mono or stereo as the file is (more channels are mixed down to two):
+// 88 KB a second of mono narration. Clips are shared data (std::shared_ptr); players and devices
+// only read them.
 class AudioClip {
 public:
-    // The PCM format every decoded clip has. The mixer converts whatever the file holds to it.
+    // The device format: decoding converts whatever rate the file has to kFrequency, and the mixer
+    // spreads a mono clip over the kChannels of the device.
     static constexpr int kFrequency = 44100;
     static constexpr int kChannels = 2;
 
     // Decodes a WAV or OGG file held in memory into the clip format. On bad data the failure is one
     // sentence naming the clip ("Audio clip "x" could not be decoded: ..."), for the caller's log
-    // line. WAV is read by SDL without any audio device. Other formats need SDL2_mixer open; when
-    // nobody opened it, it is opened once on SDL's "dummy" driver (unless a driver was chosen), so
-    // decoding works without a sound card.
+    // line; so is a clip that holds no sound or lasts longer than ContentLimits::kMaxClipSeconds,
+    // which is found before the sound is converted. WAV is read by SDL without any audio device. Other
+    // formats need SDL2_mixer open; when nobody opened it, it is opened once on SDL's "dummy" driver (unless
+    // a driver was chosen), so decoding works without a sound card.
     static Result<AudioClip> Decode(std::string name, const std::vector<std::uint8_t>& bytes);
     // Closes the mixer and SDL audio if Decode opened them, and forgets its driver choice, so that a
     // sound-card device can open audio on the real driver. Clips decoded so far stay valid. A device
@@ -29,9 +33,17 @@ public:
     // Decode then uses it.
     static void ReleaseDecoder();
 
-    // A clip from PCM already in memory (generated tones, tests).
-    AudioClip(std::string name, std::vector<float> samples, int frequency = kFrequency,
+    // A clip from PCM already in memory (generated tones, tests): samples -1..1, kept as 16-bit.
+    AudioClip(std::string name, const std::vector<float>& samples, int frequency = kFrequency,
               int channels = kChannels);
+    AudioClip(std::string name, std::vector<std::int16_t> samples, int frequency = kFrequency,
+              int channels = kChannels);
+
+    // A sample as -1..1: over 32768, as SDL reads 16-bit sound, so that a 16-bit file mixes to the
+    // very values SDL would give.
+    static float ToFloat(std::int16_t sample) { return static_cast<float>(sample) * (1.0f / 32768.0f); }
+    // -1..1 to the nearest 16-bit sample; out-of-range values are clamped.
+    static std::int16_t FromFloat(float sample);
 
     const std::string& name() const { return m_name; }
     int frequency() const { return m_frequency; }
@@ -44,12 +56,12 @@ public:
     float length() const {
         return m_frequency > 0 ? static_cast<float>(static_cast<double>(frames()) / m_frequency) : 0.0f;
     }
-    // Interleaved samples, -1..1.
-    const std::vector<float>& samples() const { return m_samples; }
+    // Interleaved 16-bit samples; ToFloat gives each as -1..1.
+    const std::vector<std::int16_t>& samples() const { return m_samples; }
 
 private:
     std::string m_name;
-    std::vector<float> m_samples;
+    std::vector<std::int16_t> m_samples;
     int m_frequency = kFrequency;
     int m_channels = kChannels;
 };

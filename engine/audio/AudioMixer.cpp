@@ -24,7 +24,7 @@ std::size_t AudioMixer::Add(std::span<float> out, const AudioClip& clip, double 
         for (int c = 0; c < AudioClip::kChannels; ++c) {
             int from = std::min(c, clipChannels - 1);
             out[i * AudioClip::kChannels + c] +=
-                volume * samples[static_cast<std::size_t>(frame) * clipChannels + from];
+                volume * AudioClip::ToFloat(samples[static_cast<std::size_t>(frame) * clipChannels + from]);
         }
     }
     return outFrames;

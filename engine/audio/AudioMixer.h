@@ -6,9 +6,10 @@
 
 namespace engine {
 
-// Our own mixing, shared by the devices: adds a clip, from a play position, into interleaved float
-// frames of the device format (AudioClip::kFrequency, AudioClip::kChannels). Clips of another
-// rate or channel count are stepped through by nearest sample and spread over the channels.
+// Our own mixing, shared by the devices: adds a clip's 16-bit samples, from a play position, into
+// interleaved float frames of the device format (AudioClip::kFrequency, AudioClip::kChannels).
+// Clips of another rate or channel count are stepped through by nearest sample and spread over the
+// channels (a mono clip sounds the same on both).
 class AudioMixer {
 public:
     // Adds `clip` from `startSeconds` into `out` (whole frames) at `volume`; with `loop` it wraps

@@ -15,7 +15,9 @@ public:
     Texture() = default;
     Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
         : name(std::move(name)), width(width), height(height), pixels(std::move(rgba)) {
-        pixels.resize(static_cast<std::size_t>(width > 0 && height > 0 ? width * height * 4 : 0));
+        pixels.resize(width > 0 && height > 0
+                          ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4
+                          : 0);
     }
 
     std::string name;

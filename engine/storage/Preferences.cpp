@@ -1,8 +1,11 @@
 #include "engine/storage/Preferences.h"
 
+#include "engine/assets/BoundedJson.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -14,17 +17,25 @@ Preferences::Preferences(std::filesystem::path file) : m_file(std::move(file)) {
 void Preferences::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(m_file, ec)) return;
-    auto text = ReadWholeFile(m_file);
     std::string problem;
-    if (!text) {
+    if (std::filesystem::is_directory(m_file, ec)) {
+        problem = "it is a folder, not a file";
+    } else if (auto text = ReadWholeFile(m_file); !text) {
         problem = "it cannot be read";
     } else {
         try {
-            auto document = nlohmann::json::parse(*text);
+            auto document = BoundedJson::Parse(*text);
             if (!document.is_object()) throw std::runtime_error("not a JSON object");
             std::map<std::string, int, std::less<>> values;
             for (auto& [key, value] : document.items()) {
                 if (!value.is_number_integer()) throw std::runtime_error("\"" + key + "\" is not an integer");
+                // get<int>() would wrap a larger number round to another value, often 0.
+                using Limits = std::numeric_limits<int>;
+                const bool fits = value.is_number_unsigned()
+                                      ? value.get<std::uint64_t>() <= std::uint64_t{Limits::max()}
+                                      : value.get<std::int64_t>() >= Limits::min() &&
+                                            value.get<std::int64_t>() <= Limits::max();
+                if (!fits) throw std::runtime_error("\"" + key + "\" is out of the range of an integer");
                 values[key] = value.get<int>();
             }
             m_values = std::move(values);

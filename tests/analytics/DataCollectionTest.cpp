@@ -202,6 +202,19 @@ TEST_F(DataCollectionTest, RecordsWithoutABookAndSectionAreRefused) {
     EXPECT_EQ(LogText(), kInitialText);
 }
 
+TEST_F(DataCollectionTest, ATreeNestedPastTheLimitIsNotWrittenAndTheFileStays) {
+    Start();
+    ordered_json deep = ordered_json::array();
+    for (int i = 0; i < 100; ++i)
+        deep = ordered_json::array({std::move(deep)});
+    LogCapture lines;
+    EXPECT_FALSE(
+        DataCollection::SaveLocalJSON({{"tabletID", ordered_json::object()}, {"x", std::move(deep)}}));
+    ASSERT_EQ(lines.Of(LogLevel::Error).size(), 1u);
+    EXPECT_NE(lines.Of(LogLevel::Error)[0].find("limit of 64 levels"), std::string::npos);
+    EXPECT_EQ(LogText(), kInitialText);
+}
+
 TEST_F(DataCollectionTest, RecordNeverReplacesAValueOfAnotherKind) {
     const std::string text = R"({"tabletID":{"B":5,"C":{"S":{"IN_APP_TOUCH":{"n":1}}}}})";
     WriteText(LogFile(), text);
@@ -238,8 +251,12 @@ TEST_P(DataCollectionDamagedTest, DamagedFileIsKeptAsideWithOneWarningAndAFreshL
         WriteText(LogFile(), c.text);
     LogCapture log;
     Start();
-    EXPECT_EQ(log.Of(LogLevel::Warning).size(), 1u);
+    ASSERT_EQ(log.Of(LogLevel::Warning).size(), 1u);
     EXPECT_EQ(log.lines.size(), 1u);
+    if (c.folderInstead) {
+        EXPECT_NE(log.Of(LogLevel::Warning)[0].find("it is a folder, not a file"), std::string::npos)
+            << log.Of(LogLevel::Warning)[0];
+    }
     EXPECT_EQ(LogText(), kInitialText);
     EXPECT_EQ(Tree().dump(), R"({"tabletID":{}})");
 
@@ -258,6 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedCase{"Truncated", R"({"tabletID":{"B":{"S":{"IN_APP_TOUCH":[{"time":"t",)"},
                       DamagedCase{"Empty", ""}, DamagedCase{"NotAnObject", R"([{"tabletID":{}}])"},
                       DamagedCase{"BooksNotAnObject", R"({"tabletID":"B"})"},
+                      // Writing it back would recurse once per level.
+                      DamagedCase{"NestedTooDeep", R"({"tabletID":{},"x":)" + std::string(100000, '[') +
+                                                       std::string(100000, ']') + "}"},
                       DamagedCase{"Unreadable", "", true}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -170,9 +170,11 @@ TEST(InputScriptTest, ParsesCommandsAndComments) {
 }
 
 TEST(InputScriptTest, BadLineGivesItsNumberAndReason) {
+    const std::string kOutside =
+        "screenshot needs a FILE.png inside the screenshot folder: no absolute path, no \"..\"";
     struct Case {
         const char* text;
-        const char* error;
+        std::string error;
     };
     const Case cases[] = {
         {"wait 1\njump 3\n", "line 2: unknown command \"jump\""},
@@ -181,6 +183,9 @@ TEST(InputScriptTest, BadLineGivesItsNumberAndReason) {
         {"drag Text_Cat", "line 1: drag needs X Y"},
         {"key home", "line 1: the only key is \"key back\""},
         {"screenshot page.jpg", "line 1: screenshot needs a FILE.png"},
+        {"wait 1\nscreenshot /tmp/page.png", "line 2: " + kOutside},
+        {"screenshot ../page.png", "line 1: " + kOutside},
+        {"screenshot out/../../page.png", "line 1: " + kOutside},
         {"tap", "line 1: tap needs X Y or an object name"},
     };
     for (const auto& c : cases) {

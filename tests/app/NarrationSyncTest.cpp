@@ -78,12 +78,20 @@ void WriteClickBook(const std::filesystem::path& assets) {
 }
 
 // The recording's frame (1 = the first frame's stretch of sound) in which each click begins.
-std::vector<int> ClickFrames(const std::vector<float>& interleaved) {
+// A sample of the live mix (float) or of a decoded recording (16-bit) as -1..1.
+float Level(float sample) {
+    return sample;
+}
+float Level(std::int16_t sample) {
+    return engine::AudioClip::ToFloat(sample);
+}
+
+template <typename Sample> std::vector<int> ClickFrames(const std::vector<Sample>& interleaved) {
     std::vector<int> frames;
     const std::size_t perFrame = 2;
     bool inClick = false;
     for (std::size_t i = 0; i < interleaved.size() / perFrame; ++i) {
-        const bool loud = std::fabs(interleaved[i * perFrame]) > 0.5f;
+        const bool loud = std::fabs(Level(interleaved[i * perFrame])) > 0.5f;
         if (loud && !inClick)
             frames.push_back(static_cast<int>(std::floor(static_cast<double>(i) / (kFrame * kFrequency))) +
                              1);

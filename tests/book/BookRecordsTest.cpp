@@ -190,7 +190,11 @@ TEST_P(FailingTexts, FailWithAMessageThatSaysWhere) {
     EXPECT_NE(book.error().find(GetParam().where), std::string::npos) << book.error();
 }
 
+// Arrays nested far deeper than any book; the parse stops before building them.
+const std::string kNestedTooDeep = R"({"pages":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+
 const FailureCase kFailureCases[] = {
+    {"NestedTooDeep", kNestedTooDeep.c_str(), "nested deeper than the limit of 64 levels"},
     {"NotJson", R"({"id": 1,, })", "byte 10"},
     {"Truncated", R"({"pages":[{"texts":[)", "not valid JSON"},
     {"Empty", "", "byte 1"},

@@ -59,12 +59,12 @@ TEST(AudioClipTest, DecodesWavToPcmWithItsLength) {
     ASSERT_TRUE(clip) << clip.error();
     EXPECT_EQ(clip->name(), "word");
     EXPECT_NEAR(clip->length(), 0.5f, 0.002f);
-    EXPECT_EQ(clip->channels(), AudioClip::kChannels);
+    EXPECT_EQ(clip->channels(), 1) << "a mono file stays mono";
     EXPECT_EQ(clip->frequency(), AudioClip::kFrequency);
     EXPECT_EQ(clip->samples().size(), static_cast<std::size_t>(clip->frames() * clip->channels()));
     float loudest = 0;
-    for (float s : clip->samples())
-        loudest = std::max(loudest, std::abs(s));
+    for (std::int16_t s : clip->samples())
+        loudest = std::max(loudest, std::abs(AudioClip::ToFloat(s)));
     EXPECT_GT(loudest, 0.05f) << "the tone survives decoding";
     EXPECT_LE(loudest, 1.0f);
 }
@@ -104,13 +104,21 @@ TEST(AudioClipTest, BadDataGivesNoClipAndASentenceNamingIt) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
-    } cases[] = {{"empty", {}}, {"truncated header", truncated}, {"not audio", garbage}};
+        const char* reason = ""; // in the sentence, when given
+    } cases[] = {{"empty", {}},
+                 {"truncated header", truncated},
+                 {"not audio", garbage},
+                 {"no samples", testsupport::WavBytes({}), "it holds no sound"},
+                 // 1.2 MB that would convert to 106 MB: refused before converting.
+                 {"longer than the limit", testsupport::WavBytes(std::vector<float>(601 * 1000), 1000),
+                  "it lasts 601 seconds, over the limit of 600 seconds per clip"}};
     for (const auto& c : cases) {
         LogCapture log;
         auto clip = AudioClip::Decode("broken", c.bytes);
         EXPECT_FALSE(clip) << c.what;
         EXPECT_EQ(clip.error().rfind("Audio clip \"broken\" could not be decoded: ", 0), 0u)
             << c.what << ": " << clip.error();
+        EXPECT_NE(clip.error().find(c.reason), std::string::npos) << c.what << ": " << clip.error();
         EXPECT_TRUE(log.lines.empty()) << c.what << ": the caller writes the line";
     }
 }
@@ -251,9 +259,9 @@ TEST(WavRecorderTest, TheFileIsWholeAfterEveryBlockAndHoldsTheSamplesAsSixteenBi
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->frames(), 2 * 735);
     EXPECT_EQ(recorder->framesWritten(), 2u * 735u);
-    EXPECT_NEAR(clip->samples()[0], 0.5f, 1.0f / 32767);
-    EXPECT_NEAR(clip->samples()[1], -1.0f, 1.0f / 32767);
-    EXPECT_NEAR(clip->samples()[735 * 2], 0.5f, 1.0f / 32767);
+    EXPECT_NEAR(AudioClip::ToFloat(clip->samples()[0]), 0.5f, 1.0f / 32767);
+    EXPECT_NEAR(AudioClip::ToFloat(clip->samples()[1]), -1.0f, 1.0f / 32767);
+    EXPECT_NEAR(AudioClip::ToFloat(clip->samples()[735 * 2]), 0.5f, 1.0f / 32767);
 
     EXPECT_FALSE(WavRecorder::Create(folder / "missing" / "run.wav", AudioClip::kFrequency, 2, error));
     EXPECT_NE(error.find("missing/run.wav"), std::string::npos) << error;

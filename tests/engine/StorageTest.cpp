@@ -44,7 +44,9 @@ TEST(PreferencesTest, ValuesSurviveANewStore) {
 TEST(PreferencesTest, DamagedFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
     TempFolder folder;
     fs::path file = folder.path / "preferences.json";
-    for (const char* damaged : {"{\"reader_language\": 1", "[1, 2]", "{\"reader_language\": \"one\"}"}) {
+    // Numbers an int cannot hold would read as another value (4294967296 as 0) and be written back.
+    for (const char* damaged : {"{\"reader_language\": 1", "[1, 2]", "{\"reader_language\": \"one\"}",
+                                "{\"reader_language\": 4294967296}", "{\"reader_language\": -2147483649}"}) {
         {
             std::ofstream out(file);
             out << damaged;
@@ -61,6 +63,19 @@ TEST(PreferencesTest, DamagedFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
                 ++kept;
         EXPECT_EQ(kept, 1) << damaged;
     }
+}
+
+TEST(PreferencesTest, AFolderInPlaceOfTheFileIsKeptAsideWithAWarningThatSaysSo) {
+    TempFolder folder;
+    fs::path file = folder.path / "preferences.json";
+    fs::create_directories(file / "inside");
+    LogCapture log;
+    Preferences prefs(file);
+    ASSERT_EQ(log.Of(LogLevel::Warning).size(), 1u);
+    EXPECT_NE(log.Of(LogLevel::Warning)[0].find("it is a folder, not a file"), std::string::npos)
+        << log.Of(LogLevel::Warning)[0];
+    prefs.SetInt("reader_language", 1);
+    EXPECT_EQ(Preferences(file).GetInt("reader_language"), 1);
 }
 
 TEST(PreferencesTest, UnwritableFolderWarnsOnceAndKeepsValuesForTheRun) {

@@ -136,3 +136,52 @@ TEST(Material, RendererMaterialForChangeIsAnInstanceCopy) {
     EXPECT_NE(copy, shared);
     EXPECT_EQ(copy->name, "Red");
 }
+
+namespace {
+
+// Objects each holding the next, `levels` below the root, as JSON text: written out by hand,
+// since nlohmann's dump recurses once per level.
+std::string NestedText(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += R"({"children":[)";
+    text += "{}";
+    for (int i = 0; i < levels; ++i)
+        text += "]}";
+    return text;
+}
+
+} // namespace
+
+TEST(ObjectTemplate, ATreeNestedPastTheLimitIsRefusedAtLoadAndCutWhenBuilt) {
+    auto parsed = ObjectTemplate::Parse("deep", NestedText(50000), true);
+    ASSERT_FALSE(parsed);
+    EXPECT_NE(parsed.error().find("nested deeper than the limit of 64 levels"), std::string::npos)
+        << parsed.error();
+    EXPECT_TRUE(ObjectTemplate::Parse("deep-enough", NestedText(31), true))
+        << "31 objects are 63 JSON levels";
+
+    // A tree made in code is not checked at load: building it stops at the limit instead.
+    ObjectTemplate made;
+    made.name = "made";
+    made.tree = nlohmann::json::object();
+    for (int i = 0; i < 100; ++i)
+        made.tree = {{"children", nlohmann::json::array({std::move(made.tree)})}};
+    HeadlessDriver driver;
+    driver.engine.RegisterScene("page", [](Scene&) {});
+    driver.engine.LoadSceneNow("page");
+    LogCapture log;
+    GameObject* copy = Instantiate(made, *driver.engine.activeScene());
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(log.Of(LogLevel::Error).size(), 1u);
+    EXPECT_NE(
+        log.Of(LogLevel::Error)[0].find("\"made\" could not be built: objects are nested deeper than the "
+                                        "limit of 64 levels"),
+        std::string::npos)
+        << log.Of(LogLevel::Error)[0];
+    int levels = 0;
+    for (GameObject* object = copy; object->childCount() > 0; object = &object->child(0))
+        ++levels;
+    EXPECT_EQ(levels, 64);
+    EXPECT_TRUE(made.SpriteNames().empty());
+}

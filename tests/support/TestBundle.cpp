@@ -9,9 +9,7 @@
 
 namespace testsupport {
 
-TestImage::TestImage(int width, int height, glm::vec4 color)
-    : texture("test", width, height,
-              std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4))) {
+TestImage::TestImage(int width, int height, glm::vec4 color) : texture("test", width, height, {}) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             Set(x, y, color);
