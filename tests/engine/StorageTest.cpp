@@ -41,10 +41,26 @@ TEST(PreferencesTest, ValuesSurviveANewStore) {
     EXPECT_EQ(again.GetInt("reader_language"), 1);
 }
 
+TEST(PreferencesTest, TextsSurviveANewStoreBesideIntegers) {
+    TempFolder folder;
+    {
+        Preferences prefs(folder.path / "preferences.json");
+        prefs.SetString("collector", "https://example.org");
+        prefs.SetInt("reader_language", 1);
+    }
+    Preferences again(folder.path / "preferences.json");
+    EXPECT_EQ(again.GetString("collector"), "https://example.org");
+    EXPECT_EQ(again.GetInt("reader_language"), 1);
+    // A getter of the other kind gives its default.
+    EXPECT_EQ(again.GetInt("collector", 7), 7);
+    EXPECT_EQ(again.GetString("reader_language", "none"), "none");
+}
+
 TEST(PreferencesTest, DamagedFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
     TempFolder folder;
     fs::path file = folder.path / "preferences.json";
-    for (const char* damaged : {"{\"reader_language\": 1", "[1, 2]", "{\"reader_language\": \"one\"}"}) {
+    for (const char* damaged : {"{\"reader_language\": 1", "[1, 2]", "{\"reader_language\": 1.5}",
+                                "{\"reader_language\": [\"one\"]}"}) {
         {
             std::ofstream out(file);
             out << damaged;
