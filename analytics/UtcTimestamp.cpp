@@ -39,7 +39,9 @@ std::optional<UtcTimestamp::TimePoint> UtcTimestamp::Parse(std::string_view text
         if (rest == "Z") rest = {};
         if (!rest.empty()) return std::nullopt;
     }
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    // The system clock counts nanoseconds: it reaches only to 2262.
+    if (year < 1970 || year > 2200 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+        minute > 59 || second > 60)
         return std::nullopt;
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;

@@ -16,6 +16,6 @@ public:
     static std::string Text(TimePoint moment);
     static std::string Now() { return Text(std::chrono::system_clock::now()); }
     // Reads "YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS" and the full form (fraction and "Z" optional),
-    // all in UTC; none for anything else.
+    // all in UTC, years 1970 to 2200; none for anything else.
     static std::optional<TimePoint> Parse(std::string_view text);
 };
