@@ -324,8 +324,10 @@ SqliteEventStore::Trimmed SqliteEventStore::Trim(const Limits& limits,
         if (deleted == 0) break;
         trimmed.overBudget += deleted;
     }
+    // The freed pages go back to the file system once the log is checkpointed into the file.
     if (trimmed.expired + trimmed.overBudget > 0)
-        sqlite3_exec(m_db.get(), "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db.get(), "PRAGMA incremental_vacuum; PRAGMA wal_checkpoint(PASSIVE);", nullptr,
+                     nullptr, nullptr);
     const std::int64_t used = UsedBytes();
     trimmed.unsentOverBudget = used > limits.budgetBytes;
     if (trimmed.unsentOverBudget && !m_warnedOverBudget)

@@ -40,6 +40,8 @@ public:
         std::string storedAt; // UTC, "2026-12-23T15:46:20.123Z"
         bool sent = false;
         std::string sentAt; // UTC; empty while unsent
+
+        bool operator==(const StoredEvent&) const = default;
     };
 
     // Which events to read, oldest first.
