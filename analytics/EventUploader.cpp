@@ -93,9 +93,9 @@ EventUploader::Outcome EventUploader::SendOnce(Clock::time_point deadline) {
         for (const auto& event : events)
             ids.push_back(event.id);
         // Rows that cannot be marked are sent again later; the collector drops the repeats.
-        if (m_store->MarkSent(ids)) m_delivered += static_cast<std::int64_t>(ids.size());
-        m_store->RecordDelivery(
-            "delivered " + CountText(events.size()) + " (HTTP " + std::to_string(status) + ")", true);
+        const std::string outcome =
+            "delivered " + CountText(events.size()) + " (HTTP " + std::to_string(status) + ")";
+        if (m_store->MarkSent(ids, outcome)) m_delivered += static_cast<std::int64_t>(ids.size());
         m_backoff.Reset();
         m_unreachedLogged = m_refusedLogged = false;
         return Outcome::Delivered;

@@ -224,12 +224,15 @@ std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::Read(const Filter& 
     std::lock_guard lock(m_mutex);
     std::vector<StoredEvent> events;
     if (!m_db) return events;
-    SqlitePtr<sqlite3_stmt> statement =
-        Prepare("SELECT id, message_id, name, params, tablet_id, stored_at, sent, sent_at FROM events "
-                "WHERE (?1 = 0 OR sent = 0) AND (?2 IS NULL OR stored_at >= ?2) ORDER BY id LIMIT ?3");
+    // The uploader's query, unsent only, walks the unsent index instead of every row.
+    SqlitePtr<sqlite3_stmt> statement = Prepare(
+        filter.unsentOnly ? "SELECT id, message_id, name, params, tablet_id, stored_at, sent, sent_at "
+                            "FROM events WHERE sent = 0 AND (?2 IS NULL OR stored_at >= ?2) "
+                            "ORDER BY id LIMIT ?3"
+                          : "SELECT id, message_id, name, params, tablet_id, stored_at, sent, sent_at "
+                            "FROM events WHERE (?2 IS NULL OR stored_at >= ?2) ORDER BY id LIMIT ?3");
     if (!statement) return events;
     sqlite3_stmt* select = statement.get();
-    sqlite3_bind_int(select, 1, filter.unsentOnly ? 1 : 0);
     if (filter.storedSince) BindText(select, 2, *filter.storedSince);
     sqlite3_bind_int64(select, 3, filter.limit == 0 ? -1 : static_cast<sqlite3_int64>(filter.limit));
     while (sqlite3_step(select) == SQLITE_ROW) {
@@ -247,7 +250,8 @@ std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::Read(const Filter& 
     return events;
 }
 
-bool SqliteEventStore::MarkSent(const std::vector<std::int64_t>& ids) {
+bool SqliteEventStore::MarkSent(const std::vector<std::int64_t>& ids,
+                                std::optional<std::string_view> outcome) {
     std::lock_guard lock(m_mutex);
     if (!m_db) return false;
     SqlitePtr<sqlite3_stmt> update = Prepare("UPDATE events SET sent = 1, sent_at = ?2 WHERE id = ?1");
@@ -261,6 +265,7 @@ bool SqliteEventStore::MarkSent(const std::vector<std::int64_t>& ids) {
         sqlite3_reset(update.get());
     }
     update.reset(); // finalized before the transaction ends, as it always was
+    if (ok && outcome) ok = RecordDeliveryLocked(*outcome, true);
     if (ok) ok = sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
@@ -268,7 +273,10 @@ bool SqliteEventStore::MarkSent(const std::vector<std::int64_t>& ids) {
 
 bool SqliteEventStore::RecordDelivery(std::string_view outcome, bool delivered) {
     std::lock_guard lock(m_mutex);
-    if (!m_db) return false;
+    return m_db && RecordDeliveryLocked(outcome, delivered);
+}
+
+bool SqliteEventStore::RecordDeliveryLocked(std::string_view outcome, bool delivered) {
     SqlitePtr<sqlite3_stmt> upsert =
         Prepare("INSERT INTO delivery (id, attempted_at, outcome, delivered, last_delivered_at) "
                 "VALUES (1, ?1, ?2, ?3, CASE WHEN ?3 THEN ?1 END) ON CONFLICT (id) DO UPDATE SET "

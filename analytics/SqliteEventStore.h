@@ -99,8 +99,10 @@ public:
     // Events not yet marked sent, oldest first; at most `limit` (0: all).
     std::vector<StoredEvent> ReadUnsentEvents(std::size_t limit = 0) const;
     std::vector<StoredEvent> Read(const Filter& filter) const;
-    // Marks events as delivered, in one transaction. False when the store could not be written.
-    bool MarkSent(const std::vector<std::int64_t>& ids);
+    // Marks events as delivered, in one transaction (with the outcome of their delivery, when
+    // given: one sync for both). False when the store could not be written.
+    bool MarkSent(const std::vector<std::int64_t>& ids,
+                  std::optional<std::string_view> outcome = std::nullopt);
     // Keeps the outcome of a delivery attempt for `picturebook-events status`.
     bool RecordDelivery(std::string_view outcome, bool delivered);
     Status ReadStatus() const;
@@ -112,6 +114,7 @@ private:
     bool Migrate();
     bool Execute(const char* sql);
     bool AppendLocked(const std::vector<AnalyticsEvent>& events);
+    bool RecordDeliveryLocked(std::string_view outcome, bool delivered);
     std::int64_t UsedBytes() const;
     std::int64_t Count(const char* sql) const;
     // A one-off statement on the open database; none when it cannot be prepared.
