@@ -56,6 +56,8 @@ LocalCollector::LocalCollector(Script script)
             break;
         }
     });
+    // As a real collector answers: without Nagle's delay between the headers and the body.
+    m_server->set_tcp_nodelay(true);
     m_port = m_server->bind_to_any_port("127.0.0.1");
 }
 
