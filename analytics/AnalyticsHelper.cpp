@@ -20,6 +20,10 @@ void AnalyticsHelper::AddSection(std::int32_t i_pageNumber) {
     m_sectionID = i_pageNumber;
 }
 
+void AnalyticsHelper::SetTabletID(std::int32_t i_tabletID) {
+    m_tabletID = i_tabletID;
+}
+
 void AnalyticsHelper::LogInAppSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent) {
     if (!i_timeEnter) {
         engine::Log::Warning("LogInAppSection: timeEnter is null, not sending a requested log.");

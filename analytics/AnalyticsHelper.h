@@ -41,6 +41,12 @@ public:
     // The page, from 0, whose events follow.
     static void AddSection(std::int32_t i_pageNumber);
 
+    // Every tablet reports this id unless its settings give another (AnalyticsSettings).
+    static constexpr std::int32_t kDefaultTabletID = 5001;
+    // The device's tablet id, set once at start-up from its settings.
+    static void SetTabletID(std::int32_t i_tabletID);
+    static std::int32_t tabletID() { return m_tabletID; }
+
     static void LogInAppSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent);
     static void LogInShelfSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent);
     static void LogInAppTouch(const std::optional<std::string>& i_label,
@@ -59,7 +65,7 @@ private:
 
     static inline std::int32_t m_appID = 0;
     static inline std::int32_t m_sectionID = 0;
-    static inline const std::int32_t m_tabletID = 5001;
+    static inline std::int32_t m_tabletID = kDefaultTabletID;
     static inline const std::array<std::string, 3> m_eventNames = {"IN_APP_SECTION", "IN_APP_TOUCH",
                                                                    "IN_APP_RESPONSE"};
     // ResponseTime is sent as "TIME_OF_RESPONSE".

@@ -1,5 +1,7 @@
 #include "analytics/SqliteEventStore.h"
 
+#include "analytics/MessageId.h"
+#include "analytics/UtcTimestamp.h"
 #include "engine/log/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -10,7 +12,9 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr const char* kSchema = R"sql(
+// The first schema; later versions change it step by step in Migrate, so that a new store and an
+// old one end up the same.
+constexpr const char* kFirstSchema = R"sql(
 CREATE TABLE IF NOT EXISTS events (
     id        INTEGER PRIMARY KEY AUTOINCREMENT,
     name      TEXT    NOT NULL,
@@ -19,7 +23,21 @@ CREATE TABLE IF NOT EXISTS events (
     sent      INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS events_unsent ON events (sent, id);
-PRAGMA user_version = 1;
+)sql";
+
+// Version 2: message ids and tablet ids for delivery, the delivery time for retention, and the
+// outcome of the last delivery attempt.
+constexpr const char* kSecondSchema = R"sql(
+ALTER TABLE events ADD COLUMN message_id TEXT;
+ALTER TABLE events ADD COLUMN tablet_id INTEGER;
+ALTER TABLE events ADD COLUMN sent_at TEXT;
+CREATE TABLE IF NOT EXISTS delivery (
+    id                INTEGER PRIMARY KEY CHECK (id = 1),
+    attempted_at      TEXT    NOT NULL,
+    outcome           TEXT    NOT NULL,
+    delivered         INTEGER NOT NULL,
+    last_delivered_at TEXT
+);
 )sql";
 
 // The parameters as stored: [{"name":"TABLET_ID","type":"int","value":5001}, ...].
@@ -64,10 +82,15 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 SqliteEventStore::SqliteEventStore(std::filesystem::path file, Durability durability)
     : m_file(std::move(file)) {
+    std::lock_guard lock(m_mutex);
     if (!Open(durability)) {
         m_insert.reset();
         m_db.reset();
@@ -75,6 +98,15 @@ SqliteEventStore::SqliteEventStore(std::filesystem::path file, Durability durabi
 }
 
 SqliteEventStore::~SqliteEventStore() = default;
+
+bool SqliteEventStore::Execute(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    std::string detail = message ? message : sqlite3_errmsg(m_db.get());
+    sqlite3_free(message);
+    WarnOnce("opened", detail);
+    return false;
+}
 
 bool SqliteEventStore::Open(Durability durability) {
     std::error_code ignored;
@@ -88,22 +120,19 @@ bool SqliteEventStore::Open(Durability durability) {
         WarnOnce("opened", m_db ? sqlite3_errmsg(m_db.get()) : sqlite3_errstr(result));
         return false;
     }
-    // Another process (a QA script, the uploader) may hold the database for a moment.
+    // Another process (a QA script, picturebook-events) may hold the database for a moment.
     sqlite3_busy_timeout(m_db.get(), 2000);
-    const std::string pragmas = std::string("PRAGMA journal_mode = WAL; PRAGMA synchronous = ") +
+    // Incremental vacuum gives the pages of deleted events back; it can be chosen only before the
+    // first table exists (Migrate converts an older store).
+    const std::string pragmas = std::string("PRAGMA auto_vacuum = INCREMENTAL; PRAGMA journal_mode = WAL; "
+                                            "PRAGMA synchronous = ") +
                                 (durability == Durability::SurvivesPowerLoss ? "FULL;" : "NORMAL;");
-    for (const std::string& sql : {pragmas, std::string(kSchema)}) {
-        char* message = nullptr;
-        if (sqlite3_exec(m_db.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-            std::string detail = message ? message : sqlite3_errmsg(m_db.get());
-            sqlite3_free(message);
-            WarnOnce("opened", detail);
-            return false;
-        }
-    }
+    if (!Execute(pragmas.c_str()) || !Migrate()) return false;
     sqlite3_stmt* insert = nullptr;
-    const int prepared = sqlite3_prepare_v3(m_db.get(), "INSERT INTO events (name, params) VALUES (?1, ?2)",
-                                            -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
+    const int prepared = sqlite3_prepare_v3(
+        m_db.get(),
+        "INSERT INTO events (name, params, stored_at, message_id, tablet_id) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+        SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
     m_insert.reset(insert);
     if (prepared != SQLITE_OK) {
         WarnOnce("opened", sqlite3_errmsg(m_db.get()));
@@ -112,64 +141,220 @@ bool SqliteEventStore::Open(Durability durability) {
     return true;
 }
 
+bool SqliteEventStore::Migrate() {
+    // Another process may be migrating the same file: the version is read inside the write lock.
+    if (!Execute("BEGIN IMMEDIATE")) return false;
+    const std::int64_t version = Count("PRAGMA user_version");
+    bool ok = true;
+    if (version < 1) ok = Execute(kFirstSchema);
+    bool converted = false;
+    if (ok && version < 2) {
+        ok = Execute(kSecondSchema);
+        // Rows kept from before get their ids now; their tablet is the one they reported.
+        SqlitePtr<sqlite3_stmt> select = Prepare("SELECT id, params FROM events WHERE message_id IS NULL");
+        SqlitePtr<sqlite3_stmt> update =
+            Prepare("UPDATE events SET message_id = ?1, tablet_id = ?2 WHERE id = ?3");
+        ok = ok && select && update;
+        while (ok && sqlite3_step(select.get()) == SQLITE_ROW) {
+            auto event = AnalyticsEvent::Reported(
+                "", ParametersFromText(reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1))));
+            BindText(update.get(), 1, event.messageId);
+            sqlite3_bind_int64(update.get(), 2, event.tabletId);
+            sqlite3_bind_int64(update.get(), 3, sqlite3_column_int64(select.get(), 0));
+            ok = sqlite3_step(update.get()) == SQLITE_DONE;
+            sqlite3_reset(update.get());
+        }
+        select.reset();
+        update.reset();
+        ok = ok && Execute("CREATE UNIQUE INDEX IF NOT EXISTS events_message_id ON events (message_id);"
+                           "PRAGMA user_version = 2;");
+        converted = ok && Count("PRAGMA auto_vacuum") == 0 && Count("SELECT count(*) FROM events") > 0;
+    }
+    if (!ok || !Execute("COMMIT")) {
+        sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        WarnOnce("opened", sqlite3_errmsg(m_db.get()));
+        return false;
+    }
+    // A store from before incremental vacuum is rebuilt once; if that fails it only stays larger.
+    if (converted)
+        sqlite3_exec(m_db.get(), "PRAGMA auto_vacuum = INCREMENTAL; VACUUM;", nullptr, nullptr, nullptr);
+    return true;
+}
+
 void SqliteEventStore::LogEvent(std::string_view eventName,
                                 const std::vector<AnalyticsParameter>& parameters) {
-    if (!m_insert) return;
-    const std::string params = ParametersText(parameters);
+    Append({AnalyticsEvent::Reported(eventName, parameters)});
+}
+
+bool SqliteEventStore::Append(const std::vector<AnalyticsEvent>& events) {
+    std::lock_guard lock(m_mutex);
+    if (!m_insert || events.empty()) return m_insert != nullptr;
+    if (AppendLocked(events)) return true;
+    WarnOnce("written", sqlite3_errmsg(m_db.get()));
+    sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+bool SqliteEventStore::AppendLocked(const std::vector<AnalyticsEvent>& events) {
+    if (sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     sqlite3_stmt* insert = m_insert.get();
-    sqlite3_bind_text(insert, 1, eventName.data(), static_cast<int>(eventName.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, params.data(), static_cast<int>(params.size()), SQLITE_TRANSIENT);
-    int result = sqlite3_step(insert);
-    if (result != SQLITE_DONE) WarnOnce("written", sqlite3_errmsg(m_db.get()));
-    sqlite3_reset(insert);
-    sqlite3_clear_bindings(insert);
+    for (const auto& event : events) {
+        BindText(insert, 1, event.name);
+        BindText(insert, 2, ParametersText(event.parameters));
+        BindText(insert, 3, UtcTimestamp::Text(event.reportedAt));
+        BindText(insert, 4, event.messageId);
+        sqlite3_bind_int64(insert, 5, event.tabletId);
+        const int result = sqlite3_step(insert);
+        sqlite3_reset(insert);
+        sqlite3_clear_bindings(insert);
+        if (result != SQLITE_DONE) return false;
+    }
+    return sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::ReadEvents(std::size_t limit) const {
-    return Read(false, limit);
+    return Read({.unsentOnly = false, .limit = limit});
 }
 
 std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::ReadUnsentEvents(std::size_t limit) const {
-    return Read(true, limit);
+    return Read({.unsentOnly = true, .limit = limit});
 }
 
-std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::Read(bool unsentOnly, std::size_t limit) const {
+std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::Read(const Filter& filter) const {
+    std::lock_guard lock(m_mutex);
     std::vector<StoredEvent> events;
     if (!m_db) return events;
-    const char* sql =
-        unsentOnly
-            ? "SELECT id, name, params, stored_at, sent FROM events WHERE sent = 0 ORDER BY id LIMIT ?1"
-            : "SELECT id, name, params, stored_at, sent FROM events ORDER BY id LIMIT ?1";
-    SqlitePtr<sqlite3_stmt> statement = Prepare(sql);
+    // The uploader's query, unsent only, walks the unsent index instead of every row.
+    SqlitePtr<sqlite3_stmt> statement = Prepare(
+        filter.unsentOnly ? "SELECT id, message_id, name, params, tablet_id, stored_at, sent, sent_at "
+                            "FROM events WHERE sent = 0 AND (?2 IS NULL OR stored_at >= ?2) "
+                            "ORDER BY id LIMIT ?3"
+                          : "SELECT id, message_id, name, params, tablet_id, stored_at, sent, sent_at "
+                            "FROM events WHERE (?2 IS NULL OR stored_at >= ?2) ORDER BY id LIMIT ?3");
     if (!statement) return events;
     sqlite3_stmt* select = statement.get();
-    sqlite3_bind_int64(select, 1, limit == 0 ? -1 : static_cast<sqlite3_int64>(limit));
+    if (filter.storedSince) BindText(select, 2, *filter.storedSince);
+    sqlite3_bind_int64(select, 3, filter.limit == 0 ? -1 : static_cast<sqlite3_int64>(filter.limit));
     while (sqlite3_step(select) == SQLITE_ROW) {
         StoredEvent event;
         event.id = sqlite3_column_int64(select, 0);
-        event.name = ColumnText(select, 1);
-        event.parameters = ParametersFromText(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)));
-        event.storedAt = ColumnText(select, 3);
-        event.sent = sqlite3_column_int(select, 4) != 0;
+        event.messageId = ColumnText(select, 1);
+        event.name = ColumnText(select, 2);
+        event.parameters = ParametersFromText(reinterpret_cast<const char*>(sqlite3_column_text(select, 3)));
+        event.tabletId = sqlite3_column_int64(select, 4);
+        event.storedAt = ColumnText(select, 5);
+        event.sent = sqlite3_column_int(select, 6) != 0;
+        event.sentAt = ColumnText(select, 7);
         events.push_back(std::move(event));
     }
     return events;
 }
 
-bool SqliteEventStore::MarkSent(const std::vector<std::int64_t>& ids) {
+bool SqliteEventStore::MarkSent(const std::vector<std::int64_t>& ids,
+                                std::optional<std::string_view> outcome) {
+    std::lock_guard lock(m_mutex);
     if (!m_db) return false;
-    SqlitePtr<sqlite3_stmt> update = Prepare("UPDATE events SET sent = 1 WHERE id = ?1");
+    SqlitePtr<sqlite3_stmt> update = Prepare("UPDATE events SET sent = 1, sent_at = ?2 WHERE id = ?1");
     if (!update) return false;
+    const std::string now = UtcTimestamp::Now();
     bool ok = sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (std::size_t i = 0; ok && i < ids.size(); ++i) {
         sqlite3_bind_int64(update.get(), 1, ids[i]);
+        BindText(update.get(), 2, now);
         ok = sqlite3_step(update.get()) == SQLITE_DONE;
         sqlite3_reset(update.get());
     }
     update.reset(); // finalized before the transaction ends, as it always was
+    if (ok && outcome) ok = RecordDeliveryLocked(*outcome, true);
     if (ok) ok = sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
+}
+
+bool SqliteEventStore::RecordDelivery(std::string_view outcome, bool delivered) {
+    std::lock_guard lock(m_mutex);
+    return m_db && RecordDeliveryLocked(outcome, delivered);
+}
+
+bool SqliteEventStore::RecordDeliveryLocked(std::string_view outcome, bool delivered) {
+    SqlitePtr<sqlite3_stmt> upsert =
+        Prepare("INSERT INTO delivery (id, attempted_at, outcome, delivered, last_delivered_at) "
+                "VALUES (1, ?1, ?2, ?3, CASE WHEN ?3 THEN ?1 END) ON CONFLICT (id) DO UPDATE SET "
+                "attempted_at = ?1, outcome = ?2, delivered = ?3, "
+                "last_delivered_at = CASE WHEN ?3 THEN ?1 ELSE last_delivered_at END");
+    if (!upsert) return false;
+    BindText(upsert.get(), 1, UtcTimestamp::Now());
+    BindText(upsert.get(), 2, outcome);
+    sqlite3_bind_int(upsert.get(), 3, delivered ? 1 : 0);
+    return sqlite3_step(upsert.get()) == SQLITE_DONE;
+}
+
+SqliteEventStore::Status SqliteEventStore::ReadStatus() const {
+    std::lock_guard lock(m_mutex);
+    Status status;
+    if (!m_db) return status;
+    status.stored = Count("SELECT count(*) FROM events");
+    status.unsent = Count("SELECT count(*) FROM events WHERE sent = 0");
+    status.sizeBytes = UsedBytes();
+    if (SqlitePtr<sqlite3_stmt> oldest =
+            Prepare("SELECT stored_at FROM events WHERE sent = 0 ORDER BY id LIMIT 1");
+        oldest && sqlite3_step(oldest.get()) == SQLITE_ROW)
+        status.oldestUnsent = ColumnText(oldest.get(), 0);
+    if (SqlitePtr<sqlite3_stmt> last =
+            Prepare("SELECT attempted_at, outcome, delivered, last_delivered_at FROM delivery WHERE id = 1");
+        last && sqlite3_step(last.get()) == SQLITE_ROW)
+        status.lastDelivery = Delivery{.attemptedAt = ColumnText(last.get(), 0),
+                                       .outcome = ColumnText(last.get(), 1),
+                                       .delivered = sqlite3_column_int(last.get(), 2) != 0,
+                                       .lastDeliveredAt = ColumnText(last.get(), 3)};
+    return status;
+}
+
+SqliteEventStore::Trimmed SqliteEventStore::Trim(const Limits& limits,
+                                                 std::chrono::system_clock::time_point now) {
+    std::lock_guard lock(m_mutex);
+    Trimmed trimmed;
+    if (!m_db) return trimmed;
+    const auto changes = [this](const char* sql, std::string_view argument) -> std::int64_t {
+        SqlitePtr<sqlite3_stmt> statement = Prepare(sql);
+        if (!statement) return 0;
+        if (!argument.empty()) BindText(statement.get(), 1, argument);
+        return sqlite3_step(statement.get()) == SQLITE_DONE ? sqlite3_changes(m_db.get()) : 0;
+    };
+    // Events delivered before the tablet kept its sent times count from when they were stored.
+    trimmed.expired = changes("DELETE FROM events WHERE sent = 1 AND COALESCE(sent_at, stored_at) < ?1",
+                              UtcTimestamp::Text(now - limits.retention));
+    // Oldest sent events first, a few pages' worth at a time, until the store fits.
+    while (UsedBytes() > limits.budgetBytes) {
+        const std::int64_t deleted = changes(
+            "DELETE FROM events WHERE id IN (SELECT id FROM events WHERE sent = 1 ORDER BY id LIMIT 256)",
+            {});
+        if (deleted == 0) break;
+        trimmed.overBudget += deleted;
+    }
+    // The freed pages go back to the file system once the log is checkpointed into the file.
+    if (trimmed.expired + trimmed.overBudget > 0)
+        sqlite3_exec(m_db.get(), "PRAGMA incremental_vacuum; PRAGMA wal_checkpoint(PASSIVE);", nullptr,
+                     nullptr, nullptr);
+    const std::int64_t used = UsedBytes();
+    trimmed.unsentOverBudget = used > limits.budgetBytes;
+    if (trimmed.unsentOverBudget && !m_warnedOverBudget)
+        engine::Log::Warning(
+            "Analytics event store \"{0}\" holds {1} unsent events in {2} bytes, more than its "
+            "budget of {3} bytes; they are kept until they are delivered.",
+            m_file.string(), Count("SELECT count(*) FROM events WHERE sent = 0"), used, limits.budgetBytes);
+    m_warnedOverBudget = trimmed.unsentOverBudget;
+    return trimmed;
+}
+
+std::int64_t SqliteEventStore::UsedBytes() const {
+    return (Count("PRAGMA page_count") - Count("PRAGMA freelist_count")) * Count("PRAGMA page_size");
+}
+
+std::int64_t SqliteEventStore::Count(const char* sql) const {
+    SqlitePtr<sqlite3_stmt> statement = Prepare(sql);
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) return 0;
+    return sqlite3_column_int64(statement.get(), 0);
 }
 
 SqlitePtr<sqlite3_stmt> SqliteEventStore::Prepare(const char* sql) const {

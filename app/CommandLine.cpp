@@ -118,6 +118,14 @@ void Declare(CLI::App& app, CommandLine& line) {
            },
            "window or headless screen size (default 1280x800)")
         ->type_name("WxH");
+
+    // Analytics settings; a bad tablet id is refused when the settings are read, like one from
+    // the environment or the preferences.
+    app.add_option("--tablet-id", line.tabletId, "the tablet id every analytics event reports (default 5001)")
+        ->type_name("N");
+    app.add_option("--collector", line.collector, "deliver analytics events to this collector (https)")
+        ->type_name("URL");
+    app.add_option("--collector-key", line.collectorKey, "the collector's write key")->type_name("KEY");
 }
 
 } // namespace

@@ -27,6 +27,9 @@ struct CommandLine {
     std::optional<engine::DateTime> clock;              // --clock YYYY-MM-DDTHH:MM:SS (headless)
     std::optional<std::filesystem::path> recordAudio;   // --record-audio FILE.wav
     glm::ivec2 size{1280, 800};                         // --size WxH
+    std::optional<std::string> tabletId;                // --tablet-id N (checked with the other settings)
+    std::optional<std::string> collector;               // --collector URL
+    std::optional<std::string> collectorKey;            // --collector-key KEY
     bool help = false;                                  // --help, -h
 
     // Parses the arguments after the program name; none and a one-line reason when they are bad.

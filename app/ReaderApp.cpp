@@ -1,10 +1,10 @@
 #include "app/ReaderApp.h"
 
+#include "analytics/AnalyticsHelper.h"
 #include "analytics/AnalyticsService.h"
+#include "analytics/AnalyticsSettings.h"
 #include "analytics/DataCollection.h"
-#include "analytics/FanOutAnalyticsService.h"
-#include "analytics/JsonLinesEventSink.h"
-#include "analytics/SqliteEventStore.h"
+#include "analytics/DeviceAnalytics.h"
 #include "app/BookScene.h"
 #include "app/LogFileSink.h"
 #include "app/ScriptPlayer.h"
@@ -26,13 +26,16 @@
 
 namespace {
 
-std::shared_ptr<AnalyticsService> MakeAnalytics(const CommandLine& commandLine, const engine::Paths& paths) {
+// The tablet's analytics, from its settings; the tablet id is what every event reports.
+std::unique_ptr<DeviceAnalytics> StartAnalytics(const CommandLine& commandLine, engine::Engine& engine) {
     std::error_code ec;
-    std::filesystem::create_directories(paths.persistentData, ec);
-    if (!commandLine.eventsFile) return FanOutAnalyticsService::ForDataFolder(paths.persistentData);
-    return std::make_shared<FanOutAnalyticsService>(std::vector<std::shared_ptr<AnalyticsService>>{
-        std::make_shared<SqliteEventStore>(paths.persistentData / SqliteEventStore::kFileName),
-        std::make_shared<JsonLinesEventSink>(*commandLine.eventsFile)});
+    std::filesystem::create_directories(engine.paths().persistentData, ec);
+    const AnalyticsSettings settings = AnalyticsSettings::Resolve({.tabletId = commandLine.tabletId,
+                                                                   .collectorUrl = commandLine.collector,
+                                                                   .writeKey = commandLine.collectorKey},
+                                                                  engine.preferences());
+    AnalyticsHelper::SetTabletID(settings.tabletId);
+    return std::make_unique<DeviceAnalytics>(settings, engine.paths().persistentData, commandLine.eventsFile);
 }
 
 // While it lives, the local date-time starts at `start` and advances with the engine's game time.
@@ -131,7 +134,15 @@ int RunReader(const CommandLine& commandLine) {
     engine::Engine engine(player, paths);
     player.Attach(engine);
     engine.SetAudioDevice(std::move(audio));
-    auto previousAnalytics = AnalyticsService::SetCurrent(MakeAnalytics(commandLine, paths));
+    std::unique_ptr<DeviceAnalytics> analytics = StartAnalytics(commandLine, engine);
+    auto previousAnalytics = AnalyticsService::SetCurrent(analytics->service());
+    // Sent away, the app may be stopped without another word: nothing reported may wait then.
+    const auto background = backend->enteringBackground.Subscribe([&analytics] { analytics->Flush(); });
+    struct Unsubscribe {
+        engine::Backend& backend;
+        engine::Event<>::Token token;
+        ~Unsubscribe() { backend.enteringBackground.Unsubscribe(token); }
+    } unsubscribe{*backend, background};
     // Headless, time is game time: event times and durations are those the run simulates.
     std::optional<GameTimeClock> gameTimeClock;
     if (commandLine.headless)

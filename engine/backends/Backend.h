@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Event.h"
+
 #include <functional>
 #include <glm/vec2.hpp>
 
@@ -26,6 +28,11 @@ public:
     // Hands the next presented frame, as shown, to `done`. False when this backend shows nothing
     // of its own (draw the scene into an image instead).
     virtual bool CaptureNextFrame(std::function<void(const Texture&)> /*done*/) { return false; }
+
+    // Raised when the program goes to the background (minimised, or sent away on a phone or
+    // tablet, where it may be stopped without another word). What must not be lost is saved
+    // here. It may be raised on another thread than the frame loop's, while the loop waits.
+    Event<> enteringBackground;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 
@@ -11,6 +12,13 @@ namespace {
 std::vector<LogSink*>& Sinks() {
     static std::vector<LogSink*> sinks;
     return sinks;
+}
+
+// The analytics threads log too. One lock around the sinks keeps lines whole and in one order;
+// recursive, so that a sink that logs does not lock itself out.
+std::recursive_mutex& SinksLock() {
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 template <typename Number> std::string ShortestText(Number value) {
@@ -93,6 +101,7 @@ std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    std::lock_guard lock(SinksLock());
     auto& sinks = Sinks();
     if (!sinks.empty()) {
         sinks.back()->Write(level, text);
@@ -103,10 +112,12 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::PushSink(LogSink* sink) {
+    std::lock_guard lock(SinksLock());
     Sinks().push_back(sink);
 }
 
 void Log::PopSink(LogSink* sink) {
+    std::lock_guard lock(SinksLock());
     auto& sinks = Sinks();
     auto it = std::find(sinks.rbegin(), sinks.rend(), sink);
     if (it != sinks.rend()) sinks.erase(std::next(it).base());

@@ -42,6 +42,7 @@ template <typename... Args> std::string Format(std::string_view pattern, const A
 }
 
 // The process-wide log. Lines go to the innermost pushed sink, or to standard error when none is.
+// Safe to call from any thread: sinks are written one line at a time, under the log's own lock.
 class Log {
 public:
     static void Write(LogLevel level, std::string_view text);

@@ -26,9 +26,14 @@ void Preferences::Load() {
         try {
             auto document = BoundedJson::Parse(*text);
             if (!document.is_object()) throw std::runtime_error("not a JSON object");
-            std::map<std::string, int, std::less<>> values;
+            std::map<std::string, Value, std::less<>> values;
             for (auto& [key, value] : document.items()) {
-                if (!value.is_number_integer()) throw std::runtime_error("\"" + key + "\" is not an integer");
+                if (value.is_string()) {
+                    values[key] = value.get<std::string>();
+                    continue;
+                }
+                if (!value.is_number_integer())
+                    throw std::runtime_error("\"" + key + "\" is neither an integer nor a text");
                 // get<int>() would wrap a larger number round to another value, often 0.
                 using Limits = std::numeric_limits<int>;
                 const bool fits = value.is_number_unsigned()
@@ -52,7 +57,7 @@ void Preferences::Load() {
 void Preferences::Save() {
     nlohmann::json document = nlohmann::json::object();
     for (const auto& [key, value] : m_values)
-        document[key] = value;
+        std::visit([&document, &key](const auto& v) { document[key] = v; }, value);
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
     std::string error;
@@ -68,7 +73,19 @@ bool Preferences::HasKey(std::string_view key) const {
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
     auto it = m_values.find(key);
-    return it == m_values.end() ? defaultValue : it->second;
+    const int* value = it == m_values.end() ? nullptr : std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = m_values.find(key);
+    const std::string* value = it == m_values.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return value ? *value : std::string(defaultValue);
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    m_values[std::string(key)] = std::string(value);
+    Save();
 }
 
 void Preferences::SetInt(std::string_view key, int value) {

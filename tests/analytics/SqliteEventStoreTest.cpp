@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,6 +167,159 @@ TEST(SqliteEventStore, OneWarningWhenItCannotBeWritten) {
     auto events = store.ReadEvents();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].name, "IN_APP_SECTION");
+}
+
+// A store as the first schema left it, with two events.
+void WriteFirstSchemaStore(const std::filesystem::path& file) {
+    sqlite3* opened = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &opened), SQLITE_OK);
+    SqlitePtr<sqlite3> db(opened);
+    ASSERT_EQ(sqlite3_exec(db.get(), R"sql(
+PRAGMA journal_mode = WAL;
+CREATE TABLE events (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    name      TEXT    NOT NULL,
+    params    TEXT    NOT NULL,
+    stored_at TEXT    NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
+    sent      INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX events_unsent ON events (sent, id);
+PRAGMA user_version = 1;
+INSERT INTO events (name, params, stored_at) VALUES
+  ('IN_APP_TOUCH', '[{"name":"TABLET_ID","type":"int","value":5003},{"name":"LABEL","type":"string","value":"Text_a"}]',
+   '2025-01-02T03:04:05.678Z'),
+  ('IN_APP_SECTION', '[{"name":"TIME_SPENT","type":"double","value":1.5}]', '2025-01-02T03:04:06.000Z');
+)sql",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+}
+
+std::int64_t UserVersion(const std::filesystem::path& file) {
+    sqlite3* opened = nullptr;
+    sqlite3_open(file.c_str(), &opened);
+    SqlitePtr<sqlite3> db(opened);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db.get(), "PRAGMA user_version", -1, &statement, nullptr);
+    SqlitePtr<sqlite3_stmt> owned(statement);
+    return sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+}
+
+TEST(SqliteEventStore, AStoreOfTheFirstSchemaKeepsItsRowsAndGetsMessageIds) {
+    TempFolder folder;
+    const auto file = folder / "analytics.db";
+    WriteFirstSchemaStore(file);
+    std::vector<SqliteEventStore::StoredEvent> before;
+    {
+        SqliteEventStore store(file);
+        ASSERT_TRUE(store.isOpen());
+        store.LogEvent("IN_APP_RESPONSE", {});
+        before = store.ReadEvents();
+    }
+    EXPECT_EQ(UserVersion(file), SqliteEventStore::kSchemaVersion);
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[0].name, "IN_APP_TOUCH");
+    EXPECT_EQ(before[0].parameters,
+              (std::vector<AnalyticsParameter>{P("TABLET_ID", std::int64_t{5003}), P("LABEL", "Text_a")}));
+    EXPECT_EQ(before[0].storedAt, "2025-01-02T03:04:05.678Z");
+    EXPECT_EQ(before[0].tabletId, 5003) << "the tablet the old row reported";
+    EXPECT_EQ(before[1].tabletId, 5001) << "no TABLET_ID: the device's";
+    std::set<std::string> ids;
+    for (const auto& event : before) {
+        EXPECT_EQ(event.messageId.size(), 36u) << event.messageId;
+        ids.insert(event.messageId);
+        EXPECT_FALSE(event.sent);
+    }
+    EXPECT_EQ(ids.size(), 3u);
+    // Opened again, nothing changes.
+    EXPECT_EQ(SqliteEventStore(file).ReadEvents(), before);
+}
+
+TEST(SqliteEventStore, SentEventsGoAfterTheirRetentionUnsentOnesNever) {
+    TempFolder folder;
+    SqliteEventStore store(folder / "analytics.db");
+    for (int i = 0; i < 6; ++i)
+        store.LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{i})});
+    auto events = store.ReadEvents();
+    ASSERT_TRUE(store.MarkSent({events[0].id, events[1].id, events[2].id}));
+    const SqliteEventStore::Limits limits{.retention = std::chrono::hours(24 * 30)};
+    const auto now = std::chrono::system_clock::now();
+
+    auto kept = store.Trim(limits, now + std::chrono::hours(24 * 29));
+    EXPECT_EQ(kept.expired, 0);
+    EXPECT_EQ(store.ReadEvents().size(), 6u);
+
+    engine::LogCapture log;
+    auto trimmed = store.Trim(limits, now + std::chrono::hours(24 * 31));
+    EXPECT_EQ(trimmed.expired, 3);
+    EXPECT_FALSE(trimmed.unsentOverBudget);
+    auto left = store.ReadEvents();
+    ASSERT_EQ(left.size(), 3u);
+    for (const auto& event : left)
+        EXPECT_FALSE(event.sent);
+    // Years later, unsent events are all still there.
+    store.Trim(limits, now + std::chrono::hours(24 * 3650));
+    EXPECT_EQ(store.ReadEvents().size(), 3u);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(SqliteEventStore, OverItsBudgetSentEventsGoFirstAndUnsentOnesAreKeptWithAWarning) {
+    TempFolder folder;
+    SqliteEventStore store(folder / "analytics.db");
+    const std::string label(400, 'x');
+    std::vector<AnalyticsEvent> events;
+    for (std::int64_t i = 0; i < 2000; ++i)
+        events.push_back(AnalyticsEvent::Reported("IN_APP_TOUCH", {P("N", i), P("LABEL", label)}));
+    ASSERT_TRUE(store.Append(events));
+    std::vector<std::int64_t> firstHalf;
+    for (const auto& event : store.ReadEvents(1000))
+        firstHalf.push_back(event.id);
+    ASSERT_TRUE(store.MarkSent(firstHalf));
+    const std::int64_t full = store.ReadStatus().sizeBytes;
+    const auto now = std::chrono::system_clock::now();
+
+    // Room for about three quarters: old sent events go, oldest first, newer ones stay.
+    engine::LogCapture log;
+    auto trimmed = store.Trim({.budgetBytes = full * 3 / 4}, now);
+    EXPECT_GT(trimmed.overBudget, 0);
+    EXPECT_LT(trimmed.overBudget, 1000);
+    EXPECT_FALSE(trimmed.unsentOverBudget);
+    EXPECT_LE(store.ReadStatus().sizeBytes, full * 3 / 4);
+    auto left = store.ReadEvents();
+    EXPECT_EQ(left.size(), std::size_t(2000 - trimmed.overBudget));
+    EXPECT_EQ(std::get<std::int64_t>(left.front().parameters[0].value), trimmed.overBudget);
+    EXPECT_TRUE(log.lines.empty());
+
+    // Room for less than the unsent events: every sent one goes, every unsent one stays, one warning.
+    trimmed = store.Trim({.budgetBytes = full / 4}, now);
+    EXPECT_TRUE(trimmed.unsentOverBudget);
+    EXPECT_EQ(store.ReadStatus().stored, 1000);
+    EXPECT_EQ(store.ReadStatus().unsent, 1000);
+    store.Trim({.budgetBytes = full / 4}, now);
+    ASSERT_EQ(log.lines.size(), 1u) << "one warning while it stays over";
+    EXPECT_EQ(log.lines[0].level, engine::LogLevel::Warning);
+    EXPECT_NE(log.lines[0].text.find("holds 1000 unsent events"), std::string::npos) << log.lines[0].text;
+    // The file gives the pages back.
+    EXPECT_LT(std::filesystem::file_size(folder / "analytics.db"), static_cast<std::uintmax_t>(full));
+}
+
+TEST(SqliteEventStore, StatusCountsAndTheLastDelivery) {
+    TempFolder folder;
+    SqliteEventStore store(folder / "analytics.db");
+    EXPECT_FALSE(store.ReadStatus().lastDelivery);
+    for (int i = 0; i < 3; ++i)
+        store.LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{i})});
+    auto events = store.ReadEvents();
+    store.MarkSent({events[0].id});
+    store.RecordDelivery("delivered 1 event (HTTP 200)", true);
+    store.RecordDelivery("HTTP 503, 2 events kept for a later try", false);
+    auto status = store.ReadStatus();
+    EXPECT_EQ(status.stored, 3);
+    EXPECT_EQ(status.unsent, 2);
+    EXPECT_EQ(status.oldestUnsent, events[1].storedAt);
+    ASSERT_TRUE(status.lastDelivery);
+    EXPECT_EQ(status.lastDelivery->outcome, "HTTP 503, 2 events kept for a later try");
+    EXPECT_FALSE(status.lastDelivery->delivered);
+    EXPECT_FALSE(status.lastDelivery->lastDeliveredAt.empty()) << "the last success is kept";
 }
 
 TEST(JsonLinesEventSink, WritesOneJsonLinePerEvent) {

@@ -39,7 +39,13 @@ TEST(CommandLineTest, ReadsEveryOption) {
                                     "--clock",
                                     "2024-02-29T23:59:58",
                                     "--record-audio",
-                                    "out.wav"},
+                                    "out.wav",
+                                    "--tablet-id",
+                                    "5002",
+                                    "--collector",
+                                    "https://collector.example",
+                                    "--collector-key",
+                                    "k"},
                                    error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->assets, "a");
@@ -59,6 +65,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(line->size, glm::ivec2(800, 600));
     EXPECT_EQ(line->clock, engine::DateTime::FromParts(2024, 2, 29, 23, 59, 58));
     EXPECT_EQ(line->recordAudio, "out.wav");
+    EXPECT_EQ(line->tabletId, "5002");
+    EXPECT_EQ(line->collector, "https://collector.example");
+    EXPECT_EQ(line->collectorKey, "k");
     EXPECT_FALSE(line->help);
 
     for (const char* help : {"--help", "-h"}) {

@@ -41,12 +41,28 @@ TEST(PreferencesTest, ValuesSurviveANewStore) {
     EXPECT_EQ(again.GetInt("reader_language"), 1);
 }
 
+TEST(PreferencesTest, TextsSurviveANewStoreBesideIntegers) {
+    TempFolder folder;
+    {
+        Preferences prefs(folder.path / "preferences.json");
+        prefs.SetString("collector", "https://example.org");
+        prefs.SetInt("reader_language", 1);
+    }
+    Preferences again(folder.path / "preferences.json");
+    EXPECT_EQ(again.GetString("collector"), "https://example.org");
+    EXPECT_EQ(again.GetInt("reader_language"), 1);
+    // A getter of the other kind gives its default.
+    EXPECT_EQ(again.GetInt("collector", 7), 7);
+    EXPECT_EQ(again.GetString("reader_language", "none"), "none");
+}
+
 TEST(PreferencesTest, DamagedFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
     TempFolder folder;
     fs::path file = folder.path / "preferences.json";
     // Numbers an int cannot hold would read as another value (4294967296 as 0) and be written back.
-    for (const char* damaged : {"{\"reader_language\": 1", "[1, 2]", "{\"reader_language\": \"one\"}",
-                                "{\"reader_language\": 4294967296}", "{\"reader_language\": -2147483649}"}) {
+    for (const char* damaged : {"{\"reader_language\": 1", "[1, 2]", "{\"reader_language\": 1.5}",
+                                "{\"reader_language\": [\"one\"]}", "{\"reader_language\": 4294967296}",
+                                "{\"reader_language\": -2147483649}"}) {
         {
             std::ofstream out(file);
             out << damaged;

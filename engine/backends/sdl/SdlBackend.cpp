@@ -35,10 +35,12 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
     if (options.fullscreen) backend->SetFullscreen(true);
     backend->UpdateViewport();
     backend->m_lastCounter = SDL_GetPerformanceCounter();
+    SDL_AddEventWatch(&SdlBackend::WatchEvent, backend.get());
     return backend;
 }
 
 SdlBackend::~SdlBackend() {
+    SDL_DelEventWatch(&SdlBackend::WatchEvent, this);
     // Textures go before their renderer, the renderer before its window, all before video stops.
     m_target.reset();
     m_sdlRenderer.reset();
@@ -76,6 +78,13 @@ glm::vec2 SdlBackend::FromWindow(glm::vec2 windowPoint) const {
     glm::vec2 inPage = drawable - glm::vec2(m_viewport.offset);
     // Screen pixels have their origin at the bottom left.
     return {inPage.x, static_cast<float>(m_viewport.size.y) - inPage.y};
+}
+
+int SdlBackend::WatchEvent(void* backend, SDL_Event* event) {
+    const bool minimised = event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_MINIMIZED;
+    if (event->type == SDL_APP_WILLENTERBACKGROUND || minimised)
+        static_cast<SdlBackend*>(backend)->enteringBackground.Raise();
+    return 0;
 }
 
 void SdlBackend::Handle(const SDL_Event& event, Input& input) {

@@ -55,6 +55,9 @@ private:
     // Window coordinates (or normalised touch coordinates) to engine screen pixels.
     glm::vec2 FromWindow(glm::vec2 windowPoint) const;
     void Handle(const SDL_Event& event, Input& input);
+    // Sees every event as it is queued: a phone or tablet announces the background only there,
+    // since the app may be stopped before the queue is read again.
+    static int WatchEvent(void* backend, SDL_Event* event);
 
     SdlPtr<SDL_Window> m_window;
     SdlPtr<SDL_Renderer> m_sdlRenderer;

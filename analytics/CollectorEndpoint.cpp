@@ -1,0 +1,56 @@
+#include "analytics/CollectorEndpoint.h"
+
+#include <curl/curl.h>
+#include <memory>
+
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+std::string Part(CURLU* url, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
+    std::string copy = text;
+    curl_free(text);
+    return copy;
+}
+
+bool IsLoopback(std::string_view host) {
+    return host == "localhost" || host == "[::1]" || host == "::1" || host.starts_with("127.");
+}
+
+} // namespace
+
+std::optional<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url, std::string& error) {
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    const std::string text(url);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+        error = "it is not a URL";
+        return std::nullopt;
+    }
+    const std::string scheme = Part(parsed.get(), CURLUPART_SCHEME);
+    const std::string host = Part(parsed.get(), CURLUPART_HOST);
+    if (scheme != "https" && !(scheme == "http" && IsLoopback(host))) {
+        error = "it must start with https:// (plain http only to this machine)";
+        return std::nullopt;
+    }
+    // The key goes as the HTTP user name; one in the URL would end up in log lines.
+    if (!Part(parsed.get(), CURLUPART_USER).empty() || !Part(parsed.get(), CURLUPART_PASSWORD).empty()) {
+        error = "it must not hold a user name or password (give the write key as a setting)";
+        return std::nullopt;
+    }
+    curl_url_set(parsed.get(), CURLUPART_QUERY, nullptr, 0);
+    curl_url_set(parsed.get(), CURLUPART_FRAGMENT, nullptr, 0);
+    std::string path = Part(parsed.get(), CURLUPART_PATH);
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    CollectorEndpoint endpoint;
+    curl_url_set(parsed.get(), CURLUPART_PATH, path.empty() ? "/" : path.c_str(), 0);
+    endpoint.m_shownUrl = Part(parsed.get(), CURLUPART_URL);
+    const std::string batchPath = path + "/v1/batch";
+    curl_url_set(parsed.get(), CURLUPART_PATH, batchPath.c_str(), 0);
+    endpoint.m_batchUrl = Part(parsed.get(), CURLUPART_URL);
+    return endpoint;
+}

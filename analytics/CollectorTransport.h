@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+// How a batch of events reaches the collector: one HTTP POST of a JSON body. libcurl carries it
+// on the desktop (CurlTransport); a browser build carries it with the Fetch API.
+class CollectorTransport {
+public:
+    struct Request {
+        std::string url;
+        std::string body;     // application/json
+        std::string writeKey; // HTTP Basic user name, no password; none when empty
+        std::chrono::milliseconds timeout{10'000};
+    };
+
+    struct Response {
+        enum class Failure { None, Timeout, Network, Cancelled };
+        Failure failure = Failure::None;
+        long status = 0;    // the HTTP status when the answer arrived whole
+        std::string detail; // why it failed, without the write key
+    };
+
+    virtual ~CollectorTransport() = default;
+
+    // Sends the request and waits for the whole answer. `keepGoing` is asked now and then; false
+    // cancels the request.
+    virtual Response Post(const Request& request, const std::function<bool()>& keepGoing) = 0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "analytics/CollectorTransport.h"
+
+#include <memory>
+
+// The collector transport over libcurl: TLS with the system's certificates and verification on,
+// plain http only to this machine (the endpoint checks that), no redirects followed. One
+// connection is kept for the batches that follow.
+class CurlTransport : public CollectorTransport {
+public:
+    CurlTransport();
+    ~CurlTransport() override;
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
+
+    Response Post(const Request& request, const std::function<bool()>& keepGoing) override;
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+};
