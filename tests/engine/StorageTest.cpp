@@ -1,6 +1,7 @@
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Preferences.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,33 +11,16 @@
 using namespace engine;
 namespace fs = std::filesystem;
 
-namespace {
-
-struct TempFolder {
-    TempFolder() {
-        path = fs::temp_directory_path() / ("pb-storage-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, ec);
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
-} // namespace
+using testsupport::TempFolder;
 
 TEST(PreferencesTest, ValuesSurviveANewStore) {
     TempFolder folder;
     {
-        Preferences prefs(folder.path / "preferences.json");
+        Preferences prefs(folder.path() / "preferences.json");
         EXPECT_EQ(prefs.GetInt("reader_language", 7), 7);
         prefs.SetInt("reader_language", 1);
     }
-    Preferences again(folder.path / "preferences.json");
+    Preferences again(folder.path() / "preferences.json");
     EXPECT_TRUE(again.HasKey("reader_language"));
     EXPECT_EQ(again.GetInt("reader_language"), 1);
 }
@@ -44,11 +28,11 @@ TEST(PreferencesTest, ValuesSurviveANewStore) {
 TEST(PreferencesTest, TextsSurviveANewStoreBesideIntegers) {
     TempFolder folder;
     {
-        Preferences prefs(folder.path / "preferences.json");
+        Preferences prefs(folder.path() / "preferences.json");
         prefs.SetString("collector", "https://example.org");
         prefs.SetInt("reader_language", 1);
     }
-    Preferences again(folder.path / "preferences.json");
+    Preferences again(folder.path() / "preferences.json");
     EXPECT_EQ(again.GetString("collector"), "https://example.org");
     EXPECT_EQ(again.GetInt("reader_language"), 1);
     // A getter of the other kind gives its default.
@@ -58,7 +42,7 @@ TEST(PreferencesTest, TextsSurviveANewStoreBesideIntegers) {
 
 TEST(PreferencesTest, DamagedFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
     TempFolder folder;
-    fs::path file = folder.path / "preferences.json";
+    fs::path file = folder.path() / "preferences.json";
     // Numbers an int cannot hold would read as another value (4294967296 as 0) and be written back.
     for (const char* damaged : {"{\"reader_language\": 1", "[1, 2]", "{\"reader_language\": 1.5}",
                                 "{\"reader_language\": [\"one\"]}", "{\"reader_language\": 4294967296}",
@@ -73,7 +57,7 @@ TEST(PreferencesTest, DamagedFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
         EXPECT_EQ(log.Of(LogLevel::Warning).size(), 1u) << damaged;
         EXPECT_FALSE(fs::exists(file)) << "the damaged file was moved, not overwritten";
         int kept = 0;
-        for (const auto& entry : fs::directory_iterator(folder.path))
+        for (const auto& entry : fs::directory_iterator(folder.path()))
             if (entry.path().filename().string().starts_with("preferences.json.damaged-") &&
                 ReadWholeFile(entry.path()) == std::string(damaged))
                 ++kept;
@@ -83,7 +67,7 @@ TEST(PreferencesTest, DamagedFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
 
 TEST(PreferencesTest, AFolderInPlaceOfTheFileIsKeptAsideWithAWarningThatSaysSo) {
     TempFolder folder;
-    fs::path file = folder.path / "preferences.json";
+    fs::path file = folder.path() / "preferences.json";
     fs::create_directories(file / "inside");
     LogCapture log;
     Preferences prefs(file);
@@ -97,9 +81,9 @@ TEST(PreferencesTest, AFolderInPlaceOfTheFileIsKeptAsideWithAWarningThatSaysSo) 
 TEST(PreferencesTest, UnwritableFolderWarnsOnceAndKeepsValuesForTheRun) {
     TempFolder folder;
     // A path below a regular file can never be created, whoever runs the test.
-    std::ofstream(folder.path / "not-a-folder") << "x";
+    std::ofstream(folder.path() / "not-a-folder") << "x";
     LogCapture log;
-    Preferences prefs(folder.path / "not-a-folder" / "preferences.json");
+    Preferences prefs(folder.path() / "not-a-folder" / "preferences.json");
     prefs.SetInt("a", 1);
     prefs.SetInt("b", 2);
     EXPECT_EQ(prefs.GetInt("b"), 2);
@@ -108,7 +92,7 @@ TEST(PreferencesTest, UnwritableFolderWarnsOnceAndKeepsValuesForTheRun) {
 
 TEST(AtomicFileTest, FailedWriteLeavesThePreviousFile) {
     TempFolder folder;
-    fs::path file = folder.path / "data.json";
+    fs::path file = folder.path() / "data.json";
     ASSERT_TRUE(WriteFileAtomically(file, "old"));
     // The temporary file's place is taken by a folder, so the write fails before the rename.
     fs::create_directories(fs::path(file.string() + ".tmp-" + std::to_string(::getpid())));

@@ -16,6 +16,8 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() {
     std::error_code ec;
+    // A test may have made it read-only.
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(m_path, ec);
 }
 
