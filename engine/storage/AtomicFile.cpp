@@ -19,7 +19,8 @@ std::string SystemError(std::string_view what, const std::filesystem::path& path
 
 } // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content, std::string* error) {
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content, std::string* error,
+                         FileAccess access) {
     std::filesystem::path temporary = file;
     temporary += ".tmp-" + std::to_string(::getpid());
     auto fail = [&](std::string message) {
@@ -29,7 +30,8 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         return false;
     };
 
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return fail(SystemError("cannot create", temporary));
     const char* data = content.data();
     std::size_t left = content.size();

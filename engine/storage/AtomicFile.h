@@ -7,11 +7,15 @@
 
 namespace engine {
 
+// Who may read a written file: everyone (the umask permitting), or its owner only, for a file
+// that may hold a secret such as a collector's write key.
+enum class FileAccess { Shared, OwnerOnly };
+
 // Replaces `file` with `content` so that a reader sees either the old file or the new one, never
 // a part: the text goes to a temporary file in the same folder, is flushed to disk, then renamed
 // over the old one. On failure the old file is untouched and `error` says why.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, FileAccess access = FileAccess::Shared);
 
 // The whole file, or none when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);

@@ -61,7 +61,9 @@ void Preferences::Save() {
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
     std::string error;
-    if (!WriteFileAtomically(m_file, document.dump(2) + "\n", &error) && !m_warnedUnwritable) {
+    // Owner only: the preferences may hold the analytics collector's write key.
+    if (!WriteFileAtomically(m_file, document.dump(2) + "\n", &error, FileAccess::OwnerOnly) &&
+        !m_warnedUnwritable) {
         m_warnedUnwritable = true;
         Log::Warning("Preferences cannot be saved ({0}); changes are kept for this run only", error);
     }

@@ -38,6 +38,9 @@ TEST(PreferencesTest, TextsSurviveANewStoreBesideIntegers) {
     // A getter of the other kind gives its default.
     EXPECT_EQ(again.GetInt("collector", 7), 7);
     EXPECT_EQ(again.GetString("reader_language", "none"), "none");
+    // A write key among them is nobody else's to read.
+    const auto perms = fs::status(folder.path() / "preferences.json").permissions();
+    EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST(PreferencesTest, DamagedFileIsKeptAsideWithOneWarningAndDefaultsAreUsed) {
