@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/FontLibrary.h"
 #include "performance/BenchScene.h"
 #include "runtime/PageScriptTypes.h"
 #include "shelf/ShelfManager.h"
@@ -30,6 +31,7 @@ namespace {
 
 // Among the built-in resources.
 constexpr const char* kWindowIcon = "app/icon";
+constexpr const char* kFont = "fonts/Andika-Regular.ttf";
 
 std::shared_ptr<AnalyticsService> MakeAnalytics(const CommandLine& commandLine, const engine::Paths& paths) {
     std::error_code ec;
@@ -96,6 +98,10 @@ int RunReader(const CommandLine& commandLine) {
                                                   .streamingAssets = commandLine.assets,
                                                   .persistentData = commandLine.data,
                                                   .resources = commandLine.resources});
+
+    // An installed reader brings its font with its resources.
+    if (std::error_code ec; std::filesystem::is_regular_file(paths.resources / kFont, ec))
+        engine::FontLibrary::Shared().SetDefaultFontPath((paths.resources / kFont).string());
 
     std::unique_ptr<engine::Backend> backend;
     engine::SdlBackend* sdlWindow = nullptr;
