@@ -153,7 +153,9 @@ TEST(FrameOrder, AfterAFewQuietFramesTheNextFrameIsDueAtTheNextTimerOrOnInputOnl
         const double ran = driver.engine.time().time - started;
         auto due = driver.engine.nextFrameDue();
         ASSERT_EQ(due.has_value(), c.due.has_value()) << c.what;
-        if (due) EXPECT_NEAR(*due, std::max(0.0, *c.due - ran), 1e-4) << c.what;
+        if (due) {
+            EXPECT_NEAR(*due, std::max(0.0, *c.due - ran), 1e-4) << c.what;
+        }
     }
 }
 
