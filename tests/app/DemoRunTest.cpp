@@ -278,10 +278,11 @@ TEST_F(DemoRunTest, AWindowThatWaitsWhileNothingMovesShowsAndReportsWhatOneThatD
         ASSERT_TRUE(drawn && waited) << shot;
         ASSERT_EQ(drawn->width, waited->width) << shot;
         ASSERT_EQ(drawn->height, waited->height) << shot;
-        // Window frames last as long as they take, and a scale that was pulsed twice over ends
-        // on a value summed over those frames: two window runs differ by shades at a few edges.
-        // A frame not drawn (a page not turned, a highlight left on) differs by thousands.
-        EXPECT_LE(PixelsThatDiffer(*drawn, *waited), 50) << shot;
+        // Window frames last as long as they take (longer on a busy machine), and a scale pulsed
+        // twice over ends on a value summed over those frames: any two window runs differ at a
+        // few hundred edge pixels of the cat and the ball. A frame not drawn, or a tap's tween
+        // moved on by a whole sleep, differs at tens of thousands.
+        EXPECT_LE(PixelsThatDiffer(*drawn, *waited), 2000) << shot;
     }
 }
 
