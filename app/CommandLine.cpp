@@ -67,6 +67,8 @@ void Declare(CLI::App& app, CommandLine& line) {
     CLI::Option* headless =
         app.add_flag("--headless", line.headless, "no window and no sound device; fixed time step");
     app.add_flag("--fullscreen", line.fullscreen, "start in fullscreen (F11 or Alt+Enter toggles)");
+    app.add_flag("--draw-every-frame", line.drawEveryFrame,
+                 "in a window, draw every frame even when nothing moves (by default it waits for input)");
 
     app.add_option_function<std::string>(
            "--dt",

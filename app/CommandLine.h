@@ -18,6 +18,7 @@ struct CommandLine {
     bool narration = true;                              // --no-narration turns it off
     bool headless = false;                              // --headless
     bool fullscreen = false;                            // --fullscreen
+    bool drawEveryFrame = false;                        // --draw-every-frame
     float dt = 1.0f / 60.0f;                            // --dt SECONDS
     std::optional<std::filesystem::path> script;        // --script FILE
     std::optional<double> quitAfter;                    // --quit-after SECONDS (game time)

@@ -9,6 +9,7 @@
 #include "app/LogFileSink.h"
 #include "app/ScriptPlayer.h"
 #include "app/ShelfScene.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/audio/WavRecorder.h"
@@ -17,6 +18,8 @@
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/text/FontLibrary.h"
 #include "performance/BenchScene.h"
 #include "runtime/PageScriptTypes.h"
 #include "shelf/ShelfManager.h"
@@ -25,6 +28,10 @@
 #include <memory>
 
 namespace {
+
+// Among the built-in resources.
+constexpr const char* kWindowIcon = "app/icon";
+constexpr const char* kFont = "fonts/Andika-Regular.ttf";
 
 // The tablet's analytics, from its settings; the tablet id is what every event reports.
 std::unique_ptr<DeviceAnalytics> StartAnalytics(const CommandLine& commandLine, engine::Engine& engine) {
@@ -95,20 +102,26 @@ int RunReader(const CommandLine& commandLine) {
                                                   .persistentData = commandLine.data,
                                                   .resources = commandLine.resources});
 
+    // An installed reader brings its font with its resources.
+    if (std::error_code ec; std::filesystem::is_regular_file(paths.resources / kFont, ec))
+        engine::FontLibrary::Shared().SetDefaultFontPath((paths.resources / kFont).string());
+
     std::unique_ptr<engine::Backend> backend;
+    engine::SdlBackend* sdlWindow = nullptr;
     if (commandLine.headless) {
         backend = std::make_unique<engine::HeadlessBackend>(commandLine.size, commandLine.dt);
     } else {
-        auto window =
-            engine::SdlBackend::Open({.windowSize = commandLine.size, .fullscreen = commandLine.fullscreen});
+        auto window = engine::SdlBackend::Open({.windowSize = commandLine.size,
+                                                .fullscreen = commandLine.fullscreen,
+                                                .waitWhenIdle = !commandLine.drawEveryFrame});
         if (!window) {
             std::fprintf(
                 stderr,
-                "picturebook: no window can be opened (%s).\n"
-                "On a machine without a display run it headless: picturebook --headless --quit-after 5\n",
+                "picturebook: no window can be opened (%s); without a display run it with --headless\n",
                 window.error().c_str());
             return 1;
         }
+        sdlWindow = window->get();
         backend = *std::move(window);
     }
 
@@ -163,6 +176,11 @@ int RunReader(const CommandLine& commandLine) {
         return 2;
     }
     engine.LoadSceneNow(startScene);
+    if (sdlWindow)
+        if (auto icon = engine.resources().Load<engine::Sprite>(kWindowIcon); icon && icon->texture)
+            sdlWindow->SetIcon(*icon->texture);
+    // A window that waits for input still ends on time.
+    if (commandLine.quitAfter) engine.RequestFrameAt(*commandLine.quitAfter);
 
     while (!player.quitRequested()) {
         engine.Step();

@@ -53,7 +53,7 @@ std::optional<glm::vec2> ScriptPlayer::Resolve(const ScriptCommand& command) {
     return glm::vec2(screen.x, screen.y);
 }
 
-void ScriptPlayer::Advance(engine::Input& input) {
+void ScriptPlayer::Advance(engine::Input& input, double frameEnd) {
     if (m_releasePending) {
         m_releasePending = false;
         input.PointerReleased();
@@ -61,12 +61,13 @@ void ScriptPlayer::Advance(engine::Input& input) {
     }
     if (m_framesLeft > 0) {
         --m_framesLeft;
+        // Counted frames come one after another, whether or not anything moves.
+        m_engine->RequestFrame();
         return;
     }
     if (m_waitUntil >= 0) {
         // The wait is over once this frame reaches its time.
-        double now = m_engine->time().time;
-        if (now + m_engine->time().deltaTime < m_waitUntil - engine::kTimeEpsilon) return;
+        if (frameEnd < m_waitUntil - engine::kTimeEpsilon) return;
         m_waitUntil = -1;
     }
     while (m_next < m_commands.size() && !m_quit) {
@@ -75,10 +76,13 @@ void ScriptPlayer::Advance(engine::Input& input) {
         switch (command.kind) {
         case Kind::Wait:
             m_waitUntil = m_engine->time().time + command.seconds;
-            return Advance(input);
+            // A window that waits for input wakes when the wait is over.
+            m_engine->RequestFrameAt(m_waitUntil);
+            return Advance(input, frameEnd);
         case Kind::Frames:
             if (command.frames == 0) continue;
             m_framesLeft = command.frames - 1;
+            m_engine->RequestFrame();
             return;
         case Kind::Tap:
         case Kind::Press: {
@@ -86,6 +90,7 @@ void ScriptPlayer::Advance(engine::Input& input) {
             if (!at) return;
             input.PointerPressed(*at);
             m_releasePending = command.kind == Kind::Tap;
+            if (m_releasePending) m_engine->RequestFrame();
             return;
         }
         case Kind::Drag:
@@ -117,7 +122,12 @@ void ScriptPlayer::Advance(engine::Input& input) {
 
 float ScriptPlayer::BeginFrame(engine::Input& input) {
     float dt = m_inner.BeginFrame(input);
-    if (m_engine) Advance(input);
+    // This frame ends its delta time after the last one; waits have always counted the first
+    // frame as ending at time 0. (In a window, the delta time after a sleep is the sleep.)
+    if (m_engine) {
+        const double sinceLast = m_engine->time().frameCount == 0 ? 0.0 : static_cast<double>(dt);
+        Advance(input, m_engine->time().time + sinceLast);
+    }
     return dt;
 }
 

@@ -23,6 +23,7 @@ public:
     void Attach(engine::Engine& engine) { m_engine = &engine; }
 
     glm::ivec2 screenSize() const override { return m_inner.screenSize(); }
+    void WaitForNextFrame(std::optional<double> dueIn) override { m_inner.WaitForNextFrame(dueIn); }
     float BeginFrame(engine::Input& input) override;
     void Present(engine::Engine& engine) override;
     bool quitRequested() const override { return m_quit || m_inner.quitRequested(); }
@@ -32,8 +33,9 @@ public:
     const std::optional<std::string>& failure() const { return m_failure; }
 
 private:
-    // Runs commands until one takes this frame; returns the input it queues.
-    void Advance(engine::Input& input);
+    // Runs commands until one takes this frame (ending at game time `frameEnd`); returns the
+    // input it queues.
+    void Advance(engine::Input& input, double frameEnd);
     std::optional<glm::vec2> Resolve(const ScriptCommand& command);
     void Fail(const ScriptCommand& command, const std::string& reason);
 

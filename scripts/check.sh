@@ -33,9 +33,10 @@ breach() {
 breach "the engine includes nothing of the reader, the app or the tools" \
   '^\s*#\s*include\s*"(book|performance|runtime|shelf|analytics|app|tools)/' -- 'engine/'
 # SDL is the platform: only the backends and the engine's own codecs and fonts speak to it.
-breach "SDL is included only in engine/backends/ and the engine's codec and font files" \
+breach "SDL is included only in engine/backends/ and the engine's codec, font and path files" \
   '^\s*#\s*include\s*[<"]SDL' -- '*.cpp' '*.h' ':!engine/backends/' \
-  ':!engine/assets/ImageCodec.cpp' ':!engine/audio/AudioClip.cpp' ':!engine/text/FontLibrary.cpp'
+  ':!engine/assets/ImageCodec.cpp' ':!engine/audio/AudioClip.cpp' ':!engine/text/FontLibrary.cpp' \
+  ':!engine/storage/Paths.cpp'
 
 # The reader folders include each other only where one calls another (README, "Layout").
 declare -A allowed=(

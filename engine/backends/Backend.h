@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <glm/vec2.hpp>
+#include <optional>
 
 namespace engine {
 
@@ -19,6 +20,10 @@ public:
 
     // Drawable size in pixels.
     virtual glm::ivec2 screenSize() const = 0;
+    // Before a frame: waits until input arrives or until `dueIn` seconds after the start of the last
+    // frame, whichever comes first; without `dueIn`, for input only. The engine asks for 0 while
+    // something moves. A backend that shows nothing of its own (headless) returns at once.
+    virtual void WaitForNextFrame(std::optional<double> /*dueIn*/) {}
     // Feeds the input that arrived since the last frame and returns this frame's delta time.
     virtual float BeginFrame(Input& input) = 0;
     // Shows the finished frame.

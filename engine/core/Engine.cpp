@@ -15,6 +15,10 @@ namespace {
 
 Engine* s_current = nullptr;
 
+// What a frame changes may show only in the next one (a layout rebuilt in the next update, a
+// start): frames keep coming for this many quiet frames before the loop waits.
+constexpr int kQuietFramesBeforeWaiting = 2;
+
 GameObject* FindInTree(GameObject& object, const auto& matches) {
     if (!object.activeInHierarchy()) return nullptr;
     if (matches(object)) return &object;
@@ -113,6 +117,12 @@ void Engine::LoadSceneNow(std::string_view nameOrPath) {
     s_current = this;
     ActivateScene(std::string(nameOrPath));
     ReleaseRetired();
+    m_quietFrames = 0;
+    m_nextFrameDue = 0.0;
+}
+
+void Engine::RequestFrameAt(double time) {
+    m_requestedFrameTimes.insert(time);
 }
 
 void Engine::ActivateScene(const std::string& name) {
@@ -201,6 +211,7 @@ void Engine::Retire(std::unique_ptr<Component> component) {
 
 void Engine::Step() {
     s_current = this;
+    m_backend.WaitForNextFrame(m_nextFrameDue);
     m_input.BeginFrame();
     float dt = m_backend.BeginFrame(m_input);
     m_time.deltaTime = dt;
@@ -208,6 +219,10 @@ void Engine::Step() {
     ++m_time.frameCount;
     // Play positions move with game time, before anything of this frame reads them.
     m_audio->Update(dt);
+
+    // What a timer does shows in this frame or the next: both are drawn.
+    const auto due = m_scheduler.NextDueTime();
+    m_timerRan = due && *due <= m_time.time + kTimeEpsilon;
 
     RunPendingStarts();
     RunUpdates();
@@ -219,6 +234,25 @@ void Engine::Step() {
     SwitchSceneIfRequested();
     ReleaseRetired();
     m_backend.Present(*this);
+    PlanNextFrame();
+}
+
+void Engine::PlanNextFrame() {
+    const bool moving = std::exchange(m_frameRequested, false) || m_timerRan || !m_pendingStarts.empty() ||
+                        !m_requestedScene.empty() || m_asyncLoad || m_tweens->activeCount() > 0 ||
+                        // Sound is mixed frame by frame: the sound card must be fed.
+                        m_audio->playingCount() > 0 || m_input.pointerHeld() || m_input.pointerUp() ||
+                        m_input.backKeyDown();
+    m_quietFrames = moving ? 0 : m_quietFrames + 1;
+    if (m_quietFrames < kQuietFramesBeforeWaiting) {
+        m_nextFrameDue = 0.0;
+        return;
+    }
+    std::erase_if(m_requestedFrameTimes, [this](double t) { return t <= m_time.time + kTimeEpsilon; });
+    std::optional<double> due = m_scheduler.NextDueTime();
+    if (!m_requestedFrameTimes.empty())
+        due = std::min(due.value_or(*m_requestedFrameTimes.begin()), *m_requestedFrameTimes.begin());
+    m_nextFrameDue = due ? std::optional<double>(std::max(0.0, *due - m_time.time)) : std::nullopt;
 }
 
 void Engine::RunPendingStarts() {

@@ -12,6 +12,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +72,20 @@ public:
     Camera* mainCamera() const;
 
     // Runs one frame: input, starts, updates, invocations, coroutines, tweens, trigger contacts,
-    // deferred destroys, scene switch, draw.
+    // deferred destroys, scene switch, draw. Before it, the backend may wait until the picture can
+    // change: for input, or for the next due timer, when nothing moves (see nextFrameDue()).
     void Step();
+
+    // The next frame is wanted at once: a component that moves on its own (a sprite animation, an
+    // animation state) asks in every frame in which it still moves.
+    void RequestFrame() { m_frameRequested = true; }
+    // A frame is wanted no later than game time `time` (a script's wait, a time limit).
+    void RequestFrameAt(double time);
+    // When the next frame is due, in seconds after the start of the last one: 0 while anything
+    // moves (tweens, animations, sound, held pointer, scene loads, starts) and for a few frames
+    // after; then the next timer (invocation, coroutine, requested time); none when only input
+    // can change anything.
+    std::optional<double> nextFrameDue() const { return m_nextFrameDue; }
 
     const Time& time() const { return m_time; }
     Input& input() { return m_input; }
@@ -106,6 +120,7 @@ private:
     void SwitchSceneIfRequested();
     void ActivateScene(const std::string& name);
     void ReleaseRetired();
+    void PlanNextFrame();
 
     Backend& m_backend;
     Paths m_paths;
@@ -130,6 +145,12 @@ private:
     std::vector<Ref<Component>> m_pendingComponentDestroys;
     std::vector<std::unique_ptr<GameObject>> m_retiredObjects;
     std::vector<std::unique_ptr<Component>> m_retiredComponents;
+
+    bool m_frameRequested = false;
+    std::multiset<double> m_requestedFrameTimes;
+    bool m_timerRan = false;
+    int m_quietFrames = 0;
+    std::optional<double> m_nextFrameDue{0.0};
 };
 
 template <typename T> T* Engine::FindObjectOfType() const {

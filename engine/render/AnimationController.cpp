@@ -32,11 +32,27 @@ bool AnimationController::Play(std::string_view stateName, int /*layer*/,
     m_state = s->name;
     m_time = normalizedTimeAt ? *normalizedTimeAt * s->length : 0.0f;
     ApplyPose();
+    if (Moves()) engine().RequestFrame();
     return true;
 }
 
 void AnimationController::SetTrigger(std::string_view trigger) {
     m_triggers.emplace(trigger);
+    if (Moves()) engine().RequestFrame();
+}
+
+bool AnimationController::Moves() const {
+    const auto* s = state();
+    if (!s) return false;
+    // A state without curves (an idle state) holds the pose however long it runs.
+    const bool posed = !s->localPosition.empty() || !s->localScale.empty() || !s->localEulerAngles.empty();
+    if (posed && ((s->loop && s->length > 0) || m_time < s->length)) return true;
+    // A transition still to come: its trigger is set, or its exit time is ahead.
+    for (const auto& t : m_controller->transitions) {
+        if (t.from != "Any" && t.from != m_state) continue;
+        if (t.trigger.empty() ? t.exitTime && t.from != "Any" : IsTriggerSet(t.trigger)) return true;
+    }
+    return false;
 }
 
 void AnimationController::ResetTrigger(std::string_view trigger) {
@@ -76,6 +92,7 @@ void AnimationController::Update() {
         TakeTransition();
     }
     ApplyPose();
+    if (Moves()) engine().RequestFrame();
 }
 
 void AnimationController::ApplyPose() {

@@ -31,6 +31,9 @@ public:
 
     const std::string& currentState() const { return m_state; }
     float normalizedTime() const;
+    // True while the pose can still change by itself: a looping or unfinished state that poses,
+    // or a transition still to come.
+    bool Moves() const;
 
     void Update() override;
 

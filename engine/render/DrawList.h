@@ -23,6 +23,9 @@ struct DrawQuad {
     // Where the source's top-left, top-right, bottom-right and bottom-left corners land.
     std::array<glm::vec2, 4> corners{};
     glm::vec4 color{1, 1, 1, 1};
+
+    // The same texture object, placed and tinted the same.
+    bool operator==(const DrawQuad&) const = default;
 };
 
 // Lines of text placed in an axis-aligned box of output pixels (origin at the top left).
@@ -36,6 +39,8 @@ struct DrawText {
     glm::vec2 topLeft{0, 0};
     glm::vec2 size{0, 0};
     TextAnchor alignment = TextAnchor::UpperLeft;
+
+    bool operator==(const DrawText&) const = default;
 };
 
 using DrawCommand = std::variant<DrawQuad, DrawText>;
@@ -46,6 +51,9 @@ struct DrawList {
     glm::ivec2 size{0, 0};
     glm::vec4 clearColor{0, 0, 0, 1};
     std::vector<DrawCommand> commands;
+
+    // Equal lists draw the same picture: a window need not show it again.
+    bool operator==(const DrawList&) const = default;
 };
 
 } // namespace engine

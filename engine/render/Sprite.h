@@ -15,6 +15,8 @@ struct SpriteRect {
     int y = 0;
     int width = 0;
     int height = 0;
+
+    bool operator==(const SpriteRect&) const = default;
 };
 
 // A picture cut from a texture and placed around its pivot. Local space is in world units with

@@ -36,6 +36,7 @@ bool SpriteAnimator::PlayCurrent(Playback playback, Direction direction) {
     m_frame = FirstFrame();
     m_frameTime = 0;
     ShowFrame();
+    if (m_playing) engine().RequestFrame();
     return true;
 }
 
@@ -88,6 +89,7 @@ void SpriteAnimator::Update() {
         m_frame = next;
         ShowFrame();
     }
+    if (m_playing) engine().RequestFrame();
 }
 
 } // namespace engine

@@ -113,6 +113,19 @@ int Scheduler::RunningCoroutines(const Component& owner, std::string_view name) 
     }));
 }
 
+std::optional<double> Scheduler::NextDueTime() const {
+    std::optional<double> due;
+    auto earliest = [&due](double time) { due = std::min(due.value_or(time), time); };
+    for (const auto& inv : m_invocations)
+        if (!inv.cancelled && inv.owner) earliest(inv.due);
+    for (const auto& r : m_routines) {
+        if (r->stopped || !r->owner) continue;
+        if (r->wait == Coroutine::Wait::Seconds) earliest(r->wakeTime);
+        if (r->wait == Coroutine::Wait::Frame) earliest(m_time.time);
+    }
+    return due;
+}
+
 void Scheduler::ResumeCoroutines() {
     // Routines started while this runs wait for the next frame.
     std::size_t count = m_routines.size();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     void StopCoroutine(const Component& owner, std::string_view name);
     void StopAllCoroutines(const Component& owner);
     int RunningCoroutines(const Component& owner, std::string_view name) const;
+
+    // The game time of the next due run: an invocation, or a coroutine waiting for seconds or for
+    // the next frame (due now); none when nothing is pending.
+    std::optional<double> NextDueTime() const;
 
     // Frame loop steps.
     void RunDueInvocations();

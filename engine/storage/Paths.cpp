@@ -1,6 +1,8 @@
 #include "engine/storage/Paths.h"
 
+#include <SDL.h>
 #include <cstdlib>
+#include <memory>
 
 namespace engine {
 
@@ -21,19 +23,29 @@ std::filesystem::path UserDataFolder(const std::string& appName) {
 } // namespace
 
 std::filesystem::path Paths::ProgramFolder() {
+    // SDL knows where the program is on every platform it runs on, without a video system.
+    std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), SDL_free);
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path();
-    return exe.parent_path();
+    if (!base) return std::filesystem::current_path(ec);
+    return std::filesystem::path(base.get()).parent_path();
+}
+
+std::filesystem::path Paths::BesideProgram(const std::string& appName, const std::string& name) {
+    const std::filesystem::path program = ProgramFolder();
+    const std::filesystem::path installed = program.parent_path() / "share" / appName / name;
+    std::error_code ec;
+    if (!std::filesystem::exists(program / name, ec) && std::filesystem::is_directory(installed, ec))
+        return installed;
+    return program / name;
 }
 
 Paths Paths::Resolve(const Given& given) {
     const std::string& prefix = given.environmentPrefix;
     Paths paths;
     paths.streamingAssets = given.streamingAssets.value_or(
-        FromEnvironment(prefix + "_ASSETS").value_or(ProgramFolder() / "StreamingAssets"));
+        FromEnvironment(prefix + "_ASSETS").value_or(BesideProgram(given.appName, "StreamingAssets")));
     paths.resources = given.resources.value_or(
-        FromEnvironment(prefix + "_RESOURCES").value_or(ProgramFolder() / "Resources"));
+        FromEnvironment(prefix + "_RESOURCES").value_or(BesideProgram(given.appName, "Resources")));
     paths.persistentData = given.persistentData.value_or(
         FromEnvironment(prefix + "_DATA").value_or(UserDataFolder(given.appName)));
     return paths;

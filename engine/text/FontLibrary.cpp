@@ -45,7 +45,7 @@ FontLibrary::~FontLibrary() = default;
 
 void* FontLibrary::Open(std::string_view fontPath, int pixelSize) {
     if (!m_fonts->ready) return nullptr;
-    std::string path = fontPath.empty() ? std::string(kDefaultFontPath) : std::string(fontPath);
+    std::string path = fontPath.empty() ? m_defaultFontPath : std::string(fontPath);
     pixelSize = std::max(1, pixelSize);
     auto key = std::make_pair(path, pixelSize);
     if (auto found = m_fonts->open.find(key); found != m_fonts->open.end()) return found->second.get();

@@ -18,6 +18,11 @@ public:
 
     static FontLibrary& Shared();
 
+    // The file an empty path stands for (kDefaultFontPath until set): an installed program ships
+    // its own copy with its resources.
+    void SetDefaultFontPath(std::string path) { m_defaultFontPath = std::move(path); }
+    const std::string& defaultFontPath() const { return m_defaultFontPath; }
+
     // Width and height in pixels of one line of text at `pixelSize`; false when the font is missing.
     bool MeasureLine(std::string_view fontPath, int pixelSize, std::string_view utf8, glm::ivec2& size);
     // Distance between two baselines, in pixels; 0 when the font is missing.
@@ -38,6 +43,7 @@ private:
     void* Open(std::string_view fontPath, int pixelSize);
 
     std::unique_ptr<Fonts> m_fonts;
+    std::string m_defaultFontPath{kDefaultFontPath};
 };
 
 } // namespace engine

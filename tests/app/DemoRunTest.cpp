@@ -10,11 +10,15 @@
 #include "support/ReaderState.h"
 #include "support/TestBundle.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +68,32 @@ int YellowPixelsInFirstWord(const engine::Texture& image) {
             if (c.r > 0.55f && c.g > 0.5f && c.b < 0.2f) ++yellow;
         }
     return yellow;
+}
+
+// Runs the reader in a child process, as in a real start: a window's display and graphics driver
+// allocations end with it instead of being counted against this test program. `environment`
+// is set (or, for an empty value, unset) in the child first. The exit status, or -1.
+int RunInChild(const CommandLine& line, const std::map<std::string, std::string>& environment = {},
+               const std::filesystem::path& errorOutput = {}) {
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        for (const auto& [name, value] : environment)
+            value.empty() ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
+        if (!errorOutput.empty()) {
+            const int fd = open(errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(100);
+        }
+        _exit(RunReader(line));
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct DemoRunTest : ::testing::Test {
@@ -183,15 +213,7 @@ TEST_F(DemoRunTest, AWindowUnderAVirtualDisplayShowsThePage) {
     CommandLine line = Line("frames 10\nscreenshot window.png\nframes 2\nquit\n");
     line.headless = false;
     line.book = "kiki_en";
-    // The window lives in a child process, as in a real start: the display's and graphics driver's
-    // own allocations end with it instead of being counted against this test program.
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(RunReader(line));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(RunInChild(line), 0);
     auto shot = ReadPng(folder / "window.png");
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, 1280);
@@ -200,4 +222,83 @@ TEST_F(DemoRunTest, AWindowUnderAVirtualDisplayShowsThePage) {
     glm::vec4 sky = shot->Pixel(640, 40), grass = shot->Pixel(640, 600);
     EXPECT_GT(sky.b, 0.7f);
     EXPECT_GT(grass.g, grass.b + 0.2f);
+}
+
+// Pixels whose colour differs by more than a shade (any channel above 96 of 255).
+int PixelsThatDiffer(const engine::Texture& a, const engine::Texture& b) {
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4)
+        for (std::size_t c = 0; c < 4; ++c)
+            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 96) {
+                ++count;
+                break;
+            }
+    return count;
+}
+
+TEST_F(DemoRunTest, AWindowThatWaitsWhileNothingMovesShowsAndReportsWhatOneThatDrawsEveryFrameDoes) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (the test command runs the tests under xvfb-run)";
+    // Screenshots where nothing moves any more; before each, taps that start sounds, tweens and
+    // page turns, and waits long enough for the loop to sleep.
+    const std::string script = "wait 1.5\ntap Button_Page_Right_Arrow\nwait 2.5\nscreenshot page1.png\n"
+                               "tap Text_sees\nwait 2.5\nscreenshot word.png\n"
+                               "tap ball\nwait 3\nscreenshot actor.png\n"
+                               "tap Button_Page_Right_Arrow\nwait 2.5\nscreenshot page2.png\nquit\n";
+    const std::vector<std::string> shots = {"page1.png", "word.png", "actor.png", "page2.png"};
+    struct Run {
+        std::vector<std::string> events;
+        std::map<std::string, std::shared_ptr<engine::Texture>> shots;
+    };
+    auto run = [&](bool drawEveryFrame, const std::string& name) {
+        CommandLine line = Line(script);
+        line.headless = false;
+        line.book = "kiki_en";
+        line.narration = false;
+        line.drawEveryFrame = drawEveryFrame;
+        line.data = folder / (name + "-data");
+        line.eventsFile = folder / (name + "-events.jsonl");
+        line.screenshotDir = folder / name;
+        Run result;
+        EXPECT_EQ(RunInChild(line), 0) << name;
+        for (const auto& e : ReadEvents(*line.eventsFile))
+            result.events.push_back(e.name + " " + e.label + " " + std::to_string(e.section));
+        for (const auto& shot : shots)
+            result.shots[shot] = ReadPng(*line.screenshotDir / shot);
+        return result;
+    };
+    const Run everyFrame = run(true, "every-frame");
+    const Run waiting = run(false, "waiting");
+
+    EXPECT_GE(everyFrame.events.size(), 5u);
+    EXPECT_EQ(waiting.events, everyFrame.events);
+    for (const auto& shot : shots) {
+        const auto& drawn = everyFrame.shots.at(shot);
+        const auto& waited = waiting.shots.at(shot);
+        ASSERT_TRUE(drawn && waited) << shot;
+        ASSERT_EQ(drawn->width, waited->width) << shot;
+        ASSERT_EQ(drawn->height, waited->height) << shot;
+        // Window frames last as long as they take (longer on a busy machine), and a scale pulsed
+        // twice over ends on a value summed over those frames: any two window runs differ at a
+        // few hundred edge pixels of the cat and the ball. A frame not drawn, or a tap's tween
+        // moved on by a whole sleep, differs at tens of thousands.
+        EXPECT_LE(PixelsThatDiffer(*drawn, *waited), 2000) << shot;
+    }
+}
+
+TEST_F(DemoRunTest, WithoutADisplayTheWindowRunFailsWithOneLineThatNamesHeadless) {
+    CommandLine line = Line("frames 2\nquit\n");
+    line.headless = false;
+    // No display of any kind, and no driver asked for: SDL must not settle for one that shows nothing.
+    const std::map<std::string, std::string> noDisplay{
+        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};
+    ASSERT_EQ(RunInChild(line, noDisplay, folder / "stderr.txt"), 1);
+    // The display libraries SDL tries may print lines of their own; the program says one.
+    std::istringstream error(ReadText(folder / "stderr.txt"));
+    std::vector<std::string> ours;
+    for (std::string text; std::getline(error, text);)
+        if (text.rfind("picturebook:", 0) == 0) ours.push_back(text);
+    ASSERT_EQ(ours.size(), 1u) << error.str();
+    EXPECT_NE(ours[0].find("no display"), std::string::npos) << ours[0];
+    EXPECT_NE(ours[0].find("--headless"), std::string::npos) << ours[0];
 }

@@ -7,8 +7,10 @@
 #include "engine/scheduling/Coroutine.h"
 #include "engine/tween/Tweens.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,4 +102,82 @@ TEST(FrameOrder, OneFrameRunsItsStepsInTheDesignedOrder) {
         "audio ended",      "update",          "invocation",       "coroutine",    "tween",  "contact",
         "doomed destroyed", "mover destroyed", "next scene built", "scene loaded", "present"};
     EXPECT_EQ(s_steps, expected);
+}
+
+namespace {
+
+// Starts one thing that keeps the picture or the game busy, by name.
+class Busy : public Component {
+public:
+    std::string what;
+    void Awake() override {
+        Publish("Nothing", [] {});
+    }
+    void Start() override {
+        if (what == "invocation in 2 s") Invoke("Nothing", 2.0f);
+        if (what == "coroutine waiting 3 s") StartCoroutine("Wait", WaitSeconds(3.0f));
+        if (what == "tween of 1 s") Tweens::Move(transform(), {1, 0, 0}, 1.0f);
+    }
+
+private:
+    Coroutine WaitSeconds(float seconds) { co_await WaitForSeconds{seconds}; }
+};
+
+} // namespace
+
+TEST(FrameOrder, AfterAFewQuietFramesTheNextFrameIsDueAtTheNextTimerOrOnInputOnly) {
+    struct Case {
+        const char* what;
+        // When the next frame is due, from the frame that set it off; none: on input only.
+        std::optional<double> due;
+    };
+    const Case cases[] = {
+        {"nothing", std::nullopt},
+        {"invocation in 2 s", 2.0},
+        {"coroutine waiting 3 s", 3.0},
+        {"tween of 1 s", 0.0},
+    };
+    for (const auto& c : cases) {
+        HeadlessDriver driver;
+        driver.engine.RegisterScene("page", [&c](Scene& scene) {
+            scene.CreateGameObject("busy").AddComponent<Busy>().what = c.what;
+        });
+        driver.engine.LoadSceneNow("page");
+        // A scene load wants its first frames at once, whatever it holds.
+        EXPECT_EQ(driver.engine.nextFrameDue(), 0.0) << c.what;
+        // Timers are set in the first frame's starts; the plan settles after a few quiet frames.
+        driver.RunFrames(1);
+        const double started = driver.engine.time().time;
+        driver.RunFor(0.5f);
+        driver.RunFrames(3);
+        const double ran = driver.engine.time().time - started;
+        auto due = driver.engine.nextFrameDue();
+        ASSERT_EQ(due.has_value(), c.due.has_value()) << c.what;
+        if (due) {
+            EXPECT_NEAR(*due, std::max(0.0, *c.due - ran), 1e-4) << c.what;
+        }
+    }
+}
+
+TEST(FrameOrder, InputAndRequestedFramesKeepFramesComing) {
+    HeadlessDriver driver;
+    driver.engine.RegisterScene("page", [](Scene& scene) { scene.CreateGameObject("still"); });
+    driver.engine.LoadSceneNow("page");
+    driver.RunFrames(5);
+    ASSERT_FALSE(driver.engine.nextFrameDue().has_value());
+
+    // A held pointer: every frame, until it is let go and a few frames after.
+    driver.Press({10, 10});
+    driver.RunFrames(10);
+    EXPECT_EQ(driver.engine.nextFrameDue(), 0.0);
+    driver.Release();
+    driver.RunFrames(5);
+    EXPECT_FALSE(driver.engine.nextFrameDue().has_value());
+
+    // A frame asked for at a game time is due then.
+    driver.engine.RequestFrameAt(driver.engine.time().time + 4.0);
+    driver.RunFrames(3);
+    ASSERT_TRUE(driver.engine.nextFrameDue().has_value());
+    EXPECT_LT(*driver.engine.nextFrameDue(), 4.0);
+    EXPECT_GT(*driver.engine.nextFrameDue(), 3.9);
 }

@@ -1,5 +1,6 @@
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "support/TempFolder.h"
 
@@ -113,4 +114,26 @@ TEST(LogTest, PlaceholdersAreFilledInOrder) {
     LogCapture log;
     Log::Warning("Invalid {0}", -1);
     EXPECT_EQ(log.lines, (std::vector<LogLine>{{LogLevel::Warning, "Invalid -1"}}));
+}
+
+// An installed program (bin/picturebook) finds its folders in ../share/<app>/; one in a build tree
+// finds them next to itself, and that wins when both exist.
+TEST(PathsTest, DefaultFoldersAreNextToTheProgramOrInTheInstalledShareFolder) {
+    const std::filesystem::path program = engine::Paths::ProgramFolder();
+    const std::string app = "paths-test-" + std::to_string(getpid());
+    const std::filesystem::path share = program.parent_path() / "share" / app;
+    std::filesystem::create_directories(share / "Resources");
+    const std::filesystem::path beside = program / ("Beside-" + app);
+
+    EXPECT_EQ(engine::Paths::BesideProgram(app, "Resources"), share / "Resources");
+    // Nothing in either place: next to the program, where a build puts it.
+    EXPECT_EQ(engine::Paths::BesideProgram(app, "StreamingAssets"), program / "StreamingAssets");
+    std::filesystem::create_directories(beside);
+    std::filesystem::create_directories(share / beside.filename());
+    EXPECT_EQ(engine::Paths::BesideProgram(app, beside.filename().string()), beside);
+
+    std::filesystem::remove_all(share);
+    std::filesystem::remove_all(beside);
+    std::error_code ec; // the share folder goes only when nothing else is in it
+    std::filesystem::remove(program.parent_path() / "share", ec);
 }

@@ -4,6 +4,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
 #include "engine/assets/BundleWriter.h"
+#include "engine/assets/ImageCodec.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
 #include "engine/assets/TextAsset.h"
@@ -132,6 +133,25 @@ Kinds ClassifyFiles(const Files& files, Problems& problems) {
     return kinds;
 }
 
+// Phase 2b: every SVG sprite without a PNG beside it gets one, rasterised once here at the SVG's
+// own size (the size it is drawn at) instead of on every start of the reader. The SVG stays.
+// One that does not rasterise gets none; it is named with its SVG in phase 3.
+void RasterizeSvgArt(Files& files, Kinds& kinds) {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> added;
+    for (const auto& [file, kind] : kinds) {
+        if (kind != AssetKind::Sprite || LowerExtension(file) != ".svg") continue;
+        const std::string png = WithoutExtension(file) + ".png";
+        if (files.count(png)) continue;
+        auto image = ImageCodec::Decode(file, files.at(file), true);
+        if (!image) continue;
+        if (auto bytes = ImageCodec::EncodePng(*image)) added.emplace_back(png, *std::move(bytes));
+    }
+    for (auto& [png, bytes] : added) {
+        kinds.emplace(png, AssetKind::Sprite);
+        files.emplace(png, std::move(bytes));
+    }
+}
+
 struct Decoded {
     std::vector<std::uint8_t> zip;             // every entry
     std::map<std::string, std::string> failed; // entries that cannot be used, with the reason
@@ -224,14 +244,16 @@ Result<void> WriteBundleFile(const std::vector<std::uint8_t>& bundle, const std:
 
 } // namespace
 
-BundlePacker::Report BundlePacker::Pack(const std::filesystem::path& folder, Strictness strictness) {
+BundlePacker::Report BundlePacker::Pack(const std::filesystem::path& folder, Strictness strictness,
+                                        SvgArt svgArt) {
     Report report;
     auto files = CollectFiles(folder, report.problems);
     if (!files) {
         report.problems.push_back({folder.string(), files.error()});
         return report;
     }
-    const Kinds kinds = ClassifyFiles(*files, report.problems);
+    Kinds kinds = ClassifyFiles(*files, report.problems);
+    if (svgArt == SvgArt::Rasterized) RasterizeSvgArt(*files, kinds);
     BundleWriter entries;
     for (const auto& [file, kind] : kinds)
         entries.Add(file, std::move(files->at(file)));
@@ -251,8 +273,8 @@ BundlePacker::Report BundlePacker::Pack(const std::filesystem::path& folder, Str
 }
 
 int BundlePacker::Run(const std::filesystem::path& folder, const std::filesystem::path& output,
-                      Strictness strictness, std::ostream& report) {
-    Report result = Pack(folder, strictness);
+                      Strictness strictness, std::ostream& report, SvgArt svgArt) {
+    Report result = Pack(folder, strictness, svgArt);
     for (const auto& warning : result.warnings)
         report << "warning: " << warning << '\n';
     for (const auto& problem : result.problems)

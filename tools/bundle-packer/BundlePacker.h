@@ -31,12 +31,20 @@ public:
         Strict,  // any problem leaves the bundle unwritten
     };
 
+    // What becomes of SVG art.
+    enum class SvgArt {
+        AsIs,       // only the SVG is packed; the reader rasterises it when it loads it
+        Rasterized, // a PNG at the SVG's own size is packed beside it ("sprites/cat.png" beside
+                    // "sprites/cat.svg"), unless the folder has one; readers load it for "cat"
+    };
+
     // Collects the folder's files, checks their names, decodes each as its kind and zips the usable.
-    static Report Pack(const std::filesystem::path& folder, Strictness strictness = Strictness::Lenient);
+    static Report Pack(const std::filesystem::path& folder, Strictness strictness = Strictness::Lenient,
+                       SvgArt svgArt = SvgArt::AsIs);
     // Packs and writes `output`. Prints problems and warnings to `report`. Exit code: 0 all files
     // packed, 1 failure (nothing written), 2 written without the files named.
     static int Run(const std::filesystem::path& folder, const std::filesystem::path& output,
-                   Strictness strictness, std::ostream& report);
+                   Strictness strictness, std::ostream& report, SvgArt svgArt = SvgArt::AsIs);
 };
 
 } // namespace engine

@@ -7,11 +7,52 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
+namespace {
+
+// The loop sleeps no longer than this at a time: the frame after a sleep mixes the sound of the
+// time slept (silence), and that stretch is kept short.
+constexpr double kLongestWait = 0.5;
+
+double SecondsSince(std::uint64_t counter) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counter) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// SDL settles for a driver that shows nothing when no display answers. It is a display only when
+// SDL_VIDEODRIVER asks for it.
+std::optional<std::string> NoDisplayReason() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string_view driver = current ? current : "";
+    if (driver != "offscreen" && driver != "dummy") return std::nullopt;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && std::string_view(asked).find(driver) != std::string_view::npos) return std::nullopt;
+    return "no display: SDL found only its \"" + std::string(driver) + "\" video driver";
+}
+
+} // namespace
+
+glm::ivec2 SdlBackend::FitInside(glm::ivec2 wanted, glm::ivec2 room) {
+    if (wanted.x <= room.x && wanted.y <= room.y) return wanted;
+    if (room.x <= 0 || room.y <= 0) return wanted;
+    const double scale =
+        std::min(static_cast<double>(room.x) / wanted.x, static_cast<double>(room.y) / wanted.y);
+    return {std::max(1, static_cast<int>(std::floor(wanted.x * scale + 1e-9))),
+            std::max(1, static_cast<int>(std::floor(wanted.y * scale + 1e-9)))};
+}
+
 Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Failure{SDL_GetError()};
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return Failure{std::string("no display: ") + SDL_GetError()};
+    if (auto reason = NoDisplayReason()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return Failure{*reason};
+    }
     // Touch screens also report the first finger as the mouse; we read fingers ourselves.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -19,11 +60,19 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
 
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     backend->m_pageSize = options.pageSize;
+    backend->m_waitWhenIdle = options.waitWhenIdle;
+    // A window larger than the screen would hide the page's edges under panels and title bar.
+    glm::ivec2 size = options.windowSize;
+    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        size = FitInside(size, {usable.w, usable.h});
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     backend->m_window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                             SDL_WINDOWPOS_CENTERED, options.windowSize.x,
-                                             options.windowSize.y, flags));
+                                             SDL_WINDOWPOS_CENTERED, size.x, size.y, flags));
     if (!backend->m_window) return Failure{SDL_GetError()};
+    if (!options.fullscreen) backend->FitWindowToDisplay();
+    if (SDL_DisplayMode mode;
+        SDL_GetWindowDisplayMode(backend->m_window.get(), &mode) == 0 && mode.refresh_rate > 0)
+        backend->m_framePeriod = 1.0 / mode.refresh_rate;
     Uint32 rendererFlags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     backend->m_sdlRenderer.reset(
         SDL_CreateRenderer(backend->m_window.get(), -1, rendererFlags | SDL_RENDERER_ACCELERATED));
@@ -55,6 +104,32 @@ void SdlBackend::SetFullscreen(bool fullscreen) {
     UpdateViewport();
 }
 
+void SdlBackend::FitWindowToDisplay() {
+    // The title bar and borders are known once the window is shown; they count against the room.
+    const int display = SDL_GetWindowDisplayIndex(m_window.get());
+    SDL_Rect usable;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_window.get(), &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    const glm::ivec2 room{usable.w - left - right, usable.h - top - bottom};
+    glm::ivec2 size;
+    SDL_GetWindowSize(m_window.get(), &size.x, &size.y);
+    const glm::ivec2 fitted = FitInside(size, room);
+    if (fitted == size) return;
+    SDL_SetWindowSize(m_window.get(), fitted.x, fitted.y);
+    SDL_SetWindowPosition(m_window.get(), usable.x + left + (room.x - fitted.x) / 2,
+                          usable.y + top + (room.y - fitted.y) / 2);
+}
+
+void SdlBackend::SetIcon(const Texture& icon) {
+    if (!m_window || icon.empty()) return;
+    std::vector<std::uint8_t> pixels = icon.pixels;
+    SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.width, icon.height, 32,
+                                                                   icon.width * 4, SDL_PIXELFORMAT_RGBA32));
+    if (surface) SDL_SetWindowIcon(m_window.get(), surface.get());
+}
+
 void SdlBackend::UpdateViewport() {
     int w = 1, h = 1;
     SDL_GetRendererOutputSize(m_sdlRenderer.get(), &w, &h);
@@ -67,6 +142,7 @@ void SdlBackend::UpdateViewport() {
     }
     v.offset = {(w - v.size.x) / 2, (h - v.size.y) / 2};
     m_viewport = v;
+    m_redrawNeeded = true;
 }
 
 glm::vec2 SdlBackend::FromWindow(glm::vec2 windowPoint) const {
@@ -93,7 +169,18 @@ void SdlBackend::Handle(const SDL_Event& event, Input& input) {
         m_quit = true;
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateViewport();
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateViewport();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            m_redrawNeeded = true;
+            break;
+        default:
+            break;
+        }
         break;
     case SDL_KEYDOWN:
         if (event.key.repeat) break;
@@ -142,25 +229,50 @@ void SdlBackend::Handle(const SDL_Event& event, Input& input) {
     }
 }
 
+void SdlBackend::WaitForNextFrame(std::optional<double> dueIn) {
+    m_waitedSeconds = 0;
+    if (!m_waitWhenIdle) return;
+    // Never faster than the display shows frames (a presented frame has waited for it already).
+    const double until = std::clamp(dueIn.value_or(kLongestWait), m_framePeriod, kLongestWait);
+    const double remaining = until - SecondsSince(m_lastCounter);
+    if (remaining <= 0) return;
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    // Leaves the event that ends the wait in the queue for BeginFrame.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(remaining * 1000.0)));
+    m_waitedSeconds = SecondsSince(start);
+}
+
 float SdlBackend::BeginFrame(Input& input) {
+    const double seconds = SecondsSince(m_lastCounter);
+    const double waited = std::exchange(m_waitedSeconds, 0.0);
+    if (waited > 0 && seconds > 2 * m_framePeriod) {
+        // After a sleep, game time first catches up to one frame before now, in a frame of its
+        // own without input. What woke the loop (a tap, a timer due) then comes in a frame of the
+        // usual length: a tween it starts is not moved on by the whole sleep at once.
+        m_lastCounter =
+            SDL_GetPerformanceCounter() -
+            static_cast<std::uint64_t>(m_framePeriod * static_cast<double>(SDL_GetPerformanceFrequency()));
+        return static_cast<float>(seconds - m_framePeriod);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Handle(event, input);
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    double seconds =
-        static_cast<double>(now - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
-    m_lastCounter = now;
-    // A long stall (the window was dragged) must not throw every timer forward at once.
-    return static_cast<float>(std::clamp(seconds, 0.0, 0.1));
+    m_lastCounter = SDL_GetPerformanceCounter();
+    // Time slept is game time like any other; a long stall besides it (the window was dragged)
+    // must not throw every timer forward at once.
+    return static_cast<float>(waited + std::clamp(seconds - waited, 0.0, 0.1));
 }
 
 void SdlBackend::Present(Engine& engine) {
+    DrawList list = renderer.Collect(engine);
+    // The same picture is not drawn again, unless the window needs it or a screenshot waits.
+    if (m_waitWhenIdle && !m_redrawNeeded && !m_capture && list == m_shown) return;
     SDL_SetRenderDrawColor(m_sdlRenderer.get(), 0, 0, 0, 255);
     SDL_RenderSetViewport(m_sdlRenderer.get(), nullptr);
     SDL_RenderClear(m_sdlRenderer.get());
     SDL_Rect page{m_viewport.offset.x, m_viewport.offset.y, m_viewport.size.x, m_viewport.size.y};
     SDL_RenderSetViewport(m_sdlRenderer.get(), &page);
-    m_target->Submit(renderer.Collect(engine));
+    m_target->Submit(list);
     if (m_capture) {
         // Read back before presenting: afterwards the back buffer's content is undefined.
         Texture frame("frame", page.w, page.h, {});
@@ -170,6 +282,9 @@ void SdlBackend::Present(Engine& engine) {
         m_capture = nullptr;
     }
     SDL_RenderPresent(m_sdlRenderer.get());
+    ++m_presentedFrames;
+    m_redrawNeeded = false;
+    if (m_waitWhenIdle) m_shown = std::move(list);
 }
 
 bool SdlBackend::CaptureNextFrame(std::function<void(const Texture&)> done) {

@@ -5,6 +5,7 @@
 #include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@ class SdlRenderTarget;
 // the back key (Escape or the Android back key), fullscreen on F11 or Alt+Enter. The picture keeps
 // the proportions of `pageSize` and is letterboxed inside the window; the engine's screen is that
 // letterboxed area, in drawable pixels (high-DPI aware).
+//
+// While nothing moves it sleeps until input or the next due timer, and it presents a frame only
+// when the picture differs from the one shown (or the window was exposed or resized).
 class SdlBackend final : public Backend {
 public:
     struct Options {
@@ -28,13 +32,19 @@ public:
         glm::ivec2 pageSize{1280, 800};
         bool fullscreen = false;
         bool vsync = true;
+        // False: every frame is drawn and shown, and the loop never sleeps (to compare with).
+        bool waitWhenIdle = true;
     };
 
-    // Opens the window, or says why not (no display).
+    // Opens the window, or says why not. Without a display SDL may settle for a driver that shows
+    // nothing ("offscreen", "dummy"); that is no display either, unless SDL_VIDEODRIVER asks for it.
     static Result<std::unique_ptr<SdlBackend>> Open(const Options& options);
+    // `wanted` scaled down, keeping its proportions, until it fits into `room`.
+    static glm::ivec2 FitInside(glm::ivec2 wanted, glm::ivec2 room);
     ~SdlBackend() override;
 
     glm::ivec2 screenSize() const override { return m_viewport.size; }
+    void WaitForNextFrame(std::optional<double> dueIn) override;
     float BeginFrame(Input& input) override;
     void Present(Engine& engine) override;
     bool quitRequested() const override { return m_quit; }
@@ -42,6 +52,10 @@ public:
 
     void SetFullscreen(bool fullscreen);
     bool fullscreen() const { return m_fullscreen; }
+    // The picture of the window in the task bar and title bar.
+    void SetIcon(const Texture& icon);
+    // Frames presented so far; fewer than frames run while the picture stands still.
+    std::uint64_t presentedFrames() const { return m_presentedFrames; }
 
     Renderer renderer;
 
@@ -51,6 +65,7 @@ private:
         glm::ivec2 size{1, 1};
     };
     SdlBackend() = default;
+    void FitWindowToDisplay();
     void UpdateViewport();
     // Window coordinates (or normalised touch coordinates) to engine screen pixels.
     glm::vec2 FromWindow(glm::vec2 windowPoint) const;
@@ -69,6 +84,12 @@ private:
     std::optional<long long> m_primaryFinger;
     std::uint64_t m_lastCounter = 0;
     std::function<void(const Texture&)> m_capture;
+    bool m_waitWhenIdle = true;
+    double m_framePeriod = 1.0 / 60.0;
+    double m_waitedSeconds = 0; // slept since the last frame began
+    bool m_redrawNeeded = true; // exposed, resized, or nothing shown yet
+    DrawList m_shown;
+    std::uint64_t m_presentedFrames = 0;
 };
 
 } // namespace engine

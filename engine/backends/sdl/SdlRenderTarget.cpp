@@ -1,10 +1,12 @@
 #include "engine/backends/sdl/SdlRenderTarget.h"
 
+#include "engine/log/Log.h"
 #include "engine/render/TextLayout.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -33,13 +35,19 @@ SDL_Texture* SdlRenderTarget::Upload(const std::shared_ptr<const Texture>& textu
     auto it = m_textures.find(texture.get());
     if (it != m_textures.end()) {
         // The same address may belong to a new texture once the old one is gone.
-        if (it->second.source.lock() == texture) return it->second.texture.get();
+        if (it->second.source.lock() == texture) {
+            it->second.lastUsedFrame = m_frame;
+            return it->second.texture.get();
+        }
+        m_uploadedBytes -= it->second.bytes;
         m_textures.erase(it);
     }
     SdlPtr<SDL_Texture> uploaded = UploadPixels(*texture);
     if (!uploaded) return nullptr;
     SDL_Texture* drawn = uploaded.get();
-    m_textures[texture.get()] = {texture, std::move(uploaded)};
+    const std::size_t bytes = texture->pixels.size();
+    m_textures[texture.get()] = {texture, std::move(uploaded), bytes, m_frame};
+    m_uploadedBytes += bytes;
     return drawn;
 }
 
@@ -103,23 +111,46 @@ void SdlRenderTarget::Draw(const DrawText& text) {
 
 void SdlRenderTarget::End() {
     DropUnused();
+    KeepWithinBounds();
 }
 
 void SdlRenderTarget::DropUnused() {
-    // Text that has not been drawn for a while (a page turned) is let go.
-    for (auto it = m_texts.begin(); it != m_texts.end();) {
-        if (m_frame - it->second.lastUsedFrame > 120) {
-            it = m_texts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // What has not been drawn for a while (a page turned) is let go; a texture that is gone too.
+    std::erase_if(m_texts, [this](const auto& entry) {
+        return m_frame - entry.second.lastUsedFrame > kFramesKeptUndrawn;
+    });
     for (auto it = m_textures.begin(); it != m_textures.end();) {
-        if (it->second.source.expired()) {
+        if (it->second.source.expired() || m_frame - it->second.lastUsedFrame > kFramesKeptUndrawn) {
+            m_uploadedBytes -= it->second.bytes;
             it = m_textures.erase(it);
         } else {
             ++it;
         }
+    }
+}
+
+void SdlRenderTarget::KeepWithinBounds() {
+    if (m_uploadedBytes <= kMaxUploadedBytes && m_texts.size() <= kMaxTextBoxes) return;
+    if (!std::exchange(m_boundReported, true))
+        Log::Info("Window drawing: more than {0} MB of pictures or {1} text boxes in use; the least recently "
+                  "drawn are let go",
+                  static_cast<int>(kMaxUploadedBytes >> 20), static_cast<int>(kMaxTextBoxes));
+    // Oldest first, never what this frame drew.
+    while (m_uploadedBytes > kMaxUploadedBytes) {
+        auto oldest =
+            std::min_element(m_textures.begin(), m_textures.end(), [](const auto& a, const auto& b) {
+                return a.second.lastUsedFrame < b.second.lastUsedFrame;
+            });
+        if (oldest == m_textures.end() || oldest->second.lastUsedFrame == m_frame) break;
+        m_uploadedBytes -= oldest->second.bytes;
+        m_textures.erase(oldest);
+    }
+    while (m_texts.size() > kMaxTextBoxes) {
+        auto oldest = std::min_element(m_texts.begin(), m_texts.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsedFrame < b.second.lastUsedFrame;
+        });
+        if (oldest->second.lastUsedFrame == m_frame) break;
+        m_texts.erase(oldest);
     }
 }
 
