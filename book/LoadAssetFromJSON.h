@@ -130,6 +130,11 @@ public:
     // empty one (a warning).
     std::shared_ptr<engine::AudioClip> LoadAudioAsset(const std::string& assetName);
 
+    // A mistake of the page on screen that building works around: one line naming the book, the
+    // page and the key (BookDiagnostics). `record` is "gameObjects[1]" or empty for the page.
+    void ReportBookProblem(const std::string& record, const std::string& field,
+                           const std::string& message) const;
+
     // How long a book scene without a book stays before it goes back to the shelf.
     static constexpr int kSecondsBeforeShelf = 2;
 
@@ -140,6 +145,8 @@ private:
     void CloseBookAndReturnToShelf();
     engine::Coroutine ReturnToShelf();
 
+    // The asset name of the open book's description ("kiki_en.json"), for the lines about it.
+    std::string m_strBookFileName;
     engine::Transform* canvasTransform = nullptr;
     int noOfPages = 0;
     int j = 0;

@@ -4,6 +4,16 @@
 #include "engine/log/Log.h"
 #include "shelf/ShelfManager.h"
 
+namespace {
+
+// True when the bundle has an audio entry of that name, readable or not (a broken one has its own line).
+bool InBookBundle(const std::string& name) {
+    const auto& bundle = ShelfManager::LoadedAssetBundle;
+    return bundle && bundle->catalog().EntryFor(engine::AssetKind::Audio, name).has_value();
+}
+
+} // namespace
+
 void LoadAssetFromJSON::LoadStanzaAudio() {
     // The narration player lives on the canvas for the whole book scene.
     auto* narration = gameObject().GetComponent<engine::AudioSource>();
@@ -11,8 +21,13 @@ void LoadAssetFromJSON::LoadStanzaAudio() {
     if (!ValidatePageNumber(pageNumber)) return;
     const auto& page = (*storyBookJson->pages)[static_cast<std::size_t>(pageNumber)];
     // A page without its own narration keeps the clip of the page before.
-    if (page && page->audioFile && !page->audioFile->empty())
+    if (page && page->audioFile && !page->audioFile->empty()) {
         narration->SetClip(LoadAudioAsset(*page->audioFile));
+        if (!narration->clip() && !InBookBundle(*page->audioFile))
+            ReportBookProblem("", "audioFile",
+                              "no audio clip \"" + *page->audioFile +
+                                  "\" in the book bundle; the page is not narrated");
+    }
 }
 
 void LoadAssetFromJSON::LoadAudios() {
@@ -32,8 +47,25 @@ void LoadAssetFromJSON::LoadAudios() {
         if (!word) continue;
         auto& player = word->AddComponent<engine::AudioSource>();
         const auto& entry = timestamps[i];
-        if (entry && entry->audio && !entry->audio->empty()) player.SetClip(LoadAudioAsset(*entry->audio));
+        if (entry && entry->audio && !entry->audio->empty()) {
+            player.SetClip(LoadAudioAsset(*entry->audio));
+            if (!player.clip() && !InBookBundle(*entry->audio))
+                ReportBookProblem("timestamps[" + std::to_string(i) + "]", "audio",
+                                  "no audio clip \"" + *entry->audio +
+                                      "\" in the book bundle; the word is silent when tapped");
+        }
     }
+    // One entry per word: the words past the last entry have no sound and no narration turn.
+    const std::size_t words = quibTextObjects.size();
+    if (timestamps.size() < words)
+        ReportBookProblem("", "timestamps",
+                          engine::Format("{0} entries for {1} words; words {0} to {2} have no sound and are "
+                                         "skipped by the narration",
+                                         timestamps.size(), words, words - 1));
+    else if (timestamps.size() > words)
+        ReportBookProblem("", "timestamps",
+                          engine::Format("{0} entries for {1} words; the last {2} belong to no word",
+                                         timestamps.size(), words, timestamps.size() - words));
 }
 
 std::shared_ptr<engine::AudioClip> LoadAssetFromJSON::LoadAudioAsset(const std::string& assetName) {

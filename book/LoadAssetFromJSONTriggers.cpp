@@ -21,7 +21,9 @@
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
 
+#include <algorithm>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -177,6 +179,59 @@ template <typename Params> void WireTween(const TriggerWiring& wiring, PromptTyp
                              Vellora::Performance::ToText(prompt));
 }
 
+// Why the trigger's Params text yields no record of its type, or none when it does. Types that
+// read no Params have nothing to say.
+std::optional<std::string> UnreadableParams(const TriggerClass& trigger) {
+    auto why = [](const auto& parsed) -> std::optional<std::string> {
+        if (parsed) return std::nullopt;
+        return parsed.error();
+    };
+    switch (trigger.type) {
+    case TriggerType::Navigation:
+        return why(BookJsonMapper::ParseParams<NavigationParams>(trigger.Params));
+    case TriggerType::Animation:
+        return why(BookJsonMapper::ParseParams<SpriteAnimationParams>(trigger.Params));
+    case TriggerType::Highlight:
+        return why(BookJsonMapper::ParseParams<HighlightParams>(trigger.Params));
+    case TriggerType::Move:
+        return why(BookJsonMapper::ParseParams<MoveParams>(trigger.Params));
+    case TriggerType::Rotate:
+        return why(BookJsonMapper::ParseParams<RotateParams>(trigger.Params));
+    case TriggerType::Scale:
+        return why(BookJsonMapper::ParseParams<ScaleParams>(trigger.Params));
+    default:
+        return std::nullopt;
+    }
+}
+
+// Mistakes that leave a wired trigger without effect and would otherwise pass unseen.
+void ReportIneffectiveTrigger(const TriggerWiring& wiring) {
+    const TriggerClass& trigger = wiring.trigger;
+    const std::string where = "triggers[" + std::to_string(wiring.index) + "]";
+    if (auto why = UnreadableParams(trigger)) {
+        wiring.loader.ReportBookProblem(where, "Params", *why + "; the trigger is skipped");
+        return;
+    }
+    const bool perPrompt = trigger.type >= TriggerType::Animation && trigger.type <= TriggerType::Scale;
+    if (perPrompt && (!trigger.prompts || trigger.prompts->empty()))
+        wiring.loader.ReportBookProblem(where, "prompts", "no prompts, so nothing sets the trigger off");
+    if (trigger.type != TriggerType::Animation) return;
+    if (!wiring.actor->GetComponent<engine::SpriteAnimator>()) {
+        wiring.loader.ReportBookProblem(where, "sceneObjectId",
+                                        "the actor \"" + wiring.actor->name() +
+                                            "\" has no Animations, so this animation trigger is skipped");
+        return;
+    }
+    auto params = BookJsonMapper::ParseParams<SpriteAnimationParams>(trigger.Params);
+    const std::string name = params->AnimationName.value_or("");
+    const auto& record = wiring.quibGraphic->dataQuibGraphic;
+    const auto& animations = record ? record->Animations : std::nullopt;
+    if (!animations || std::find(animations->begin(), animations->end(), name) == animations->end())
+        wiring.loader.ReportBookProblem(where, "Params.AnimationName",
+                                        "\"" + name + "\" is none of the Animations of the actor \"" +
+                                            wiring.actor->name() + "\"; the animation never plays");
+}
+
 void WirePrompt(const TriggerWiring& wiring, PromptType prompt) {
     switch (wiring.trigger.type) {
     case TriggerType::Animation:
@@ -238,6 +293,7 @@ void LoadAssetFromJSON::LoadTriggers() {
         }
 
         const TriggerWiring wiring{*this, *trigger, t, actor, quibGraphic, std::move(invokingObjects)};
+        ReportIneffectiveTrigger(wiring);
         if (trigger->type == TriggerType::Navigation) {
             WireNavigation(wiring);
             continue;
