@@ -3,6 +3,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "shelf/ShelfManager.h"
+#include "support/ExampleBook.h"
 #include "support/ReaderState.h"
 #include "support/TestBundle.h"
 #include "tools/book-check/BookBuildCheck.h"
@@ -405,4 +406,13 @@ TEST_F(BookCheckerTest, TheProgramWritesOneJsonArrayOfFindings) {
     ASSERT_EQ(unreadable.size(), 1u);
     EXPECT_TRUE(unreadable[0]["page"].is_null());
     EXPECT_TRUE(unreadable[0]["record"].is_null());
+}
+
+TEST_F(BookCheckerTest, TheDocumentedExampleHasNothingToSay) {
+    testsupport::ExampleBook().WriteZip(folder / "bundle");
+    auto report = BookChecker::Check(folder / "bundle", {.resources = kResources});
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_EQ(report->books, std::vector<std::string>{"first_book.json"});
+    for (const auto& finding : report->findings)
+        ADD_FAILURE() << finding.Line();
 }

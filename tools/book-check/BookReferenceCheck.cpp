@@ -350,6 +350,12 @@ private:
             actor = (*page.gameObjects)[static_cast<std::size_t>(trigger.sceneObjectId)].get();
 
         const bool navigation = trigger.type == TriggerType::Navigation;
+        if (wired && page.script.value_or("") == "EndPage" &&
+            (navigation || Has(trigger.prompts, PromptType::Click)))
+            Add(LogLevel::Warning, at + ".prompts",
+                "an end page passes taps only to its \"Home\" and \"ReadAgain\" actors: a tap never sets "
+                "this "
+                "trigger off");
         if (wired) CheckPrompts(at, trigger, navigation);
         CheckInvokers(at, trigger, words, actors, navigation || !wired);
         if (wired) CheckParams(p, at, trigger, actor);
