@@ -104,7 +104,6 @@ struct Place {
     std::optional<int> page;
     std::optional<std::string> record;
     std::optional<std::string> field;
-    bool operator==(const Place&) const = default;
 };
 
 std::string Show(const Place& p) {
@@ -265,15 +264,17 @@ TEST_F(BookCheckerTest, EachMistakeIsNamedWhereItIs) {
         json book = CleanBook();
         m.make(book);
         const auto report = Check(m.text.value_or(book.dump()), m.assets);
-        std::vector<Place> found;
+        std::vector<std::string> found, expected;
         for (const auto& f : report.findings) {
             EXPECT_EQ(f.book, "book.json");
-            if (f.level != LogLevel::Info) found.push_back({f.level, f.page, f.record, f.field});
+            if (f.level != LogLevel::Info) found.push_back(Show({f.level, f.page, f.record, f.field}));
         }
+        for (const Place& place : m.places)
+            expected.push_back(Show(place));
         std::string all;
         for (const auto& f : report.findings)
             all += "\n  " + f.Line();
-        EXPECT_EQ(found, m.places) << all;
+        EXPECT_EQ(found, expected) << all;
     }
 }
 
@@ -358,7 +359,9 @@ TEST_F(BookCheckerTest, TheExitCodeSaysWhetherThereAreErrorsOrNoBundleAtAll) {
                   c.exit);
         const std::string text = c.exit == 2 ? err.str() : out.str();
         EXPECT_NE(text.find(c.out), std::string::npos) << text;
-        if (c.exit == 2) EXPECT_TRUE(out.str().empty());
+        if (c.exit == 2) {
+            EXPECT_TRUE(out.str().empty());
+        }
     }
     std::ostringstream out, err;
     BookChecker::Run(folder / "a zip of the folder", {.resources = kResources}, BookChecker::Format::Text,
