@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsHelper.h"
 #include "book/BookDiagnostics.h"
 #include "book/BookJsonMapper.h"
+#include "book/BookKeyCheck.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
 #include "engine/assets/TextAsset.h"
@@ -12,6 +13,7 @@
 #include "runtime/GStanzaManager.h"
 #include "shelf/ShelfManager.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {
@@ -32,6 +34,14 @@ std::string BookDescriptionsIn(const engine::AssetBundle& bundle) {
         names += (names.empty() ? "" : ", ") + entry.substr(5);
     }
     return names.empty() ? "none" : names;
+}
+
+// A key the reader does not know is passed over without a word: a misspelt one ("posx") would
+// otherwise go unseen. The text has been read once already, so it is JSON.
+void ReportKeysPassedOver(const std::string& assetName, const std::string& text) {
+    const auto document = nlohmann::json::parse(text, nullptr, false);
+    for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckBook(document))
+        BookDiagnostics::Report(BookProblem::At(finding.level, assetName, finding.path, finding.message));
 }
 
 } // namespace
@@ -112,6 +122,7 @@ void LoadAssetFromJSON::LoadStoryData() {
         // Without pages there is no page count, and so no book to open.
         if (!storyBookJson->pages) throw unreadable("the book description has no \"pages\"");
         noOfPages = static_cast<int>(storyBookJson->pages->size());
+        ReportKeysPassedOver(assetName, asset->text);
         AnalyticsHelper::AddBook(storyBookJson->id);
         LoadPage(0);
     } catch (const std::exception& e) {

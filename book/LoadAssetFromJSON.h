@@ -139,6 +139,8 @@ public:
     static constexpr int kSecondsBeforeShelf = 2;
 
 private:
+    // Timestamps that go back, end before they start or spell the star mark wrongly (BookDiagnostics).
+    void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
     // When the selected book cannot be opened: nothing of any book stays shown or reachable, and
     // the child is taken back to the shelf after a moment instead of being left on an empty page.

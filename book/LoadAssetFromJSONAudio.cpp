@@ -42,6 +42,7 @@ void LoadAssetFromJSON::LoadAudios() {
     }
     // Entry i belongs to word i; entries past the last word are ignored.
     const auto& timestamps = *page->timestamps;
+    ReportTimingMistakes(timestamps);
     for (std::size_t i = 0; i < timestamps.size() && i < quibTextObjects.size(); ++i) {
         engine::GameObject* word = quibTextObjects[i].get();
         if (!word) continue;
@@ -55,17 +56,41 @@ void LoadAssetFromJSON::LoadAudios() {
                                       "\" in the book bundle; the word is silent when tapped");
         }
     }
-    // One entry per word: the words past the last entry have no sound and no narration turn.
+    // One entry per word: the words past the last entry have no sound and no time of their own.
     const std::size_t words = quibTextObjects.size();
     if (timestamps.size() < words)
-        ReportBookProblem("", "timestamps",
-                          engine::Format("{0} entries for {1} words; words {0} to {2} have no sound and are "
-                                         "skipped by the narration",
-                                         timestamps.size(), words, words - 1));
+        ReportBookProblem(
+            "", "timestamps",
+            engine::Format("{0} entries for {1} words; words {0} to {2} have no sound and no time "
+                           "in the narration",
+                           timestamps.size(), words, words - 1));
     else if (timestamps.size() > words)
         ReportBookProblem("", "timestamps",
                           engine::Format("{0} entries for {1} words; the last {2} belong to no word",
                                          timestamps.size(), words, timestamps.size() - words));
+}
+
+void LoadAssetFromJSON::ReportTimingMistakes(
+    const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const {
+    const TimeStampClass* previous = nullptr;
+    for (std::size_t i = 0; i < timestamps.size(); ++i) {
+        const TimeStampClass* entry = timestamps[i].get();
+        if (!entry) continue;
+        const std::string where = "timestamps[" + std::to_string(i) + "]";
+        if (entry->end < entry->start)
+            ReportBookProblem(
+                where, "end",
+                engine::Format("the word ends ({0} ms) before it starts ({1} ms)", entry->end, entry->start));
+        if (previous && entry->start < previous->start)
+            ReportBookProblem(where, "start",
+                              engine::Format("the word starts ({0} ms) before the word before it ({1} ms)",
+                                             entry->start, previous->start));
+        const std::string star = entry->starWord.value_or("");
+        if (!star.empty() && star != "Yes" && star != "No")
+            ReportBookProblem(where, "starWord",
+                              "\"" + star + "\" does not mark a star word: only \"Yes\" does");
+        previous = entry;
+    }
 }
 
 std::shared_ptr<engine::AudioClip> LoadAssetFromJSON::LoadAudioAsset(const std::string& assetName) {

@@ -1,4 +1,5 @@
 #include "book/BookJsonMapper.h"
+#include "book/BookKeyCheck.h"
 #include "book/LoadAssetFromJSON.h"
 #include "book/PageClass.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -80,8 +82,17 @@ struct TriggerWiring {
 ObjectList ResolveInvokers(const LoadAssetFromJSON& loader, const TriggerClass& trigger, int triggerIndex) {
     ObjectList invokingObjects;
     if (!trigger.invokers) return invokingObjects;
-    for (const auto& invoker : *trigger.invokers) {
+    for (std::size_t i = 0; i < trigger.invokers->size(); ++i) {
+        const auto& invoker = (*trigger.invokers)[i];
         if (!invoker) continue;
+        const int kind = static_cast<int>(invoker->invokerType);
+        if (kind != 0 && kind != 1)
+            loader.ReportBookProblem(
+                "triggers[" + std::to_string(triggerIndex) + "]",
+                "invokers[" + std::to_string(i) + "].invokerType",
+                std::to_string(kind) +
+                    " is no invoker type (0 a word, 1 an actor): it is looked up as an actor "
+                    "and pairs nothing");
         if (invoker->invokerType == TriggerInvokerType::Text) {
             if (engine::GameObject* word = At(loader.quibTextObjects, invoker->invokerID))
                 invokingObjects.emplace_back(word);
@@ -212,9 +223,27 @@ void ReportIneffectiveTrigger(const TriggerWiring& wiring) {
         wiring.loader.ReportBookProblem(where, "Params", *why + "; the trigger is skipped");
         return;
     }
+    // The text is a JSON object of the right shape by now; keys it has that the record lacks are not read.
+    const auto document = nlohmann::json::parse(*trigger.Params, nullptr, false);
+    for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckParams(trigger.type, document, "Params"))
+        wiring.loader.ReportBookProblem(where, finding.path, finding.message);
     const bool perPrompt = trigger.type >= TriggerType::Animation && trigger.type <= TriggerType::Scale;
     if (perPrompt && (!trigger.prompts || trigger.prompts->empty()))
         wiring.loader.ReportBookProblem(where, "prompts", "no prompts, so nothing sets the trigger off");
+    if (perPrompt && trigger.prompts)
+        for (std::size_t i = 0; i < trigger.prompts->size(); ++i) {
+            const PromptType prompt = (*trigger.prompts)[i];
+            const int value = static_cast<int>(prompt);
+            const std::string field = "prompts[" + std::to_string(i) + "]";
+            if (value < 0 || value > 4)
+                wiring.loader.ReportBookProblem(where, field,
+                                                std::to_string(value) + " is no prompt: it never comes");
+            else if (prompt != PromptType::Click && prompt != PromptType::PairedClick)
+                wiring.loader.ReportBookProblem(
+                    where, field,
+                    Vellora::Performance::ToText(prompt) +
+                        " is never sent to an actor: this performance never runs");
+        }
     if (trigger.type != TriggerType::Animation) return;
     if (!wiring.actor->GetComponent<engine::SpriteAnimator>()) {
         wiring.loader.ReportBookProblem(where, "sceneObjectId",

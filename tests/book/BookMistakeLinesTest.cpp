@@ -110,6 +110,28 @@ TEST_F(BookMistakeLinesTest, EachMistakeIsOneWarningThatSaysWhereItIs) {
          "\"jump\" is none of the Animations of the actor \"cat\"; the animation never plays"},
         {"actor without animations", [](json& p) { p["gameObjects"][0].erase("Animations"); }, "triggers[0]",
          "sceneObjectId", "the actor \"cat\" has no Animations, so this animation trigger is skipped"},
+        {"key in the wrong case", [](json& p) { p["gameObjects"][0]["posx"] = 2; }, "gameObjects[0]", "posx",
+         "\"posx\" is no key of an actor, so it is ignored; keys are case-sensitive: did you mean \"posX\"?"},
+        {"key of no Params",
+         [](json& p) { p["triggers"][0]["Params"] = R"({"AnimationName": "wave", "loop": true})"; },
+         "triggers[0]", "Params.loop", "\"loop\" is no key of the Params of an animation, so it is ignored"},
+        {"invoker type",
+         [](json& p) {
+             p["triggers"][0]["invokers"] = {{{"invokerType", 5}, {"invokerID", 0}}};
+         },
+         "triggers[0]", "invokers[0].invokerType",
+         "5 is no invoker type (0 a word, 1 an actor): it is looked up as an actor and pairs nothing"},
+        {"prompt never sent",
+         [](json& p) {
+             p["triggers"][0]["prompts"] = {0, 2};
+         },
+         "triggers[0]", "prompts[1]", "OnPageLoad is never sent to an actor: this performance never runs"},
+        {"star mark", [](json& p) { p["timestamps"][2]["starWord"] = "yes"; }, "timestamps[2]", "starWord",
+         "\"yes\" does not mark a star word: only \"Yes\" does"},
+        {"timestamps out of order", [](json& p) { p["timestamps"][2]["start"] = 120; }, "timestamps[2]",
+         "start", "the word starts (120 ms) before the word before it (300 ms)"},
+        {"word that ends before it starts", [](json& p) { p["timestamps"][0]["end"] = 50; }, "timestamps[0]",
+         "end", "the word ends (50 ms) before it starts (100 ms)"},
     };
     for (const Mistake& m : mistakes) {
         SCOPED_TRACE(m.name);

@@ -52,14 +52,12 @@ TEST_F(PageAudioTest, OnlyWordsWithATimestampEntryGetAnAudioPlayer) {
         {5, 5, {}},
         {5,
          3,
-         {"book.json, page 0, timestamps: 3 entries for 5 words; words 3 to 4 have no sound and are skipped "
-          "by "
+         {"book.json, page 0, timestamps: 3 entries for 5 words; words 3 to 4 have no sound and no time in "
           "the narration"}},
         {3, 5, {"book.json, page 0, timestamps: 5 entries for 3 words; the last 2 belong to no word"}},
         {4,
          0,
-         {"book.json, page 0, timestamps: 0 entries for 4 words; words 0 to 3 have no sound and are skipped "
-          "by "
+         {"book.json, page 0, timestamps: 0 entries for 4 words; words 0 to 3 have no sound and no time in "
           "the narration"}},
     };
     for (const Case& c : cases) {

@@ -102,10 +102,7 @@ void BookBuildCheck::Check(const std::string& book, CheckFindings& out) {
                 return problem.level == line.level && problem.Line() == line.text;
             });
             if (told != problems.end()) {
-                out.push_back({line.level, book, told->page,
-                               told->record.empty() ? std::nullopt : std::optional<std::string>(told->record),
-                               told->field.empty() ? std::nullopt : std::optional<std::string>(told->field),
-                               told->message});
+                out.push_back(CheckFinding::Of(*told));
                 continue;
             }
             auto [record, field] = KeyOfLoaderLine(line.text);

@@ -1,6 +1,7 @@
 #include "tools/book-check/BookChecker.h"
 
 #include "book/BookJsonMapper.h"
+#include "book/BookKeyCheck.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -8,7 +9,6 @@
 #include "runtime/PageScriptTypes.h"
 #include "runtime/RuntimeComponentTypes.h"
 #include "tools/book-check/BookBuildCheck.h"
-#include "tools/book-check/BookKeyCheck.h"
 #include "tools/book-check/BookReferenceCheck.h"
 #include "tools/book-check/ShelfListCheck.h"
 
@@ -65,7 +65,8 @@ std::optional<StoryBookJson> CheckText(const std::string& book, engine::AssetBun
         return std::nullopt;
     }
     const std::size_t before = out.size();
-    BookKeyCheck::CheckBook(document, book, out);
+    for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckBook(document))
+        out.push_back(CheckFinding::At(finding.level, book, finding.path, finding.message));
     auto story = BookJsonMapper::ParseStoryBook(asset->text);
     if (!story) {
         const bool told = std::any_of(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),

@@ -1,5 +1,6 @@
 #include "tools/book-check/BookReferenceCheck.h"
 
+#include "book/BookKeyCheck.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -7,7 +8,6 @@
 #include "performance/PromptType.h"
 #include "runtime/DayNightScript.h"
 #include "runtime/SceneScriptRegistry.h"
-#include "tools/book-check/BookKeyCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -449,7 +449,8 @@ private:
             return;
         }
         const std::size_t before = m_out.size();
-        BookKeyCheck::CheckParams(trigger.type, params, m_book, path, m_out);
+        for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckParams(trigger.type, params, path))
+            m_out.push_back(CheckFinding::At(finding.level, m_book, finding.path, finding.message));
         for (std::size_t i = before; i < m_out.size(); ++i)
             if (m_out[i].level == LogLevel::Error) return; // the record cannot be read: nothing more to say
 

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+struct BookProblem;
+
+struct BookProblem;
+
 // One thing the book checker found, and where: the book (its description's asset name), the page,
 // the record as list and index ("triggers[2]") and the key within it ("Params.duration"). Page,
 // record and field are none where they do not apply.
@@ -23,6 +27,8 @@ struct CheckFinding {
     // triggers) give the record, the rest is the field.
     static CheckFinding At(engine::LogLevel level, std::string book, std::string_view path,
                            std::string message);
+    // What the page loader said about a mistake, with its place.
+    static CheckFinding Of(const BookProblem& problem);
 
     // "error: kiki_en.json, page 2, triggers[1].Params.duration: expected a number"
     std::string Line() const;

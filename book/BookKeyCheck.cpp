@@ -1,4 +1,4 @@
-#include "tools/book-check/BookKeyCheck.h"
+#include "book/BookKeyCheck.h"
 
 #include "book/RecordFields.h"
 
@@ -99,23 +99,23 @@ std::string Lower(std::string text) {
     return text;
 }
 
+using Findings = std::vector<BookKeyCheck::Finding>;
+
 // The walk over one text: findings go to `out`, kind errors carry `consequence`.
 class Walker {
 public:
-    Walker(const std::string& book, std::string consequence, CheckFindings& out)
-        : m_book(book), m_consequence(std::move(consequence)), m_out(out) {}
+    Walker(std::string consequence, Findings& out) : m_consequence(std::move(consequence)), m_out(out) {}
 
     template <typename Record> void Record(const json& object, const std::string& path);
 
     void Warn(const std::string& path, std::string message) {
-        m_out.push_back(CheckFinding::At(engine::LogLevel::Warning, m_book, path, std::move(message)));
+        m_out.push_back({engine::LogLevel::Warning, path, std::move(message)});
     }
     void Wrong(const json& found, const std::string& path, const std::string& expected) {
         std::string shown =
             found.is_string() || found.is_number() || found.is_boolean() ? " " + found.dump() : "";
-        m_out.push_back(CheckFinding::At(engine::LogLevel::Error, m_book, path,
-                                         "expected " + expected + ", found " + found.type_name() + shown +
-                                             m_consequence));
+        m_out.push_back({engine::LogLevel::Error, path,
+                         "expected " + expected + ", found " + found.type_name() + shown + m_consequence});
     }
 
     void Value(const json& v, const std::string& path, const int*) {
@@ -181,8 +181,8 @@ public:
             const bool inList = !path.empty() && path.back() == ']';
             if (!inList) return;
             if constexpr (std::is_same_v<R, PageClass>)
-                m_out.push_back(CheckFinding::At(engine::LogLevel::Error, m_book, path,
-                                                 "a page that is null: it shows nothing and logs errors"));
+                m_out.push_back(
+                    {engine::LogLevel::Error, path, "a page that is null: it shows nothing and logs errors"});
             else
                 Warn(path, "null: the reader passes it over");
             return;
@@ -195,9 +195,8 @@ public:
     }
 
 private:
-    const std::string& m_book;
     std::string m_consequence;
-    CheckFindings& m_out;
+    Findings& m_out;
 };
 
 // Checks the keys of one record: those it reads, those set in code, and the ones it does not know.
@@ -247,39 +246,43 @@ template <typename R> void Walker::Record(const json& object, const std::string&
     visitor.ReportUnknownKeys();
 }
 
-template <typename Params>
-void WalkParams(const json& params, const std::string& book, const std::string& path, CheckFindings& out) {
-    Walker walker(book, "; the trigger is skipped", out);
-    walker.Record<Params>(params, path);
+template <typename Params> Findings WalkParams(const json& params, const std::string& path) {
+    Findings out;
+    Walker walker("; the trigger is skipped", out);
+    if (!params.is_object())
+        walker.Wrong(params, path, "an object");
+    else
+        walker.Record<Params>(params, path);
+    return out;
 }
 
 } // namespace
 
-void BookKeyCheck::CheckBook(const json& document, const std::string& book, CheckFindings& out) {
-    Walker walker(book, "; the reader cannot open the book", out);
-    if (!document.is_object()) {
+Findings BookKeyCheck::CheckBook(const json& document) {
+    Findings out;
+    Walker walker("; the reader cannot open the book", out);
+    if (!document.is_object())
         walker.Wrong(document, "", "an object");
-        return;
-    }
-    walker.Record<StoryBookJson>(document, "");
+    else
+        walker.Record<StoryBookJson>(document, "");
+    return out;
 }
 
-void BookKeyCheck::CheckParams(TriggerType type, const json& params, const std::string& book,
-                               const std::string& path, CheckFindings& out) {
+Findings BookKeyCheck::CheckParams(TriggerType type, const json& params, const std::string& path) {
     switch (type) {
     case TriggerType::Navigation:
-        return WalkParams<NavigationParams>(params, book, path, out);
+        return WalkParams<NavigationParams>(params, path);
     case TriggerType::Animation:
-        return WalkParams<SpriteAnimationParams>(params, book, path, out);
+        return WalkParams<SpriteAnimationParams>(params, path);
     case TriggerType::Highlight:
-        return WalkParams<HighlightParams>(params, book, path, out);
+        return WalkParams<HighlightParams>(params, path);
     case TriggerType::Move:
-        return WalkParams<MoveParams>(params, book, path, out);
+        return WalkParams<MoveParams>(params, path);
     case TriggerType::Rotate:
-        return WalkParams<RotateParams>(params, book, path, out);
+        return WalkParams<RotateParams>(params, path);
     case TriggerType::Scale:
-        return WalkParams<ScaleParams>(params, book, path, out);
+        return WalkParams<ScaleParams>(params, path);
     default:
-        return;
+        return {};
     }
 }
