@@ -17,10 +17,9 @@ ACTOR_MATERIAL = "ActorMaterial"
 class BundleFolder:
     """The folders a build writes into; `work` is scratch space for narration."""
 
-    def __init__(self, root, work, recordings_of):
+    def __init__(self, root, work):
         self.root = Path(root)
         self.work = Path(work)
-        self._recordings_of = recordings_of
         if self.root.exists():
             shutil.rmtree(self.root)
         for folder in KIND_FOLDERS:
@@ -33,9 +32,6 @@ class BundleFolder:
     @property
     def audio(self):
         return self.root / "audio"
-
-    def recordings(self, edition):
-        return self._recordings_of(edition)
 
 
 def collect(folders, extensions, what, problems):

@@ -27,8 +27,8 @@ def build_page(number, page, text_page, edition, actors, output, problems):
     narrate = page.get("narrate", True)
 
     if edition.narration == "recorded":
-        narration = recorded_page(number, words, prefix, narrate, output.recordings(edition), output.audio,
-                                  output.work, problems)
+        narration = recorded_page(number, words, prefix, narrate, edition.recordings, output.audio, output.work,
+                                  problems)
         if narration is None:
             return None
     else:

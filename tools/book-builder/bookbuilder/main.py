@@ -62,8 +62,7 @@ def build(args, work):
             files[name] = book.folder
     problems.stop_if_any()
 
-    recordings = {id(e): b.folder / "recordings" / e.code for b in books for e in b.editions}
-    output = bundles.BundleFolder(args.folder or work / "bundle", work, lambda e: recordings[id(e)])
+    output = bundles.BundleFolder(args.folder or work / "bundle", work)
     bundles.write_pictures(pictures, output)
     bundles.write_animations(animations, output)
     if args.shelf:

@@ -13,9 +13,6 @@ TRIGGER_TYPES = {
     "scale": 11,
 }
 
-# The reader wires nothing for these; a source may still name them, as the format has them.
-UNWIRED_TYPES = {"activate", "deactivate", "fade-in", "fade-out"}
-
 PROMPTS = {
     "tap": 0,
     "paired-tap": 1,

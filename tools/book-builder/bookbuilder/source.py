@@ -46,6 +46,7 @@ class Edition:
     narration: str = "espeak"
     pages: list = field(default_factory=list)
     text_file: Path = None
+    recordings: Path = None  # recordings/<code>/ of the book folder, for recorded narration
 
 
 @dataclass
@@ -175,6 +176,7 @@ def read_book(folder, problems):
         if edition.narration == "espeak" and not edition.voice:
             problems.error(where, "'voice' names the espeak-ng voice that speaks the edition (en-us, sw, ...)")
         edition.text_file = folder / f"{code}.txt"
+        edition.recordings = folder / "recordings" / code
         edition.pages = read_edition_text(edition.text_file, problems) or []
         if edition.pages and len(edition.pages) != len(book["pages"]):
             problems.error(edition.text_file,
