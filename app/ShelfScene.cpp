@@ -2,6 +2,7 @@
 
 #include "analytics/DataCollection.h"
 #include "engine/assets/AnimationControllerAsset.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
@@ -22,6 +23,7 @@
 #include "shelf/ShelfManager.h"
 #include "shelf/ShelfUI.h"
 
+#include <filesystem>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -34,6 +36,7 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kShelfData = "shelf";
+constexpr const char* kBundleShelfList = "shelf.json";
 
 // Reads the scene's assets by the names the data gives; a name that finds nothing is logged once.
 class ShelfAssets {
@@ -104,7 +107,33 @@ void Stretch(engine::GameObject& object) {
     rect.SetAnchoredPosition({0, 0});
 }
 
-std::optional<json> LoadShelfData(engine::Resources& resources) {
+// The book bundle's own shelf list, when it carries one: the bundle the book scene keeps, or the
+// bundle file read just for this (the shelf never keeps a bundle). None without a bundle or a list.
+std::optional<json> BundleShelfList(engine::Engine& engine) {
+    std::shared_ptr<engine::AssetBundle> bundle = ShelfManager::LoadedAssetBundle;
+    if (!bundle) {
+        const auto file = engine.paths().streamingAssets / ShelfManager::kBookBundlePath;
+        std::error_code ec;
+        // No bundle yet is the book scene's to report, when a book is opened.
+        if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+        bundle = engine::AssetBundle::LoadFromFile(file);
+        if (!bundle) return std::nullopt;
+    }
+    if (!bundle->IsTextAsset(kBundleShelfList)) return std::nullopt;
+    auto text = bundle->LoadAsset<engine::TextAsset>(kBundleShelfList);
+    json list = text ? json::parse(text->text, nullptr, false) : json();
+    if (list.is_discarded() || !list.is_object()) {
+        engine::Log::Error(
+            "The book bundle \"{0}\" carries a shelf list \"text/shelf.json\" that is not a JSON "
+            "object; the built-in one is used",
+            bundle->name());
+        return std::nullopt;
+    }
+    return list;
+}
+
+std::optional<json> LoadShelfData(engine::Engine& engine) {
+    engine::Resources& resources = engine.resources();
     auto text = resources.Load<engine::TextAsset>(kShelfData);
     if (!text) {
         engine::Log::Error("The shelf's data \"text/shelf.json\" is not among the built-in resources in {0}",
@@ -116,6 +145,11 @@ std::optional<json> LoadShelfData(engine::Resources& resources) {
         engine::Log::Error("The shelf's data \"text/shelf.json\" is not a JSON object");
         return std::nullopt;
     }
+    // Shipping a bundle with its own list puts its books on the shelf without a new program. Each
+    // part it gives (the levels with their books, a picture, a button) replaces the built-in one.
+    if (auto list = BundleShelfList(engine))
+        for (auto& [key, value] : list->items())
+            data[key] = value;
     return data;
 }
 
@@ -295,8 +329,12 @@ void BuildShelfScene(engine::Scene& scene) {
     scene.CreateGameObject("DataCollection").AddComponent<DataCollection>();
 
     auto& manager = scene.CreateGameObject("ShelfManager").AddComponent<ShelfManager>();
-    auto data = LoadShelfData(scene.engine().resources());
-    if (!data) return;
+    auto data = LoadShelfData(scene.engine());
+    // The line above says what is missing; the controller stays inert without a word of its own.
+    if (!data) {
+        manager.SetEnabled(false);
+        return;
+    }
 
     auto& canvas = scene.CreateGameObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
@@ -307,6 +345,7 @@ void BuildShelfScene(engine::Scene& scene) {
         engine::Log::Error("The shelf's data \"text/shelf.json\" has a bad value: {0}",
                            std::string(error.what()));
         manager.m_shelfUI = nullptr;
+        manager.SetEnabled(false);
     }
 }
 

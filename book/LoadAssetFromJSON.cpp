@@ -1,7 +1,9 @@
 #include "book/LoadAssetFromJSON.h"
 
 #include "analytics/AnalyticsHelper.h"
+#include "book/BookDiagnostics.h"
 #include "book/BookJsonMapper.h"
+#include "book/BookKeyCheck.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
 #include "engine/assets/TextAsset.h"
@@ -11,15 +13,35 @@
 #include "runtime/GStanzaManager.h"
 #include "shelf/ShelfManager.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {
 
-constexpr const char* kBookBundle = "AssetBundles/doririruvedazed";
 constexpr const char* kBooksBundle = "AssetBundles/books";
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
     if (object) object->SetActive(active);
+}
+
+// The book descriptions a bundle holds, by asset name: what a mistyped book name could have meant.
+std::string BookDescriptionsIn(const engine::AssetBundle& bundle) {
+    std::string names;
+    for (const std::string& entry : bundle.GetAllAssetNames()) {
+        if (entry.rfind("text/", 0) != 0 || entry.size() < 5 ||
+            entry.compare(entry.size() - 5, 5, ".json") != 0)
+            continue;
+        names += (names.empty() ? "" : ", ") + entry.substr(5);
+    }
+    return names.empty() ? "none" : names;
+}
+
+// A key the reader does not know is passed over without a word: a misspelt one ("posx") would
+// otherwise go unseen. The text has been read once already, so it is JSON.
+void ReportKeysPassedOver(const std::string& assetName, const std::string& text) {
+    const auto document = nlohmann::json::parse(text, nullptr, false);
+    for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckBook(document))
+        BookDiagnostics::Report(BookProblem::At(finding.level, assetName, finding.path, finding.message));
 }
 
 } // namespace
@@ -32,7 +54,7 @@ void LoadAssetFromJSON::Awake() {
     }
     engine::Log::Info("Book asset bundle is not loaded, attempting to load it...");
     try {
-        auto file = engine().paths().streamingAssets / kBookBundle;
+        auto file = engine().paths().streamingAssets / ShelfManager::kBookBundlePath;
         ShelfManager::LoadedAssetBundle = engine::AssetBundle::LoadFromFile(file);
         if (!ShelfManager::LoadedAssetBundle)
             throw std::runtime_error("cannot open the bundle file " + file.string());
@@ -75,20 +97,32 @@ void LoadAssetFromJSON::LoadStoryData() {
     std::shared_ptr<engine::TextAsset> asset;
     if (bundle && bundle->IsTextAsset(assetName)) asset = bundle->LoadAsset<engine::TextAsset>(assetName);
     if (!asset) {
+        if (bundle)
+            engine::Log::Error("The book bundle \"{0}\" has no book description \"{1}\" (text/{1}) for the "
+                               "selected book \"{2}\"; the book descriptions it holds: {3}",
+                               bundle->name(), assetName, *selected, BookDescriptionsIn(*bundle));
         engine::Log::Error("Unable to load selected book Json file and load the story data.");
         CloseBookAndReturnToShelf();
         return;
     }
     pageNumber = 0;
+    m_strBookFileName = assetName;
+    // The loader's own line does not say which book; this one, before it, does.
+    auto unreadable = [&](const std::string& why) {
+        engine::Log::Error("\"{0}\" in the book bundle \"{1}\" cannot be opened as a book: {2}", assetName,
+                           bundle->name(), why);
+        return std::runtime_error(why);
+    };
     try {
         setPageTurnLeftArrowActive(false);
         setPageTurnRightArrowActive(true);
         auto book = BookJsonMapper::ParseStoryBook(asset->text);
-        if (!book) throw std::runtime_error(book.error());
+        if (!book) throw unreadable(book.error());
         storyBookJson = std::make_shared<StoryBookJson>(*std::move(book));
         // Without pages there is no page count, and so no book to open.
-        if (!storyBookJson->pages) throw std::runtime_error("the book description has no \"pages\"");
+        if (!storyBookJson->pages) throw unreadable("the book description has no \"pages\"");
         noOfPages = static_cast<int>(storyBookJson->pages->size());
+        ReportKeysPassedOver(assetName, asset->text);
         AnalyticsHelper::AddBook(storyBookJson->id);
         LoadPage(0);
     } catch (const std::exception& e) {
@@ -116,6 +150,17 @@ void LoadAssetFromJSON::CloseBookAndReturnToShelf() {
 engine::Coroutine LoadAssetFromJSON::ReturnToShelf() {
     co_await engine::WaitForSeconds{static_cast<float>(kSecondsBeforeShelf)};
     engine().LoadScene(ShelfManager::kShelfSceneName);
+}
+
+void LoadAssetFromJSON::ReportBookProblem(const std::string& record, const std::string& field,
+                                          const std::string& message) const {
+    std::string book = m_strBookFileName;
+    // Steps run without LoadStoryData (in tests) still name the book chosen.
+    if (book.empty())
+        book = ShelfManager::SelectedBookFileName
+                   ? engine::AsciiLower(*ShelfManager::SelectedBookFileName) + ".json"
+                   : std::string("(no book)");
+    BookDiagnostics::Report({engine::LogLevel::Warning, book, pageNumber, record, field, message});
 }
 
 bool LoadAssetFromJSON::ValidatePageNumber(int i_nPageNumber) const {

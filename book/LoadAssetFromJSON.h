@@ -130,16 +130,25 @@ public:
     // empty one (a warning).
     std::shared_ptr<engine::AudioClip> LoadAudioAsset(const std::string& assetName);
 
+    // A mistake of the page on screen that building works around: one line naming the book, the
+    // page and the key (BookDiagnostics). `record` is "gameObjects[1]" or empty for the page.
+    void ReportBookProblem(const std::string& record, const std::string& field,
+                           const std::string& message) const;
+
     // How long a book scene without a book stays before it goes back to the shelf.
     static constexpr int kSecondsBeforeShelf = 2;
 
 private:
+    // Timestamps that go back, end before they start or spell the star mark wrongly (BookDiagnostics).
+    void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
     // When the selected book cannot be opened: nothing of any book stays shown or reachable, and
     // the child is taken back to the shelf after a moment instead of being left on an empty page.
     void CloseBookAndReturnToShelf();
     engine::Coroutine ReturnToShelf();
 
+    // The asset name of the open book's description ("kiki_en.json"), for the lines about it.
+    std::string m_strBookFileName;
     engine::Transform* canvasTransform = nullptr;
     int noOfPages = 0;
     int j = 0;

@@ -28,6 +28,25 @@ template <typename T> std::shared_ptr<T> FromBookBundle(const std::string& name)
     return bundle->LoadAsset<T>(name);
 }
 
+// The bundle's asset of that kind and name, or null. A missing one is a mistake of the book, told
+// with `report`; one that is there but broken has had its own line from the bundle.
+template <typename T, typename Report>
+std::shared_ptr<T> FromBookBundleOrReport(const std::string& name, Report report) {
+    auto asset = FromBookBundle<T>(name);
+    const auto& bundle = BookBundle();
+    if (!asset && bundle && !bundle->catalog().EntryFor(engine::AssetKindOf<T>::kind, name)) report();
+    return asset;
+}
+
+// Position of `record` in the page's list, -1 when it is not there.
+template <typename Record>
+int IndexIn(const std::optional<std::vector<std::shared_ptr<Record>>>& list, const Record* record) {
+    if (!list) return -1;
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].get() == record) return static_cast<int>(i);
+    return -1;
+}
+
 // Renderers asked for their own material carry " (Instance)" after the name they came from.
 std::string WithoutInstanceSuffix(std::string name) {
     static const std::string suffix = " (Instance)";
@@ -64,10 +83,23 @@ void LoadAssetFromJSON::CreateGameObject(const std::shared_ptr<GameObjectClass>&
     if (!gameObjectData) return;
     const GameObjectClass& record = *gameObjectData;
     engine::Scene& scene = gameObject().scene();
+    const auto& page = ValidatePageNumber(pageNumber)
+                           ? (*storyBookJson->pages)[static_cast<std::size_t>(pageNumber)]
+                           : nullptr;
+    const std::string where =
+        "gameObjects[" + std::to_string(page ? IndexIn(page->gameObjects, &record) : -1) + "]";
+    const std::string imageName = record.imageName.value_or("");
 
     engine::GameObject* actor = nullptr;
-    if (auto objectTemplate = FromBookBundle<engine::ObjectTemplate>(record.imageName.value_or("")))
-        actor = engine::Instantiate(*objectTemplate, scene);
+    // An actor without an image name is made empty on purpose; a name that finds nothing is not.
+    auto objectTemplate =
+        imageName.empty() ? nullptr : FromBookBundleOrReport<engine::ObjectTemplate>(imageName, [&] {
+            ReportBookProblem(
+                where, "imageName",
+                "no object template \"" + imageName +
+                    "\" in the book bundle; the actor is made empty, shows nothing and cannot be touched");
+        });
+    if (objectTemplate) actor = engine::Instantiate(*objectTemplate, scene);
     if (!actor) actor = &scene.CreateGameObject("");
 
     if (record.tag && !record.tag->empty()) actor->SetTag(*record.tag);
@@ -86,8 +118,13 @@ void LoadAssetFromJSON::CreateGameObject(const std::shared_ptr<GameObjectClass>&
         animator.SetEnabled(true);
         std::vector<std::shared_ptr<engine::SpriteAnimation>> animations;
         animations.reserve(record.Animations->size());
-        for (const std::string& name : *record.Animations)
-            animations.push_back(FromBookBundle<engine::SpriteAnimation>(name));
+        for (std::size_t i = 0; i < record.Animations->size(); ++i) {
+            const std::string& name = (*record.Animations)[i];
+            animations.push_back(FromBookBundleOrReport<engine::SpriteAnimation>(name, [&] {
+                ReportBookProblem(where, "Animations[" + std::to_string(i) + "]",
+                                  "no frame animation \"" + name + "\" in the book bundle; it never plays");
+            }));
+        }
         animator.Initialize(false, std::move(animations), record.Animations->front());
     }
 

@@ -52,7 +52,12 @@ void LoadAssetFromJSON::LoadStanzaData() {
         return;
     }
     const auto& page = (*storyBookJson->pages)[static_cast<std::size_t>(pageNumber)];
-    if (!page || !page->texts) return;
+    if (!page) return;
+    if (!page->texts) {
+        // Triggers and timestamps that count words then find none: this says why.
+        ReportBookProblem("", "texts", "the page has no \"texts\", so it shows no words");
+        return;
+    }
 
     // A copy: the records stay shared, the list may not change under the loop.
     const auto records = *page->texts;

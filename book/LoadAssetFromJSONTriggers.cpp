@@ -1,4 +1,5 @@
 #include "book/BookJsonMapper.h"
+#include "book/BookKeyCheck.h"
 #include "book/LoadAssetFromJSON.h"
 #include "book/PageClass.h"
 #include "engine/core/GameObject.h"
@@ -21,7 +22,10 @@
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
 
+#include <algorithm>
 #include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -78,8 +82,17 @@ struct TriggerWiring {
 ObjectList ResolveInvokers(const LoadAssetFromJSON& loader, const TriggerClass& trigger, int triggerIndex) {
     ObjectList invokingObjects;
     if (!trigger.invokers) return invokingObjects;
-    for (const auto& invoker : *trigger.invokers) {
+    for (std::size_t i = 0; i < trigger.invokers->size(); ++i) {
+        const auto& invoker = (*trigger.invokers)[i];
         if (!invoker) continue;
+        const int kind = static_cast<int>(invoker->invokerType);
+        if (kind != 0 && kind != 1)
+            loader.ReportBookProblem(
+                "triggers[" + std::to_string(triggerIndex) + "]",
+                "invokers[" + std::to_string(i) + "].invokerType",
+                std::to_string(kind) +
+                    " is no invoker type (0 a word, 1 an actor): it is looked up as an actor "
+                    "and pairs nothing");
         if (invoker->invokerType == TriggerInvokerType::Text) {
             if (engine::GameObject* word = At(loader.quibTextObjects, invoker->invokerID))
                 invokingObjects.emplace_back(word);
@@ -177,6 +190,77 @@ template <typename Params> void WireTween(const TriggerWiring& wiring, PromptTyp
                              Vellora::Performance::ToText(prompt));
 }
 
+// Why the trigger's Params text yields no record of its type, or none when it does. Types that
+// read no Params have nothing to say.
+std::optional<std::string> UnreadableParams(const TriggerClass& trigger) {
+    auto why = [](const auto& parsed) -> std::optional<std::string> {
+        if (parsed) return std::nullopt;
+        return parsed.error();
+    };
+    switch (trigger.type) {
+    case TriggerType::Navigation:
+        return why(BookJsonMapper::ParseParams<NavigationParams>(trigger.Params));
+    case TriggerType::Animation:
+        return why(BookJsonMapper::ParseParams<SpriteAnimationParams>(trigger.Params));
+    case TriggerType::Highlight:
+        return why(BookJsonMapper::ParseParams<HighlightParams>(trigger.Params));
+    case TriggerType::Move:
+        return why(BookJsonMapper::ParseParams<MoveParams>(trigger.Params));
+    case TriggerType::Rotate:
+        return why(BookJsonMapper::ParseParams<RotateParams>(trigger.Params));
+    case TriggerType::Scale:
+        return why(BookJsonMapper::ParseParams<ScaleParams>(trigger.Params));
+    default:
+        return std::nullopt;
+    }
+}
+
+// Mistakes that leave a wired trigger without effect and would otherwise pass unseen.
+void ReportIneffectiveTrigger(const TriggerWiring& wiring) {
+    const TriggerClass& trigger = wiring.trigger;
+    const std::string where = "triggers[" + std::to_string(wiring.index) + "]";
+    if (auto why = UnreadableParams(trigger)) {
+        wiring.loader.ReportBookProblem(where, "Params", *why + "; the trigger is skipped");
+        return;
+    }
+    // The text is a JSON object of the right shape by now; keys it has that the record lacks are not read.
+    const auto document = nlohmann::json::parse(*trigger.Params, nullptr, false);
+    for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckParams(trigger.type, document, "Params"))
+        wiring.loader.ReportBookProblem(where, finding.path, finding.message);
+    const bool perPrompt = trigger.type >= TriggerType::Animation && trigger.type <= TriggerType::Scale;
+    if (perPrompt && (!trigger.prompts || trigger.prompts->empty()))
+        wiring.loader.ReportBookProblem(where, "prompts", "no prompts, so nothing sets the trigger off");
+    if (perPrompt && trigger.prompts)
+        for (std::size_t i = 0; i < trigger.prompts->size(); ++i) {
+            const PromptType prompt = (*trigger.prompts)[i];
+            const int value = static_cast<int>(prompt);
+            const std::string field = "prompts[" + std::to_string(i) + "]";
+            if (value < 0 || value > 4)
+                wiring.loader.ReportBookProblem(where, field,
+                                                std::to_string(value) + " is no prompt: it never comes");
+            else if (prompt != PromptType::Click && prompt != PromptType::PairedClick)
+                wiring.loader.ReportBookProblem(
+                    where, field,
+                    Vellora::Performance::ToText(prompt) +
+                        " is never sent to an actor: this performance never runs");
+        }
+    if (trigger.type != TriggerType::Animation) return;
+    if (!wiring.actor->GetComponent<engine::SpriteAnimator>()) {
+        wiring.loader.ReportBookProblem(where, "sceneObjectId",
+                                        "the actor \"" + wiring.actor->name() +
+                                            "\" has no Animations, so this animation trigger is skipped");
+        return;
+    }
+    auto params = BookJsonMapper::ParseParams<SpriteAnimationParams>(trigger.Params);
+    const std::string name = params->AnimationName.value_or("");
+    const auto& record = wiring.quibGraphic->dataQuibGraphic;
+    const auto& animations = record ? record->Animations : std::nullopt;
+    if (!animations || std::find(animations->begin(), animations->end(), name) == animations->end())
+        wiring.loader.ReportBookProblem(where, "Params.AnimationName",
+                                        "\"" + name + "\" is none of the Animations of the actor \"" +
+                                            wiring.actor->name() + "\"; the animation never plays");
+}
+
 void WirePrompt(const TriggerWiring& wiring, PromptType prompt) {
     switch (wiring.trigger.type) {
     case TriggerType::Animation:
@@ -238,6 +322,7 @@ void LoadAssetFromJSON::LoadTriggers() {
         }
 
         const TriggerWiring wiring{*this, *trigger, t, actor, quibGraphic, std::move(invokingObjects)};
+        ReportIneffectiveTrigger(wiring);
         if (trigger->type == TriggerType::Navigation) {
             WireNavigation(wiring);
             continue;

@@ -28,6 +28,9 @@ public:
     // Every process starts with narration on; the shelf's button flips it.
     static inline bool AutoNarrate = true;
 
+    // The book bundle, below the streaming-assets folder: the book scene opens it, and the shelf
+    // reads its own book list from it when it carries one.
+    static constexpr const char* kBookBundlePath = "AssetBundles/doririruvedazed";
     // The book scene the load button opens.
     static constexpr const char* kBookScenePath = "Books/Decodable/Global/BasicScene";
     // This scene's name: the book scene returns to it.

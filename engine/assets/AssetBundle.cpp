@@ -7,8 +7,29 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace engine {
+
+namespace {
+
+// A zip made of the bundle folder itself rather than of its contents: every entry sits under one
+// top folder, no entry is an asset, and without that folder some would be. Returns the folder.
+std::optional<std::string> SoleWrappingFolder(const std::vector<std::string>& entries) {
+    if (entries.empty()) return std::nullopt;
+    const std::string top = entries.front().substr(0, entries.front().find('/') + 1);
+    if (top.empty() || top.back() != '/') return std::nullopt;
+    bool assetsBelow = false;
+    for (const std::string& entry : entries) {
+        if (entry.rfind(top, 0) != 0 || AssetCatalog::KindOfEntry(entry) != AssetKind::None)
+            return std::nullopt;
+        assetsBelow = assetsBelow || AssetCatalog::KindOfEntry(entry.substr(top.size())) != AssetKind::None;
+    }
+    if (!assetsBelow) return std::nullopt;
+    return top;
+}
+
+} // namespace
 
 // The open archive over the bundle's bytes, which it keeps alive. Read-only: discarding it
 // writes nothing back.
@@ -125,6 +146,14 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
             continue;
         }
         entries.push_back(std::move(entry));
+    }
+
+    if (auto folder = SoleWrappingFolder(entries)) {
+        Log::Error("Cannot open asset bundle \"{0}\": every entry sits under the folder \"{1}\", so none is "
+                   "found; the kind folders (text/, sprites/, ...) belong at the top of the zip: zip the "
+                   "folder's contents, not the folder (bundle-packer does)",
+                   name, *folder);
+        return nullptr;
     }
 
     Archive* open = archive.get();

@@ -1,9 +1,11 @@
 #include "app/ShelfScene.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/render/AnimationController.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "shelf/ShelfLanguageToggle.h"
@@ -12,6 +14,7 @@
 #include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
 #include "support/TempFolder.h"
+#include "support/TestBundle.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@ using namespace engine;
 namespace {
 
 constexpr const char* kBookScene = "Books/Decodable/Global/BasicScene";
+const std::filesystem::path kResources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
 
 // A fresh data folder per test; a run ("process") is one driver on it.
 class ShelfSceneTest : public ::testing::Test {
@@ -37,7 +41,8 @@ protected:
         bookNames.clear();
         Paths paths;
         paths.persistentData = dataFolder.path();
-        paths.resources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
+        paths.resources = kResources;
+        paths.streamingAssets = streamingAssets;
         driver = std::make_unique<HeadlessDriver>(paths);
         RegisterShelfScene(driver->engine);
         driver->engine.RegisterScene(kBookScene, [this](Scene& scene) {
@@ -88,6 +93,8 @@ protected:
     ShelfUI* ui = nullptr;
     std::vector<std::string> bookNames;
     int bookSceneLoads = 0;
+    // Where a run looks for the book bundle; by default there is none.
+    std::filesystem::path streamingAssets = dataFolder / "no-assets";
     LogCapture log;
 };
 
@@ -271,4 +278,44 @@ TEST_F(ShelfSceneTest, AutoNarrateTwiceRestoresTheValueAndPicture) {
     Start();
     EXPECT_FALSE(ShelfManager::AutoNarrate);
     EXPECT_EQ(ui->m_bookAutoNarrateImage->sprite, ui->m_bookAutoNarrateSpriteOff);
+}
+
+TEST_F(ShelfSceneTest, ABundlesOwnShelfListReplacesTheBuiltInBooks) {
+    const char* list = R"({"levels": [{"name": "Farm", "color": [1, 0.9, 0.6, 1], "graphic": "shelf/level1",
+                                       "position": [0, -270],
+                                       "books": [{"language": "English", "file": "hen_en"},
+                                                 {"language": "Swahili", "file": "hen_sw"}]}]})";
+    streamingAssets = dataFolder / "assets";
+    std::filesystem::create_directories(streamingAssets / "AssetBundles");
+    testsupport::TestBundle()
+        .Text("shelf.json", list)
+        .WriteZip(streamingAssets / ShelfManager::kBookBundlePath);
+    log.Clear();
+    Start();
+    EXPECT_EQ(bookNames, std::vector<std::string>{"hen_en"});
+    ASSERT_EQ(ui->m_bookLevelButtons.size(), 1u);
+    EXPECT_EQ(ui->m_bookLevelButtons[0]->gameObject().name(), "Farm");
+    EXPECT_EQ(driver->engine.Find("Level1"), nullptr);
+    Tap("LanguageToggle");
+    EXPECT_EQ(bookNames.back(), "hen_sw");
+    // The parts the bundle does not give stay the built-in ones, pictures and sounds included.
+    EXPECT_EQ(ui->m_bookSelectionSpriteEnglish, driver->engine.resources().Load<Sprite>("shelf/book_en"));
+    EXPECT_TRUE(log.Of(LogLevel::Error).empty());
+    EXPECT_TRUE(log.Of(LogLevel::Warning).empty());
+    EXPECT_FALSE(ShelfManager::LoadedAssetBundle) << "the shelf reads the bundle, it does not keep it";
+}
+
+TEST(ShelfSceneWithoutData, SaysTheShelfListIsMissingAndNothingElse) {
+    testsupport::ScopedReaderState readerState;
+    testsupport::TempFolder folder;
+    LogCapture log;
+    HeadlessDriver driver(Paths{folder / "assets", folder / "data", folder / "resources"});
+    RegisterShelfScene(driver.engine);
+    driver.engine.LoadSceneNow("shelf");
+    driver.RunFrames(2);
+    EXPECT_EQ(log.Of(LogLevel::Error),
+              std::vector<std::string>{
+                  "The shelf's data \"text/shelf.json\" is not among the built-in resources in " +
+                  (folder / "resources").string()});
+    EXPECT_TRUE(log.Of(LogLevel::Warning).empty());
 }

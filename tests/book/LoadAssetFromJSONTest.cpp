@@ -255,6 +255,8 @@ struct FailureCase {
     std::optional<std::string> assetName; // none: no bundle at all
     std::string description;
     std::string error;
+    // The start of the line before it, which names the book and the bundle; empty when there is none.
+    std::string bookLine = "";
 };
 
 class LoaderFailures : public LoadAssetFromJSONTest, public testing::WithParamInterface<FailureCase> {};
@@ -271,7 +273,12 @@ TEST_P(LoaderFailures, LogTheirLineShowNoBookAndReturnToTheShelf) {
     // Opening a missing bundle file also logs the bundle's own line.
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back().rfind(c.error, 0), 0u) << errors.back();
-    EXPECT_LE(errors.size(), c.assetName ? 1u : 2u);
+    if (!c.bookLine.empty()) {
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_EQ(errors.front().rfind(c.bookLine, 0), 0u) << errors.front();
+    } else {
+        EXPECT_LE(errors.size(), c.assetName ? 1u : 2u);
+    }
     EXPECT_TRUE(analytics->recorder->events.empty());
     EXPECT_FALSE(driver.engine.Find("SceneManager0"));
     EXPECT_FALSE(LoadAssetFromJSON::storyBookJson);
@@ -295,16 +302,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "ShelfManager's selected book is not set. "},
         FailureCase{"EmptySelectedBook", "", "book1.json", BookWithPages(1),
                     "ShelfManager's selected book is not set. "},
-        FailureCase{"NoSuchAsset", "Book2", "book1.json", BookWithPages(1),
-                    "Unable to load selected book Json file and load the story data."},
-        FailureCase{"NameIsLowerCasedFirst", "Book1", "Book1.json", BookWithPages(1),
-                    "Unable to load selected book Json file and load the story data."},
-        FailureCase{"NotJson", "Book1", "book1.json", "{\"pages\": [",
-                    "Unable to load page. Error message: not valid JSON at byte 12"},
+        FailureCase{
+            "NoSuchAsset", "Book2", "book1.json", BookWithPages(1),
+            "Unable to load selected book Json file and load the story data.",
+            "The book bundle \"test-bundle\" has no book description \"book2.json\" (text/book2.json) for "
+            "the selected book \"Book2\"; the book descriptions it holds: book1.json"},
+        FailureCase{
+            "NameIsLowerCasedFirst", "Book1", "Book1.json", BookWithPages(1),
+            "Unable to load selected book Json file and load the story data.",
+            "The book bundle \"test-bundle\" has no book description \"book1.json\" (text/book1.json) for "
+            "the selected book \"Book1\"; the book descriptions it holds: Book1.json"},
+        FailureCase{
+            "NotJson", "Book1", "book1.json", "{\"pages\": [",
+            "Unable to load page. Error message: not valid JSON at byte 12",
+            "\"book1.json\" in the book bundle \"test-bundle\" cannot be opened as a book: not valid JSON at "
+            "byte 12"},
         FailureCase{"WrongShape", "Book1", "book1.json", R"({"pages":[{"gameObjects":[{"posX":"a"}]}]})",
-                    "Unable to load page. Error message: pages[0].gameObjects[0].posX: expected a number"},
+                    "Unable to load page. Error message: pages[0].gameObjects[0].posX: expected a number",
+                    "\"book1.json\" in the book bundle \"test-bundle\" cannot be opened as a book: "
+                    "pages[0].gameObjects[0].posX: expected a number, found string \"a\""},
         FailureCase{"NoPages", "Book1", "book1.json", R"({"id":4})",
-                    "Unable to load page. Error message: the book description has no \"pages\""},
+                    "Unable to load page. Error message: the book description has no \"pages\"",
+                    "\"book1.json\" in the book bundle \"test-bundle\" cannot be opened as a book: the book "
+                    "description has no \"pages\""},
         FailureCase{"NoBundleFile", "Book1", std::nullopt, "",
                     "Failed to load \"doririruvedazed\" asset bundle! Message: "}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -46,10 +46,24 @@ TEST_F(PageAudioTest, OnlyWordsWithATimestampEntryGetAnAudioPlayer) {
     struct Case {
         int words;
         int entries;
+        std::vector<std::string> warnings; // one entry per word is what a book should have
     };
-    for (const Case c : std::vector<Case>{{5, 5}, {5, 3}, {3, 5}, {4, 0}}) {
+    const std::vector<Case> cases = {
+        {5, 5, {}},
+        {5,
+         3,
+         {"book.json, page 0, timestamps: 3 entries for 5 words; words 3 to 4 have no sound and no time in "
+          "the narration"}},
+        {3, 5, {"book.json, page 0, timestamps: 5 entries for 3 words; the last 2 belong to no word"}},
+        {4,
+         0,
+         {"book.json, page 0, timestamps: 0 entries for 4 words; words 0 to 3 have no sound and no time in "
+          "the narration"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.words) + " words, " + std::to_string(c.entries) + " entries");
         TearDown();
+        log.Clear();
         Open(AudioBundle(),
              Book({{{"texts", {{{"text", Words(c.words)}}}}, {"timestamps", Timestamps(c.entries)}}}));
         ASSERT_EQ(loader->quibTextObjects.size(), static_cast<std::size_t>(c.words));
@@ -68,7 +82,7 @@ TEST_F(PageAudioTest, OnlyWordsWithATimestampEntryGetAnAudioPlayer) {
                                                   "w" + std::to_string(i)));
             EXPECT_FALSE(players[0]->isPlaying());
         }
-        EXPECT_TRUE(log.Of(engine::LogLevel::Warning).empty());
+        EXPECT_EQ(log.Of(engine::LogLevel::Warning), c.warnings);
     }
 }
 
@@ -93,7 +107,13 @@ TEST_F(PageAudioTest, ThePageNarrationStaysOnTheCanvasUntilAPageNamesAnother) {
         EXPECT_EQ(narration->clip(), expected[static_cast<std::size_t>(page)]);
         EXPECT_FALSE(narration->isPlaying()) << "narration is started by the page, not here";
     }
-    EXPECT_TRUE(log.Of(engine::LogLevel::Warning).empty()) << "an unknown clip is not reported";
+    int audioFileLines = 0;
+    for (const std::string& line : log.Of(engine::LogLevel::Warning))
+        audioFileLines += line.find("audioFile") != std::string::npos;
+    EXPECT_EQ(audioFileLines, 1) << "an unknown clip is reported where it is named, and only there";
+    EXPECT_TRUE(
+        log.Contains("book.json, page 4, audioFile: no audio clip \"no-such-clip\" in the book bundle; the "
+                     "page is not narrated"));
 }
 
 TEST_F(PageAudioTest, FailuresAreLoggedAndGiveNoPlayers) {

@@ -1,0 +1,1 @@
+"""The book builder: book source folders to book descriptions, narration and a bundle."""
