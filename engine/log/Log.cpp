@@ -1,5 +1,7 @@
 #include "engine/log/Log.h"
 
+#include "engine/core/NumberText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -11,12 +13,6 @@ namespace {
 std::vector<LogSink*>& Sinks() {
     static std::vector<LogSink*> sinks;
     return sinks;
-}
-
-template <typename Number> std::string ShortestText(Number value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 } // namespace
