@@ -17,6 +17,7 @@
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/text/FontLibrary.h"
 #include "performance/BenchScene.h"
 #include "runtime/PageScriptTypes.h"
 #include "shelf/ShelfManager.h"
@@ -91,6 +92,7 @@ int RunReader(const CommandLine& commandLine) {
                                                   .streamingAssets = commandLine.assets,
                                                   .persistentData = commandLine.data,
                                                   .resources = commandLine.resources});
+    engine::FontLibrary::Shared().UseResourcesFolder(paths.resources);
 
     std::unique_ptr<engine::Backend> backend;
     if (commandLine.headless) {
