@@ -11,7 +11,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cache="${PICTUREBOOK_WEB_DEPS:-$root/build/web-deps}"
 jobs="$(nproc)"
-say() { echo "web-deps: $*" >&2; }
+# Progress goes to the caller's standard error even from a build whose output goes to its log.
+exec 3>&2
+say() { echo "web-deps: $*" >&3; }
 
 # Node 20's own fetch breaks this Emscripten's configure checks; its optimiser needs Debian's
 # node modules (acorn).
@@ -85,121 +87,139 @@ mkdir -p "$work/src" "$work/build" "$prefix/include" "$prefix/lib/pkgconfig" "$p
 export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
 unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR
 
-# Unpacks a source package (its Debian patches applied) and prints its folder.
-fetch() {
-  local pkg="$1"
-  (cd "$work/src" && apt-get "${apt_options[@]}" source --only-source "$pkg" \
-    >"$work/src/$pkg.log" 2>&1) || { cat "$work/src/$pkg.log" >&2; exit 1; }
-  local upstream="${version[$pkg]#*:}"
-  upstream="${upstream%-*}"
-  echo "$work/src/$pkg-$upstream"
-}
+# Unpacks every source package (its Debian patches applied) into src/; src_of[pkg] is its folder.
+declare -A src_of
+for pkg in "${sources[@]}"; do
+  (cd "$work/src" && apt-get "${apt_options[@]}" source --only-source "$pkg" >"$work/src/$pkg.log" 2>&1) \
+    || { cat "$work/src/$pkg.log" >&2; exit 1; }
+  upstream="${version[$pkg]#*:}"
+  src_of[$pkg]="$work/src/$pkg-${upstream%-*}"
+done
 
 # Configures, builds and installs a CMake project into the prefix as static libraries.
 cmake_build() {
   local name="$1" source="$2"
   shift 2
-  say "$name"
   emcmake cmake -S "$source" -B "$work/build/$name" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" \
-    >"$work/build/$name.log" 2>&1 || { tail -40 "$work/build/$name.log" >&2; exit 1; }
-  cmake --build "$work/build/$name" -j "$jobs" >>"$work/build/$name.log" 2>&1 \
-    || { tail -40 "$work/build/$name.log" >&2; exit 1; }
-  cmake --install "$work/build/$name" >>"$work/build/$name.log" 2>&1 \
-    || { tail -40 "$work/build/$name.log" >&2; exit 1; }
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@"
+  cmake --build "$work/build/$name" -j "$jobs"
+  cmake --install "$work/build/$name"
 }
 
 # zlib's own configure (its CMake file wants Windows files that Debian's source leaves out).
-say "zlib"
-src=$(fetch zlib)
-(cd "$src" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" install) \
-  >"$work/build/zlib.log" 2>&1 || { tail -40 "$work/build/zlib.log" >&2; exit 1; }
+build_zlib() {
+  cd "${src_of[zlib]}" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" install
+}
 
-src=$(fetch libpng1.6)
-cmake_build libpng "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-  -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
+build_libpng() {
+  cmake_build libpng "${src_of[libpng1.6]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
+}
 
-src=$(fetch freetype)
-cmake_build freetype "$src" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
+build_freetype() {
+  cmake_build freetype "${src_of[freetype]}" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
+}
 
 # No threads: a browser has them only with cross-origin isolation, and the reader needs none.
-src=$(fetch libsdl2)
-cmake_build sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-  -DSDL_PTHREADS=OFF
+build_sdl2() {
+  cmake_build sdl2 "${src_of[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+    -DSDL_PTHREADS=OFF
+}
 
 # PNG through libpng (as on the desktop, so pictures decode to the same pixels); SVG is built in.
-src=$(fetch libsdl2-image)
-cmake_build sdl2_image "$src" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON \
-  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
-  -DZLIB_ROOT="$prefix"
+build_sdl2_image() {
+  cmake_build sdl2_image "${src_of[libsdl2-image]}" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+    -DZLIB_ROOT="$prefix"
+}
 
-src=$(fetch libsdl2-ttf)
-cmake_build sdl2_ttf "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+build_sdl2_ttf() {
+  cmake_build sdl2_ttf "${src_of[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+}
 
 # OGG Vorbis: the desktop decodes through SDL2_mixer, which decodes only with an audio device open,
-# and a device opens only on a thread or in a page. The browser build decodes with stb_vorbis, the
-# decoder SDL2_mixer itself builds in, so that clips load under node and before the first touch.
-say "stb_vorbis"
-stb=$(fetch libstb)
-mkdir -p "$prefix/include/stb" "$work/build/stb"
-cp "$stb/stb_vorbis.c" "$prefix/include/stb/stb_vorbis.c"
-emcc -O2 -DNDEBUG -DSTB_VORBIS_NO_STDIO -DSTB_VORBIS_NO_PUSHDATA_API -c "$stb/stb_vorbis.c" \
-  -o "$work/build/stb/stb_vorbis.o"
-emar rcs "$prefix/lib/libstb_vorbis.a" "$work/build/stb/stb_vorbis.o"
-cat >"$prefix/lib/pkgconfig/stb_vorbis.pc" <<EOF
-prefix=$prefix
-Name: stb_vorbis
-Description: Ogg Vorbis decoder from stb
-Version: ${version[libstb]}
-Libs: \${prefix}/lib/libstb_vorbis.a
-Cflags: -I\${prefix}/include/stb
-EOF
+# and in a browser a device opens only on a thread or in a touched page. The browser build decodes
+# with stb_vorbis, the decoder SDL2_mixer itself builds in, so that clips load under node and before
+# the first touch.
+build_stb_vorbis() {
+  local stb="${src_of[libstb]}"
+  mkdir -p "$prefix/include/stb" "$work/build/stb"
+  cp "$stb/stb_vorbis.c" "$prefix/include/stb/stb_vorbis.c"
+  emcc -O2 -DNDEBUG -DSTB_VORBIS_NO_STDIO -DSTB_VORBIS_NO_PUSHDATA_API -c "$stb/stb_vorbis.c" \
+    -o "$work/build/stb/stb_vorbis.o"
+  emar rcs "$prefix/lib/libstb_vorbis.a" "$work/build/stb/stb_vorbis.o"
+}
 
-# CMake's type-size check cannot read a size out of a wasm file: give libzip the sizes it asks for.
-src=$(fetch libzip)
-cmake_build libzip "$src" -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
-  -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF \
-  -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DZLIB_ROOT="$prefix" \
-  -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8
+# CMake's type-size check cannot read a size out of a wasm file: give libzip the one it asks for.
+build_libzip() {
+  cmake_build libzip "${src_of[libzip]}" -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF \
+    -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DZLIB_ROOT="$prefix" \
+    -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8
+}
 
-src=$(fetch pcre2)
-cmake_build pcre2 "$src" -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
-  -DPCRE2_SUPPORT_JIT=OFF -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF \
-  -DPCRE2_SUPPORT_LIBEDIT=OFF -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF
+build_pcre2() {
+  cmake_build pcre2 "${src_of[pcre2]}" -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF \
+    -DPCRE2_BUILD_PCRE2_32=OFF -DPCRE2_SUPPORT_JIT=OFF -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
+    -DPCRE2_SUPPORT_LIBREADLINE=OFF -DPCRE2_SUPPORT_LIBEDIT=OFF -DPCRE2_SUPPORT_LIBZ=OFF \
+    -DPCRE2_SUPPORT_LIBBZ2=OFF
+}
 
 # SQLite: the amalgamation, made by SQLite's own build on this machine, compiled single-threaded.
-say "sqlite3"
-sqlite=$(fetch sqlite3)
-mkdir -p "$work/build/sqlite3"
-(cd "$work/build/sqlite3" && "$sqlite/configure" --disable-tcl >"$work/build/sqlite3.log" 2>&1 \
-  && make sqlite3.c >>"$work/build/sqlite3.log" 2>&1) || { tail -40 "$work/build/sqlite3.log" >&2; exit 1; }
-emcc -O2 -DNDEBUG -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_ENABLE_COLUMN_METADATA \
-  -c "$work/build/sqlite3/sqlite3.c" -o "$work/build/sqlite3/sqlite3.o"
-emar rcs "$prefix/lib/libsqlite3.a" "$work/build/sqlite3/sqlite3.o"
-cp "$work/build/sqlite3/sqlite3.h" "$sqlite/src/sqlite3ext.h" "$prefix/include/"
-sqlite_version="${version[sqlite3]#*:}"
-cat >"$prefix/lib/pkgconfig/sqlite3.pc" <<EOF
-prefix=$prefix
-Name: SQLite
-Description: SQL database engine
-Version: ${sqlite_version%-*}
-Libs: \${prefix}/lib/libsqlite3.a
-Cflags: -I\${prefix}/include
-EOF
+build_sqlite3() {
+  local sqlite="${src_of[sqlite3]}" out="$work/build/sqlite3"
+  mkdir -p "$out"
+  (cd "$out" && "$sqlite/configure" --disable-tcl && make sqlite3.c)
+  emcc -O2 -DNDEBUG -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$out/sqlite3.c" -o "$out/sqlite3.o"
+  emar rcs "$prefix/lib/libsqlite3.a" "$out/sqlite3.o"
+  cp "$out/sqlite3.h" "$sqlite/src/sqlite3ext.h" "$prefix/include/"
+}
 
 # GoogleTest for the unit tests; without threads, as the program.
-src=$(fetch googletest)
-cmake_build googletest "$src" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON \
-  -DCMAKE_CXX_FLAGS="-fexceptions"
+build_googletest() {
+  cmake_build googletest "${src_of[googletest]}" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
+    -Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS="-fexceptions"
+}
 
 # The header-only libraries, with their CMake package files, from the installed Debian packages.
-say "header-only libraries"
-for dir in nlohmann glm CLI; do cp -r "/usr/include/$dir" "$prefix/include/"; done
-for dir in nlohmann_json glm CLI11; do cp -r "/usr/share/cmake/$dir" "$prefix/share/cmake/"; done
+build_headers() {
+  for dir in nlohmann glm CLI; do cp -r "/usr/include/$dir" "$prefix/include/"; done
+  for dir in nlohmann_json glm CLI11; do cp -r "/usr/share/cmake/$dir" "$prefix/share/cmake/"; done
+}
+
+# Builds the named libraries side by side, each logging to build/<name>.log; fails naming those that
+# failed. Most of a library's time is its configure checks, run one at a time, so building side by
+# side is what fills the cores.
+together() {
+  local name pids=() failed=()
+  for name in "$@"; do
+    (set -e; began=$SECONDS; "build_$name" >"$work/build/$name.log" 2>&1; say "$name ($((SECONDS - began)) s)") &
+    pids+=($!)
+  done
+  local i
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed+=("${@:i+1:1}")
+  done
+  if ((${#failed[@]})); then
+    for name in "${failed[@]}"; do
+      say "$name failed; the end of $work/build/$name.log:"
+      tail -30 "$work/build/$name.log" >&2
+    done
+    exit 1
+  fi
+}
+
+# SDL2's configure is the longest by far: everything that does not need SDL2 is built beside it.
+build_all_but_sdl2() {
+  together zlib pcre2 sqlite3 googletest stb_vorbis headers
+  together libpng freetype libzip
+}
+together sdl2 all_but_sdl2
+together sdl2_image sdl2_ttf
 
 touch "$prefix/.complete"
 ln -sfn "$key/prefix" "$cache/current"
