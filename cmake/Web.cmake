@@ -49,9 +49,9 @@ target_compile_options(picturebook_warnings INTERFACE -Wno-overloaded-virtual -W
                        -Wno-unused-private-field)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
-# Test programs run under node with the host's files (sources, temporary folders) and exit with
-# their status.
-function(picturebook_web_test_program target)
+# A program that runs under node (the test programs): with the host's files (sources, temporary
+# folders), exiting with its status.
+function(picturebook_web_for_node target)
   target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 endfunction()
 
@@ -60,3 +60,14 @@ endfunction()
 function(picturebook_web_program target)
   target_link_options(${target} PRIVATE -sENVIRONMENT=web -sFORCE_FILESYSTEM=1)
 endfunction()
+
+# The same program for node, with the host's files: scripts/build-web.sh runs it headless beside the
+# desktop build to check that both draw, log and report the same.
+function(picturebook_web_node_program)
+  add_executable(picturebook_node ${PROJECT_SOURCE_DIR}/app/main.cpp)
+  target_link_libraries(picturebook_node PRIVATE picturebook_app picturebook_warnings)
+  picturebook_web_for_node(picturebook_node)
+  set_target_properties(picturebook_node PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/app)
+  add_dependencies(picturebook_node picturebook_resources demo_content)
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL picturebook_web_node_program)

@@ -223,5 +223,11 @@ together sdl2_image sdl2_ttf
 
 touch "$prefix/.complete"
 ln -sfn "$key/prefix" "$cache/current"
+# Only the prefix is kept (the logs stay until the next build); older prefixes go.
+rm -rf "$work/src"
+for old in "$cache"/*/; do
+  old="$(basename "$old")"
+  [[ "$old" =~ ^[0-9a-f]{16}$ && "$old" != "$key" ]] && rm -rf "${cache:?}/$old"
+done
 say "done in $((SECONDS - started)) s"
 echo "$prefix"

@@ -39,6 +39,33 @@ echo "build-web: $site: wasm $(stat -c %s "$site/picturebook.wasm") bytes ($wasm
   "js $(stat -c %s "$site/picturebook.js") bytes ($js_gz gzipped);" \
   "libraries $((deps_done - started)) s, the rest $((SECONDS - deps_done)) s"
 
+# The wasm reader under node and the desktop reader, headless with the same script and clock, must
+# write the same screenshots, log and events.
+same_run_as_desktop() {
+  local out=build/wasm/same-run
+  rm -rf "$out"
+  mkdir -p "$out/wasm" "$out/desktop"
+  printf '%s\n' "wait 2" "screenshot page0.png" "tap Button_Page_Right_Arrow" "wait 2" "screenshot page1.png" \
+    "tap 640 200" "wait 1" "screenshot page1-touched.png" "quit" >"$out/script.txt"
+  local kind program app
+  for kind in wasm desktop; do
+    if [[ $kind == wasm ]]; then program=(node build/wasm/app/picturebook_node.js) app=build/wasm/app
+    else program=(build/release/app/picturebook) app=build/release/app; fi
+    "${program[@]}" --headless --book kiki_en --assets "$app/StreamingAssets" --resources "$app/Resources" \
+      --data "$out/$kind/data" --script "$out/script.txt" --screenshot-dir "$out/$kind" --log "$out/$kind/log.txt" \
+      --events "$out/$kind/events.jsonl" --clock 2026-03-04T17:06:07 >"$out/$kind/output.txt" 2>&1 \
+      || { echo "build-web: the $kind reader failed:"; cat "$out/$kind/output.txt"; return 1; }
+  done
+  local file
+  for file in page0.png page1.png page1-touched.png log.txt events.jsonl; do
+    cmp -s "$out/wasm/$file" "$out/desktop/$file" \
+      || { echo "build-web: $file differs between the wasm and the desktop reader ($out)"; return 1; }
+  done
+  echo "build-web: the wasm reader under node wrote the desktop reader's screenshots, log and events"
+}
+
 if $run_tests; then
+  cmake --build --preset release -j "$(nproc)" --target picturebook
+  same_run_as_desktop
   exec ctest --preset web -j "$(nproc)"
 fi
