@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "engine/core/NumberText.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -12,9 +14,10 @@ namespace {
 }
 
 bool ParseNumber(const std::string& text, double& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+    auto number = engine::ReadNumber(text);
+    if (!number || !std::isfinite(*number)) return false;
+    value = *number;
+    return true;
 }
 
 bool ParseSize(const std::string& text, glm::ivec2& size) {

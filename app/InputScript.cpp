@@ -1,8 +1,8 @@
 #include "app/InputScript.h"
 
+#include "engine/core/NumberText.h"
 #include "engine/storage/AtomicFile.h"
 
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -25,9 +25,10 @@ bool InsideTheFolder(const std::filesystem::path& file) {
 }
 
 bool Number(const std::string& text, double& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+    auto number = engine::ReadNumber(text);
+    if (!number || !std::isfinite(*number)) return false;
+    value = *number;
+    return true;
 }
 
 } // namespace

@@ -31,7 +31,6 @@ namespace {
 
 // Among the built-in resources.
 constexpr const char* kWindowIcon = "app/icon";
-constexpr const char* kFont = "fonts/Andika-Regular.ttf";
 
 // The tablet's analytics, from its settings; the tablet id is what every event reports.
 std::unique_ptr<DeviceAnalytics> StartAnalytics(const CommandLine& commandLine, engine::Engine& engine) {
@@ -101,10 +100,8 @@ int RunReader(const CommandLine& commandLine) {
                                                   .streamingAssets = commandLine.assets,
                                                   .persistentData = commandLine.data,
                                                   .resources = commandLine.resources});
-
-    // An installed reader brings its font with its resources.
-    if (std::error_code ec; std::filesystem::is_regular_file(paths.resources / kFont, ec))
-        engine::FontLibrary::Shared().SetDefaultFontPath((paths.resources / kFont).string());
+    // The reader brings its font with its resources (an installed one, a browser, a tablet).
+    engine::FontLibrary::Shared().UseResourcesFolder(paths.resources);
 
     std::unique_ptr<engine::Backend> backend;
     engine::SdlBackend* sdlWindow = nullptr;

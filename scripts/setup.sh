@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in debian-packages.txt that are not installed yet.
-# Quiet and quick when everything is present; runs apt-get update once otherwise.
+# Installs the Debian packages listed in debian-packages.txt (or in the list given) that are not
+# installed yet. Quiet and quick when everything is present; runs apt-get update once otherwise.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+list="${1:-$here/debian-packages.txt}"
 
 missing=()
 while read -r pkg; do
@@ -10,7 +11,7 @@ while read -r pkg; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$pkg")
   fi
-done < "$here/debian-packages.txt"
+done < "$list"
 
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

@@ -4,16 +4,22 @@
 #include "engine/backends/SdlHandles.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#ifdef __EMSCRIPTEN__
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.c>
+#else
+#include <SDL_mixer.h>
+#endif
 
 namespace engine {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // What EnsureMixerOpen opened, so that ReleaseDecoder closes only that.
@@ -58,6 +64,7 @@ Result<void> EnsureMixerOpen() {
 }
 
 } // namespace
+#endif
 
 AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int frequency, int channels)
     : m_name(std::move(name)), m_frequency(frequency), m_channels(channels) {
@@ -76,10 +83,12 @@ std::int16_t AudioClip::FromFloat(float sample) {
 }
 
 void AudioClip::ReleaseDecoder() {
+#ifndef __EMSCRIPTEN__
     if (s_openedMixer) Mix_CloseAudio();
     if (s_openedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (s_choseDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     s_openedMixer = s_openedAudio = s_choseDriver = s_failed = false;
+#endif
 }
 
 namespace {
@@ -88,18 +97,22 @@ struct FreeWav {
     void operator()(Uint8* pcm) const { SDL_FreeWAV(pcm); }
 };
 
+#ifndef __EMSCRIPTEN__
 struct FreeChunk {
     void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 };
+#endif
 
 bool IsWav(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
            std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
 }
 
+#ifndef __EMSCRIPTEN__
 struct FreeMusic {
     void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 };
+#endif
 
 std::string TooLong(double seconds) {
     return "it lasts " + std::to_string(std::lround(seconds)) + " seconds, over the limit of " +
@@ -144,6 +157,33 @@ Result<void> ToClipFormat(SDL_AudioFormat format, int channels, int frequency, c
     return {};
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser SDL2_mixer decodes only with an audio device open, and there a device needs a
+// thread (SDL's dummy driver) or a page that has been touched (Web Audio). stb_vorbis, the decoder
+// SDL2_mixer builds in, reads the file without either.
+Result<void> DecodeVorbis(const std::vector<std::uint8_t>& bytes, std::vector<std::int16_t>& samples,
+                          int& channels) {
+    int error = 0;
+    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> vorbis(
+        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr),
+        stb_vorbis_close);
+    if (!vorbis) return Failure{"not a WAV or Ogg Vorbis file"};
+    // The length the file gives is checked before the whole of it is decoded.
+    if (const double seconds = stb_vorbis_stream_length_in_seconds(vorbis.get());
+        seconds > ContentLimits::kMaxClipSeconds)
+        return Failure{TooLong(seconds)};
+    const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
+    std::vector<float> pcm;
+    std::vector<float> block(static_cast<std::size_t>(4096 * info.channels));
+    while (int frames = stb_vorbis_get_samples_float_interleaved(vorbis.get(), info.channels, block.data(),
+                                                                 static_cast<int>(block.size())))
+        pcm.insert(pcm.end(), block.begin(), block.begin() + frames * info.channels);
+    return ToClipFormat(AUDIO_F32SYS, info.channels, static_cast<int>(info.sample_rate),
+                        reinterpret_cast<const Uint8*>(pcm.data()),
+                        static_cast<Uint32>(pcm.size() * sizeof(float)), samples, channels);
+}
+#endif
+
 } // namespace
 
 Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uint8_t>& bytes) {
@@ -173,6 +213,10 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
         return AudioClip(std::move(name), std::move(samples), kFrequency, channels);
     }
 
+#ifdef __EMSCRIPTEN__
+    if (auto decoded = DecodeVorbis(bytes, samples, channels); !decoded) return fail(decoded.error());
+    return AudioClip(std::move(name), std::move(samples), kFrequency, channels);
+#else
     // Other formats (OGG) go through SDL2_mixer, which decodes only while it is open.
     if (auto mixer = EnsureMixerOpen(); !mixer) {
         Result<AudioClip> failed = fail("no audio decoder");
@@ -200,6 +244,7 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
         !converted)
         return fail(converted.error());
     return AudioClip(std::move(name), std::move(samples), kFrequency, channels);
+#endif
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/log/Log.h"
 
+#include "engine/core/NumberText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -19,12 +21,6 @@ std::vector<LogSink*>& Sinks() {
 std::recursive_mutex& SinksLock() {
     static std::recursive_mutex lock;
     return lock;
-}
-
-template <typename Number> std::string ShortestText(Number value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/scheduling/CoroutineCompat.h"
+
 #include <exception>
 #include <utility>
 
@@ -28,19 +29,19 @@ public:
         std::exception_ptr error;
 
         Coroutine get_return_object() {
-            return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Coroutine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        std::suspend_always await_transform(WaitForSeconds w) {
+        coro::suspend_always await_transform(WaitForSeconds w) {
             wait = Wait::Seconds;
             seconds = w.seconds;
             return {};
         }
-        std::suspend_always await_transform(NextFrame) {
+        coro::suspend_always await_transform(NextFrame) {
             wait = Wait::Frame;
             return {};
         }
@@ -69,12 +70,12 @@ public:
     const promise_type& promise() const { return m_handle.promise(); }
 
 private:
-    explicit Coroutine(std::coroutine_handle<promise_type> handle) : m_handle(handle) {}
+    explicit Coroutine(coro::coroutine_handle<promise_type> handle) : m_handle(handle) {}
     void Release() {
         if (m_handle) m_handle.destroy();
         m_handle = nullptr;
     }
-    std::coroutine_handle<promise_type> m_handle;
+    coro::coroutine_handle<promise_type> m_handle;
 };
 
 } // namespace engine

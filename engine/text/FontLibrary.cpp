@@ -23,6 +23,7 @@ struct CloseFont {
 
 struct FontLibrary::Fonts {
     bool ready = false;
+    std::string defaultPath = kDefaultFontPath;
     std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, CloseFont>, std::less<>> open;
     std::set<std::string, std::less<>> missing;
 };
@@ -43,9 +44,15 @@ FontLibrary::FontLibrary() : m_fonts(std::make_unique<Fonts>()) {
 
 FontLibrary::~FontLibrary() = default;
 
+void FontLibrary::UseResourcesFolder(const std::filesystem::path& resourcesFolder) {
+    std::error_code error;
+    const std::filesystem::path font = resourcesFolder / kDefaultFontResource;
+    if (std::filesystem::is_regular_file(font, error)) m_fonts->defaultPath = font.string();
+}
+
 void* FontLibrary::Open(std::string_view fontPath, int pixelSize) {
     if (!m_fonts->ready) return nullptr;
-    std::string path = fontPath.empty() ? m_defaultFontPath : std::string(fontPath);
+    std::string path = fontPath.empty() ? m_fonts->defaultPath : std::string(fontPath);
     pixelSize = std::max(1, pixelSize);
     auto key = std::make_pair(path, pixelSize);
     if (auto found = m_fonts->open.find(key); found != m_fonts->open.end()) return found->second.get();

@@ -2,6 +2,7 @@
 
 #include "engine/render/Texture.h"
 
+#include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -13,15 +14,15 @@ namespace engine {
 // Works without a display. Fonts are looked up by file path; an empty path is the default font.
 class FontLibrary {
 public:
-    // Andika, a typeface made for beginning readers.
+    // Andika, a typeface made for beginning readers: the system's copy, until a program names the
+    // built-in resources that hold their own (a browser or a tablet has no system fonts).
     static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
+    static constexpr const char* kDefaultFontResource = "fonts/Andika-Regular.ttf";
 
     static FontLibrary& Shared();
 
-    // The file an empty path stands for (kDefaultFontPath until set): an installed program ships
-    // its own copy with its resources.
-    void SetDefaultFontPath(std::string path) { m_defaultFontPath = std::move(path); }
-    const std::string& defaultFontPath() const { return m_defaultFontPath; }
+    // The default font is from now on kDefaultFontResource below `resourcesFolder`, when it is there.
+    void UseResourcesFolder(const std::filesystem::path& resourcesFolder);
 
     // Width and height in pixels of one line of text at `pixelSize`; false when the font is missing.
     bool MeasureLine(std::string_view fontPath, int pixelSize, std::string_view utf8, glm::ivec2& size);
@@ -43,7 +44,6 @@ private:
     void* Open(std::string_view fontPath, int pixelSize);
 
     std::unique_ptr<Fonts> m_fonts;
-    std::string m_defaultFontPath{kDefaultFontPath};
 };
 
 } // namespace engine

@@ -25,8 +25,11 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
     const chrono::sys_days date =
         chrono::year_month_day{chrono::year{year}, chrono::month{static_cast<unsigned>(month)},
                                chrono::day{static_cast<unsigned>(day)}};
-    return DateTime((date - kYearOne) + chrono::hours{hour} + chrono::minutes{minute} +
-                    chrono::seconds{second} + chrono::milliseconds{millisecond});
+    // Counted in ticks from the start: chrono::minutes counts in a long, which in WebAssembly has
+    // 32 bits, too few for the minutes since year one.
+    const TimeSpan::Duration days = date - kYearOne;
+    return DateTime(days + chrono::hours{hour} + chrono::minutes{minute} + chrono::seconds{second} +
+                    chrono::milliseconds{millisecond});
 }
 
 DateTime::Clock DateTime::SetClock(Clock clock) {

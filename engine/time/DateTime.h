@@ -47,7 +47,11 @@ public:
     friend DateTime operator+(const DateTime& a, const TimeSpan& b) {
         return DateTime(a.m_sinceYearOne + b.ToDuration());
     }
-    constexpr auto operator<=>(const DateTime&) const = default;
+    // By tick count: the browser build's libc++ 13 has no <=> for std::chrono::duration.
+    constexpr auto operator<=>(const DateTime& other) const {
+        return m_sinceYearOne.count() <=> other.m_sinceYearOne.count();
+    }
+    constexpr bool operator==(const DateTime&) const = default;
 
 private:
     constexpr explicit DateTime(TimeSpan::Duration sinceYearOne) : m_sinceYearOne(sinceYearOne) {}

@@ -23,7 +23,9 @@ public:
     // The whole span in seconds, with its fraction.
     constexpr double TotalSeconds() const { return std::chrono::duration<double>(m_duration).count(); }
 
-    constexpr auto operator<=>(const TimeSpan&) const = default;
+    // By tick count: the browser build's libc++ 13 has no <=> for std::chrono::duration.
+    constexpr auto operator<=>(const TimeSpan& other) const { return Ticks() <=> other.Ticks(); }
+    constexpr bool operator==(const TimeSpan&) const = default;
 
 private:
     Duration m_duration{};

@@ -313,6 +313,10 @@ class DataCollectionWriteFailureTest : public DataCollectionTest,
 TEST_P(DataCollectionWriteFailureTest, FailedWriteLeavesThePreviousFileIntact) {
     if (GetParam() == Failure::ReadOnlyFolder && ::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
+#ifdef __EMSCRIPTEN__
+    if (GetParam() == Failure::FileSizeLimitMidWrite)
+        GTEST_SKIP() << "needs RLIMIT_FSIZE: Emscripten's file system has no file-size limit";
+#endif
     DataCollection& log = Start();
     log.AddNewBook("B");
     log.AddNewSection("B", "S");

@@ -75,6 +75,9 @@ TEST(SqliteEventStore, MarksEventsSentForTheUploader) {
 }
 
 TEST(SqliteEventStore, KeepsEveryLoggedEventWhenTheProcessIsKilled) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork() and kill(): a WebAssembly program is one process";
+#endif
     TempFolder folder;
     const auto file = folder / "analytics.db";
     int pipeEnds[2];

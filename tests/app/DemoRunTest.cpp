@@ -200,6 +200,10 @@ TEST_F(DemoRunTest, HeadlessEventTimesFollowGameTimeFromTheGivenClock) {
 }
 
 TEST_F(DemoRunTest, ABadScriptLineStopsTheRunWithItsLineNumber) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "captures standard error: a WebAssembly program's goes to node's console, which "
+                    "no descriptor redirects";
+#endif
     CommandLine line = Line("wait 1\ntap\n");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunReader(line), 2);
@@ -208,6 +212,10 @@ TEST_F(DemoRunTest, ABadScriptLineStopsTheRunWithItsLineNumber) {
 }
 
 TEST_F(DemoRunTest, AWindowUnderAVirtualDisplayShowsThePage) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork() and a display: a WebAssembly program is one process, under node "
+                    "without a window";
+#endif
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display (the test command runs the tests under xvfb-run)";
     CommandLine line = Line("frames 10\nscreenshot window.png\nframes 2\nquit\n");

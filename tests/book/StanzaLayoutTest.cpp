@@ -21,7 +21,9 @@ json Stanza(const std::string& text) {
     return {{"text", text}};
 }
 
-json Page(json texts) {
+// The stanzas as a list, never as one braced json: clang reads json{x} as a copy of x where GCC makes
+// an array of it, and a page's "texts" must be an array on either.
+json Page(std::vector<json> texts) {
     return json::array({{{"texts", std::move(texts)}}});
 }
 
@@ -92,7 +94,7 @@ TEST_F(StanzaLayoutTest, SpacesCutWordsAndPunctuationStaysWithItsWord) {
 TEST_F(StanzaLayoutTest, CentredStanzasStepDownAndCustomOnesKeepTheirPlace) {
     struct Case {
         const char* name;
-        json texts;
+        std::vector<json> texts;
         std::vector<glm::vec3> positions;
     };
     const json custom = {{"text", "abc"}, {"customPosition", true}, {"x", -200}, {"y", 100}};

@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# Builds the libraries of the browser build from Debian's own source packages with Emscripten, as
+# static libraries in one prefix, and prints that prefix. The prefix is kept in
+# build/web-deps/<key>/ (or $PICTUREBOOK_WEB_DEPS/<key>/), where the key is a hash of this script,
+# the Emscripten version and the source package versions, and reused while the key is the same.
+# build/web-deps/current points at the prefix last built or reused; the "web" preset reads it.
+#
+# Never Emscripten's "ports": they download from the internet. Every library here comes from the
+# Debian archive this machine installs from, through a deb-src entry in a private apt folder.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cache="${PICTUREBOOK_WEB_DEPS:-$root/build/web-deps}"
+jobs="$(nproc)"
+# Progress goes to the caller's standard error even from a build whose output goes to its log.
+exec 3>&2
+say() { echo "web-deps: $*" >&3; }
+
+# Node 20's own fetch breaks this Emscripten's configure checks; its optimiser needs Debian's
+# node modules (acorn).
+export NODE_OPTIONS="--no-experimental-fetch"
+export NODE_PATH="/usr/share/nodejs"
+for tool in emcc emcmake dpkg-source tclsh cmake ninja; do
+  command -v "$tool" >/dev/null || { say "$tool is missing (scripts/setup.sh scripts/web-packages.txt installs it)"; exit 1; }
+done
+
+# Source packages, in build order; the header-only libraries come from the installed -dev packages.
+sources=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf libstb libzip pcre2 sqlite3 googletest)
+headers=(nlohmann-json3-dev libglm-dev libcli11-dev)
+
+# --- A private apt folder with deb-src entries for the archive this machine installs from --------
+apt_dir="$cache/apt"
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+system_sources=/etc/apt/sources.list.d/debian.sources
+[[ -f "$system_sources" ]] || { say "$system_sources not found"; exit 1; }
+# The security archive serves binary packages only, not sources, to these machines: its stanza is
+# left out, and the sources come from the main archive and its updates.
+awk 'BEGIN { RS = ""; ORS = "\n\n" } !/Suites:[^\n]*-security/ { sub(/Types: deb(\n|$)/, "Types: deb-src\n"); print }' \
+  "$system_sources" >"$apt_dir/sources.list.d/debian-src.sources.new"
+if ! cmp -s "$apt_dir/sources.list.d/debian-src.sources.new" "$apt_dir/sources.list.d/debian-src.sources"; then
+  mv "$apt_dir/sources.list.d/debian-src.sources.new" "$apt_dir/sources.list.d/debian-src.sources"
+  rm -f "$apt_dir/lists/"*_Sources* 2>/dev/null || true
+else
+  rm "$apt_dir/sources.list.d/debian-src.sources.new"
+fi
+apt_options=(-o "Dir::Etc::sourcelist=/dev/null" -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
+             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+             -o "Dir::Etc::preferencesparts=/dev/null" -o "APT::Sandbox::User=root" -q)
+# The source lists are fetched when missing or a day old; an old list still serves when offline.
+if [[ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*_Sources*' -mtime -1 -print -quit)" ]]; then
+  say "fetching the source package lists"
+  if ! apt-get "${apt_options[@]}" update >"$apt_dir/update.log" 2>&1; then
+    if [[ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*_Sources*' -print -quit)" ]]; then
+      cat "$apt_dir/update.log" >&2
+      exit 1
+    fi
+    say "could not refresh the source lists; using the ones fetched before"
+  fi
+fi
+
+# The version apt would fetch for each source package.
+declare -A version
+for pkg in "${sources[@]}"; do
+  dsc=$(apt-get "${apt_options[@]}" source --print-uris --only-source "$pkg" 2>/dev/null | awk '/\.dsc /{print $2}')
+  [[ -n "$dsc" ]] || { say "no source package $pkg in the archive"; exit 1; }
+  v="${dsc#"${pkg}"_}"
+  version[$pkg]="${v%.dsc}"
+done
+
+key=$({
+  cat "${BASH_SOURCE[0]}"
+  emcc --version | head -1
+  for pkg in "${sources[@]}"; do echo "$pkg ${version[$pkg]}"; done
+  dpkg-query -W -f='${Package} ${Version}\n' "${headers[@]}"
+} | sha256sum | cut -c1-16)
+work="$cache/$key"
+prefix="$work/prefix"
+if [[ -f "$prefix/.complete" ]]; then
+  ln -sfn "$key/prefix" "$cache/current"
+  echo "$prefix"
+  exit 0
+fi
+
+say "building into $work"
+started=$SECONDS
+rm -rf "$work"
+mkdir -p "$work/src" "$work/build" "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/share/cmake"
+export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
+unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR
+
+# Unpacks every source package (its Debian patches applied) into src/; src_of[pkg] is its folder.
+declare -A src_of
+for pkg in "${sources[@]}"; do
+  (cd "$work/src" && apt-get "${apt_options[@]}" source --only-source "$pkg" >"$work/src/$pkg.log" 2>&1) \
+    || { cat "$work/src/$pkg.log" >&2; exit 1; }
+  upstream="${version[$pkg]#*:}"
+  src_of[$pkg]="$work/src/$pkg-${upstream%-*}"
+done
+
+# Configures, builds and installs a CMake project into the prefix as static libraries.
+cmake_build() {
+  local name="$1" source="$2"
+  shift 2
+  emcmake cmake -S "$source" -B "$work/build/$name" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@"
+  cmake --build "$work/build/$name" -j "$jobs"
+  cmake --install "$work/build/$name"
+}
+
+# zlib's own configure (its CMake file wants Windows files that Debian's source leaves out).
+build_zlib() {
+  cd "${src_of[zlib]}" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" install
+}
+
+build_libpng() {
+  cmake_build libpng "${src_of[libpng1.6]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix"
+}
+
+build_freetype() {
+  cmake_build freetype "${src_of[freetype]}" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
+}
+
+# No threads: a browser has them only with cross-origin isolation, and the reader needs none.
+build_sdl2() {
+  cmake_build sdl2 "${src_of[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+    -DSDL_PTHREADS=OFF
+}
+
+# PNG through libpng (as on the desktop, so pictures decode to the same pixels); SVG is built in.
+build_sdl2_image() {
+  cmake_build sdl2_image "${src_of[libsdl2-image]}" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+    -DZLIB_ROOT="$prefix"
+}
+
+build_sdl2_ttf() {
+  cmake_build sdl2_ttf "${src_of[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+}
+
+# OGG Vorbis: the desktop decodes through SDL2_mixer, which decodes only with an audio device open,
+# and in a browser a device opens only on a thread or in a touched page. The browser build decodes
+# with stb_vorbis, the decoder SDL2_mixer itself builds in, so that clips load under node and before
+# the first touch.
+build_stb_vorbis() {
+  local stb="${src_of[libstb]}"
+  mkdir -p "$prefix/include/stb" "$work/build/stb"
+  cp "$stb/stb_vorbis.c" "$prefix/include/stb/stb_vorbis.c"
+  emcc -O2 -DNDEBUG -DSTB_VORBIS_NO_STDIO -DSTB_VORBIS_NO_PUSHDATA_API -c "$stb/stb_vorbis.c" \
+    -o "$work/build/stb/stb_vorbis.o"
+  emar rcs "$prefix/lib/libstb_vorbis.a" "$work/build/stb/stb_vorbis.o"
+}
+
+# CMake's type-size check cannot read a size out of a wasm file: give libzip the one it asks for.
+build_libzip() {
+  cmake_build libzip "${src_of[libzip]}" -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF \
+    -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DZLIB_ROOT="$prefix" \
+    -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8
+}
+
+build_pcre2() {
+  cmake_build pcre2 "${src_of[pcre2]}" -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF \
+    -DPCRE2_BUILD_PCRE2_32=OFF -DPCRE2_SUPPORT_JIT=OFF -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
+    -DPCRE2_SUPPORT_LIBREADLINE=OFF -DPCRE2_SUPPORT_LIBEDIT=OFF -DPCRE2_SUPPORT_LIBZ=OFF \
+    -DPCRE2_SUPPORT_LIBBZ2=OFF
+}
+
+# SQLite: the amalgamation, made by SQLite's own build on this machine, compiled single-threaded.
+build_sqlite3() {
+  local sqlite="${src_of[sqlite3]}" out="$work/build/sqlite3"
+  mkdir -p "$out"
+  (cd "$out" && "$sqlite/configure" --disable-tcl && make sqlite3.c)
+  emcc -O2 -DNDEBUG -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$out/sqlite3.c" -o "$out/sqlite3.o"
+  emar rcs "$prefix/lib/libsqlite3.a" "$out/sqlite3.o"
+  cp "$out/sqlite3.h" "$sqlite/src/sqlite3ext.h" "$prefix/include/"
+}
+
+# GoogleTest for the unit tests; without threads, as the program.
+build_googletest() {
+  cmake_build googletest "${src_of[googletest]}" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
+    -Dgtest_disable_pthreads=ON -DCMAKE_CXX_FLAGS="-fexceptions"
+}
+
+# The header-only libraries, with their CMake package files, from the installed Debian packages.
+build_headers() {
+  for dir in nlohmann glm CLI; do cp -r "/usr/include/$dir" "$prefix/include/"; done
+  for dir in nlohmann_json glm CLI11; do cp -r "/usr/share/cmake/$dir" "$prefix/share/cmake/"; done
+}
+
+# Builds the named libraries side by side, each logging to build/<name>.log; fails naming those that
+# failed. Most of a library's time is its configure checks, run one at a time, so building side by
+# side is what fills the cores.
+together() {
+  local name pids=() failed=()
+  for name in "$@"; do
+    (set -e; began=$SECONDS; "build_$name" >"$work/build/$name.log" 2>&1; say "$name ($((SECONDS - began)) s)") &
+    pids+=($!)
+  done
+  local i
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed+=("${@:i+1:1}")
+  done
+  if ((${#failed[@]})); then
+    for name in "${failed[@]}"; do
+      say "$name failed; the end of $work/build/$name.log:"
+      tail -30 "$work/build/$name.log" >&2
+    done
+    exit 1
+  fi
+}
+
+# SDL2's configure is the longest by far: everything that does not need SDL2 is built beside it.
+build_all_but_sdl2() {
+  together zlib pcre2 sqlite3 googletest stb_vorbis headers
+  together libpng freetype libzip
+}
+together sdl2 all_but_sdl2
+together sdl2_image sdl2_ttf
+
+touch "$prefix/.complete"
+ln -sfn "$key/prefix" "$cache/current"
+# Only the prefix is kept (the logs stay until the next build); older prefixes go.
+rm -rf "$work/src"
+for old in "$cache"/*/; do
+  old="$(basename "$old")"
+  [[ "$old" =~ ^[0-9a-f]{16}$ && "$old" != "$key" ]] && rm -rf "${cache:?}/$old"
+done
+say "done in $((SECONDS - started)) s"
+echo "$prefix"

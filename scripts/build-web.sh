@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the reader for the browser into build/web/: the wasm and its JavaScript loader, with the
+# built-in resources and the demo bundle as files beside them, fetched at run time (a new bundle
+# needs no new build).
+#   scripts/build-web.sh           build
+#   scripts/build-web.sh --test    build, then run every unit test compiled to wasm under node
+# The libraries come from scripts/build-web-deps.sh (built once, then kept); the demo bundle from the
+# desktop build, whose packer and narration tools run on this machine.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+run_tests=false
+[[ "${1:-}" == "--test" ]] && run_tests=true
+
+scripts/setup.sh
+scripts/setup.sh scripts/web-packages.txt
+# Node 20's own fetch breaks this Emscripten's checks; its optimiser needs Debian's node modules.
+export NODE_OPTIONS="--no-experimental-fetch"
+export NODE_PATH="/usr/share/nodejs"
+
+started=$SECONDS
+scripts/build-web-deps.sh >/dev/null
+deps_done=$SECONDS
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target demo_content
+
+if [[ "${CI:-}" == "true" ]]; then export PICTUREBOOK_WERROR=ON; else export PICTUREBOOK_WERROR="${PICTUREBOOK_WERROR:-OFF}"; fi
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$(nproc)"
+
+site=build/web
+rm -rf "$site"
+mkdir -p "$site"
+cp build/wasm/app/picturebook.js build/wasm/app/picturebook.wasm "$site/"
+cp -r build/wasm/app/Resources build/wasm/app/StreamingAssets "$site/"
+wasm_gz=$(gzip -9 -c "$site/picturebook.wasm" | wc -c)
+js_gz=$(gzip -9 -c "$site/picturebook.js" | wc -c)
+echo "build-web: $site: wasm $(stat -c %s "$site/picturebook.wasm") bytes ($wasm_gz gzipped)," \
+  "js $(stat -c %s "$site/picturebook.js") bytes ($js_gz gzipped);" \
+  "libraries $((deps_done - started)) s, the rest $((SECONDS - deps_done)) s"
+
+# The wasm reader under node and the desktop reader, headless with the same script and clock, must
+# write the same screenshots, log and events.
+same_run_as_desktop() {
+  local out=build/wasm/same-run
+  rm -rf "$out"
+  mkdir -p "$out/wasm" "$out/desktop"
+  printf '%s\n' "wait 2" "screenshot page0.png" "tap Button_Page_Right_Arrow" "wait 2" "screenshot page1.png" \
+    "tap 640 200" "wait 1" "screenshot page1-touched.png" "quit" >"$out/script.txt"
+  local kind program app
+  for kind in wasm desktop; do
+    if [[ $kind == wasm ]]; then program=(node build/wasm/app/picturebook_node.js) app=build/wasm/app
+    else program=(build/release/app/picturebook) app=build/release/app; fi
+    "${program[@]}" --headless --book kiki_en --assets "$app/StreamingAssets" --resources "$app/Resources" \
+      --data "$out/$kind/data" --script "$out/script.txt" --screenshot-dir "$out/$kind" --log "$out/$kind/log.txt" \
+      --events "$out/$kind/events.jsonl" --clock 2026-03-04T17:06:07 >"$out/$kind/output.txt" 2>&1 \
+      || { echo "build-web: the $kind reader failed:"; cat "$out/$kind/output.txt"; return 1; }
+  done
+  local file
+  for file in page0.png page1.png page1-touched.png log.txt events.jsonl; do
+    cmp -s "$out/wasm/$file" "$out/desktop/$file" \
+      || { echo "build-web: $file differs between the wasm and the desktop reader ($out)"; return 1; }
+  done
+  echo "build-web: the wasm reader under node wrote the desktop reader's screenshots, log and events"
+}
+
+if $run_tests; then
+  cmake --build --preset release -j "$(nproc)" --target picturebook
+  same_run_as_desktop
+  exec ctest --preset web -j "$(nproc)"
+fi
