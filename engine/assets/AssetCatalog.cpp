@@ -211,14 +211,19 @@ void AssetCatalog::Fail(AssetKind kind, const std::string& entry, const std::str
 std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) {
     auto entry = EntryFor(kind, name);
     if (!entry) return nullptr;
-    if (auto it = m_loaded.find(*entry); it != m_loaded.end()) return it->second;
+    if (auto it = m_loaded.find(*entry); it != m_loaded.end()) {
+        if (auto alive = it->second.lock()) return alive;
+    }
     if (m_failed.count(*entry)) return nullptr;
     auto asset = Decode(kind, *entry);
     if (!asset) {
         Fail(kind, *entry, asset.error().empty() ? "unreadable data" : asset.error());
         return nullptr;
     }
-    m_loaded.emplace(*entry, *asset);
+    m_loaded[*entry] = *asset;
+    // Pictures and sounds are the weight of a bundle: they live as long as something uses them and
+    // are decoded again when asked for after that. The rest is small and kept.
+    if (kind != AssetKind::Sprite && kind != AssetKind::Audio) m_kept[*entry] = *asset;
     return *asset;
 }
 

@@ -109,7 +109,8 @@ private:
     Reader m_reader;
     Options m_options;
     std::map<AssetKind, std::map<std::string, std::string, std::less<>>> m_index; // kind -> key -> entry
-    std::map<std::string, std::shared_ptr<void>> m_loaded;                        // by entry
+    std::map<std::string, std::weak_ptr<void>> m_loaded;                          // by entry, while used
+    std::map<std::string, std::shared_ptr<void>> m_kept;                          // the small kinds, always
     std::map<std::string, std::string> m_failed;                                  // logged once
 };
 

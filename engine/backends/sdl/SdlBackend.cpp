@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,22 @@ std::optional<std::string> NoDisplayReason() {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked && std::string_view(asked).find(driver) != std::string_view::npos) return std::nullopt;
     return "no display: SDL found only its \"" + std::string(driver) + "\" video driver";
+}
+
+// Without a GPU, OpenGL draws in software too (Mesa's llvmpipe), and costs some 90 MB of code and
+// buffers for what SDL's own 2D renderer does with a plain X11 framebuffer. A GPU shows itself as a
+// DRM render node; SDL_RENDER_DRIVER, when set, decides instead.
+bool PreferSoftwareRenderer() {
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked) return false;
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code error;
+    for (const auto& node : std::filesystem::directory_iterator("/dev/dri", error))
+        if (node.path().filename().string().rfind("renderD", 0) == 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "x11";
+#else
+    return false;
+#endif
 }
 
 } // namespace
@@ -74,8 +91,14 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
         SDL_GetWindowDisplayMode(backend->m_window.get(), &mode) == 0 && mode.refresh_rate > 0)
         backend->m_framePeriod = 1.0 / mode.refresh_rate;
     Uint32 rendererFlags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    backend->m_sdlRenderer.reset(
-        SDL_CreateRenderer(backend->m_window.get(), -1, rendererFlags | SDL_RENDERER_ACCELERATED));
+    if (PreferSoftwareRenderer()) {
+        // Straight to the window's X11 framebuffer, not through an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        backend->m_sdlRenderer.reset(SDL_CreateRenderer(backend->m_window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!backend->m_sdlRenderer)
+        backend->m_sdlRenderer.reset(
+            SDL_CreateRenderer(backend->m_window.get(), -1, rendererFlags | SDL_RENDERER_ACCELERATED));
     if (!backend->m_sdlRenderer)
         backend->m_sdlRenderer.reset(SDL_CreateRenderer(backend->m_window.get(), -1, rendererFlags));
     if (!backend->m_sdlRenderer) return Failure{SDL_GetError()};
