@@ -25,11 +25,12 @@ function(picturebook_web_library target)
                                              INTERFACE_LINK_LIBRARIES "${libraries}")
 endfunction()
 
-# SDL2 with its image and text libraries. Sound files are decoded with stb_vorbis here, where the
-# desktop uses SDL2_mixer (engine/audio/AudioClip.cpp says why).
-picturebook_web_library(PkgConfig::SDL2 INCLUDES include include/SDL2 include/stb
-                        LIBRARIES SDL2_ttf SDL2_image SDL2 freetype png16 stb_vorbis z)
+# SDL2 with its image and text libraries; Ogg Vorbis through stb_vorbis, as on the desktop.
+picturebook_web_library(PkgConfig::SDL2 INCLUDES include include/SDL2
+                        LIBRARIES SDL2_ttf SDL2_image SDL2 freetype png16 z)
+picturebook_web_library(PkgConfig::STB INCLUDES include/stb LIBRARIES stb_vorbis)
 picturebook_web_library(PkgConfig::LIBZIP INCLUDES include LIBRARIES zip z)
+picturebook_web_library(PkgConfig::PNG INCLUDES include LIBRARIES png16 z)
 picturebook_web_library(PkgConfig::SQLITE3 INCLUDES include LIBRARIES sqlite3)
 picturebook_web_library(PkgConfig::PCRE2 INCLUDES include LIBRARIES pcre2-8)
 

@@ -141,10 +141,8 @@ build_sdl2_ttf() {
   cmake_build sdl2_ttf "${src_of[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 }
 
-# OGG Vorbis: the desktop decodes through SDL2_mixer, which decodes only with an audio device open,
-# and in a browser a device opens only on a thread or in a touched page. The browser build decodes
-# with stb_vorbis, the decoder SDL2_mixer itself builds in, so that clips load under node and before
-# the first touch.
+# OGG Vorbis: decoded with stb_vorbis, as on the desktop (Debian's libstb): it needs no audio
+# device, which in a browser opens only on a thread or in a touched page.
 build_stb_vorbis() {
   local stb="${src_of[libstb]}"
   mkdir -p "$prefix/include/stb" "$work/build/stb"

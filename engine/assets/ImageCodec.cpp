@@ -1,6 +1,7 @@
 #include "engine/assets/ImageCodec.h"
 
 #include "engine/assets/ContentLimits.h"
+#include "engine/assets/PngCodec.h"
 #include "engine/backends/SdlHandles.h"
 
 #include <SDL.h>
@@ -29,20 +30,6 @@ std::string OverLimit(std::string_view what, double width, double height) {
     return std::string(what) + " " + std::to_string(static_cast<long long>(std::ceil(width))) + "x" +
            std::to_string(static_cast<long long>(std::ceil(height))) + " pixels, over the limit of " +
            std::to_string(ContentLimits::kMaxImageSide) + " per side";
-}
-
-// The size in a PNG's header chunk, which comes first; none when the bytes are no PNG (SDL_image
-// then says why).
-std::optional<Size> PngHeaderSize(const std::vector<std::uint8_t>& bytes) {
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
-        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-        return std::nullopt;
-    auto bigEndian = [&](std::size_t at) {
-        return double((std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-                      (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]});
-    };
-    return Size{bigEndian(16), bigEndian(20)};
 }
 
 bool IsSpace(char c) {
@@ -141,29 +128,25 @@ std::optional<Size> SvgDeclaredSize(std::string_view text) {
 Result<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes, bool svg) {
     if (bytes.empty()) return Failure{"no data"};
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failure{"too large to read"};
+    // The size is checked before decoding: pixels cost width x height x 4 bytes, whatever the file.
+    if (!svg) {
+        if (const auto size = PngCodec::HeaderSize(bytes); size && !WithinLimit(size->width, size->height))
+            return Failure{OverLimit("its header declares", size->width, size->height)};
+        return PngCodec::Decode(std::move(name), bytes);
+    }
     SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
     if (!stream) return Failure{SDL_GetError()};
-    // The size is checked before decoding: pixels cost width x height x 4 bytes, whatever the file.
-    SdlPtr<SDL_Surface> loaded;
-    if (svg) {
-        // What SDL_image takes for SVG, so that other data fails as it always has.
-        if (!IMG_isSVG(stream.get())) return Failure{"Unsupported image format"};
-        const auto size =
-            SvgDeclaredSize(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        if (!size)
-            return Failure{"it declares no size: its <svg> element needs a width and height or a viewBox"};
-        if (!WithinLimit(std::ceil(size->width), std::ceil(size->height)))
-            return Failure{OverLimit("it declares", size->width, size->height)};
-        // Drawn within the declared size, which is the size SDL_image finds too: whatever else the
-        // file says, the picture cannot come out larger.
-        loaded.reset(IMG_LoadSizedSVG_RW(stream.get(), static_cast<int>(std::ceil(size->width)),
-                                         static_cast<int>(std::ceil(size->height))));
-    } else {
-        if (const auto size = PngHeaderSize(bytes); size && !WithinLimit(size->width, size->height))
-            return Failure{OverLimit("its header declares", size->width, size->height)};
-        // Typed loading: SDL2_image would otherwise guess the format and accept e.g. a BMP as a PNG.
-        loaded.reset(IMG_LoadTyped_RW(stream.get(), 0, "PNG"));
-    }
+    // What SDL_image takes for SVG, so that other data fails as it always has.
+    if (!IMG_isSVG(stream.get())) return Failure{"Unsupported image format"};
+    const auto size =
+        SvgDeclaredSize(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!size) return Failure{"it declares no size: its <svg> element needs a width and height or a viewBox"};
+    if (!WithinLimit(std::ceil(size->width), std::ceil(size->height)))
+        return Failure{OverLimit("it declares", size->width, size->height)};
+    // Drawn within the declared size, which is the size SDL_image finds too: whatever else the
+    // file says, the picture cannot come out larger.
+    SdlPtr<SDL_Surface> loaded(IMG_LoadSizedSVG_RW(stream.get(), static_cast<int>(std::ceil(size->width)),
+                                                   static_cast<int>(std::ceil(size->height))));
     if (!loaded) return Failure{IMG_GetError()};
     if (!WithinLimit(loaded->w, loaded->h))
         return Failure{OverLimit("it comes out at", loaded->w, loaded->h)};
@@ -184,48 +167,8 @@ Result<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint
     return Texture(std::move(name), rgba->w, rgba->h, std::move(pixels));
 }
 
-namespace {
-
-// A write-only SDL stream that appends to a byte vector: SDL's own memory streams cannot grow.
-SdlPtr<SDL_RWops> GrowingStream(std::vector<std::uint8_t>& out) {
-    SdlPtr<SDL_RWops> stream(SDL_AllocRW());
-    if (!stream) return stream;
-    stream->hidden.unknown.data1 = &out;
-    stream->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
-        auto* target = static_cast<std::vector<std::uint8_t>*>(ops->hidden.unknown.data1);
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        target->insert(target->end(), bytes, bytes + size * count);
-        return count;
-    };
-    stream->size = [](SDL_RWops* ops) -> Sint64 {
-        return static_cast<Sint64>(
-            static_cast<std::vector<std::uint8_t>*>(ops->hidden.unknown.data1)->size());
-    };
-    stream->seek = [](SDL_RWops* ops, Sint64, int) -> Sint64 {
-        return static_cast<Sint64>(
-            static_cast<std::vector<std::uint8_t>*>(ops->hidden.unknown.data1)->size());
-    };
-    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    stream->close = [](SDL_RWops* ops) -> int {
-        SDL_FreeRW(ops);
-        return 0;
-    };
-    return stream;
-}
-
-} // namespace
-
 Result<std::vector<std::uint8_t>> ImageCodec::EncodePng(const Texture& texture) {
-    if (texture.empty()) return Failure{"an empty image"};
-    std::vector<std::uint8_t> pixels = texture.pixels;
-    SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels.data(), texture.width, texture.height, 32, texture.width * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) return Failure{SDL_GetError()};
-    std::vector<std::uint8_t> out;
-    SdlPtr<SDL_RWops> stream = GrowingStream(out);
-    if (!stream) return Failure{SDL_GetError()};
-    if (IMG_SavePNG_RW(surface.get(), stream.get(), 0) != 0) return Failure{IMG_GetError()};
-    return out;
+    return PngCodec::Encode(texture);
 }
 
 } // namespace engine

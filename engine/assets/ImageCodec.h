@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// PNG and SVG bytes to RGBA pixels and back, through SDL2_image.
+// PNG and SVG bytes to RGBA pixels and back: PNG through libpng (PngCodec), SVG through SDL2_image.
 class ImageCodec {
 public:
     // Decodes PNG (or SVG when `svg` is true, rasterised at its own size). A failure holds the

@@ -10,61 +10,15 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#ifdef __EMSCRIPTEN__
+// Debian ships the declarations as a header; a prefix built from the source has the one file.
+#if __has_include(<stb_vorbis.h>)
+#include <stb_vorbis.h>
+#else
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.c>
-#else
-#include <SDL_mixer.h>
 #endif
 
 namespace engine {
-
-#ifndef __EMSCRIPTEN__
-namespace {
-
-// What EnsureMixerOpen opened, so that ReleaseDecoder closes only that.
-bool s_openedMixer = false;
-bool s_openedAudio = false;
-bool s_choseDriver = false;
-bool s_failed = false;
-
-// Opens the mixer for decoding when no device has. Without a sound card only SDL's "dummy" audio
-// driver opens reliably, so that driver is used when the usual choice fails or none is set up.
-// The first failure says why; later calls fail with an empty message, the reason was told once.
-Result<void> EnsureMixerOpen() {
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) != 0) return {};
-
-    if (s_failed) return Failure{};
-
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        // Decoding must not depend on a sound card: pick the dummy driver unless one was chosen.
-        const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-        if (chosen == nullptr || *chosen == '\0') {
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-            s_choseDriver = true;
-        }
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            s_failed = true;
-            return Failure{"Audio decoder: cannot start SDL audio: " + std::string(SDL_GetError())};
-        }
-        s_openedAudio = true;
-    }
-    Mix_Init(MIX_INIT_OGG);
-    // No format changes allowed: SDL converts for the device, and every clip gets the same PCM.
-    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_F32SYS, AudioClip::kChannels, 1024, nullptr, 0) !=
-        0) {
-        s_failed = true;
-        return Failure{"Audio decoder: cannot open the mixer: " + std::string(Mix_GetError())};
-    }
-    s_openedMixer = true;
-    return {};
-}
-
-} // namespace
-#endif
 
 AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int frequency, int channels)
     : m_name(std::move(name)), m_frequency(frequency), m_channels(channels) {
@@ -82,37 +36,16 @@ std::int16_t AudioClip::FromFloat(float sample) {
     return static_cast<std::int16_t>(std::clamp(std::lround(sample * 32768.0f), -32768L, 32767L));
 }
 
-void AudioClip::ReleaseDecoder() {
-#ifndef __EMSCRIPTEN__
-    if (s_openedMixer) Mix_CloseAudio();
-    if (s_openedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (s_choseDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    s_openedMixer = s_openedAudio = s_choseDriver = s_failed = false;
-#endif
-}
-
 namespace {
 
 struct FreeWav {
     void operator()(Uint8* pcm) const { SDL_FreeWAV(pcm); }
 };
 
-#ifndef __EMSCRIPTEN__
-struct FreeChunk {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-};
-#endif
-
 bool IsWav(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
            std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
 }
-
-#ifndef __EMSCRIPTEN__
-struct FreeMusic {
-    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
-};
-#endif
 
 std::string TooLong(double seconds) {
     return "it lasts " + std::to_string(std::lround(seconds)) + " seconds, over the limit of " +
@@ -157,10 +90,9 @@ Result<void> ToClipFormat(SDL_AudioFormat format, int channels, int frequency, c
     return {};
 }
 
-#ifdef __EMSCRIPTEN__
-// In the browser SDL2_mixer decodes only with an audio device open, and there a device needs a
-// thread (SDL's dummy driver) or a page that has been touched (Web Audio). stb_vorbis, the decoder
-// SDL2_mixer builds in, reads the file without either.
+// Ogg Vorbis through stb_vorbis, the decoder SDL2_mixer itself builds in, used directly: it needs
+// no audio device (SDL2_mixer decodes only with one open, which takes a sound card, SDL's dummy
+// driver or, in a browser, a touched page) and brings none of the mixer's dozen codec libraries.
 Result<void> DecodeVorbis(const std::vector<std::uint8_t>& bytes, std::vector<std::int16_t>& samples,
                           int& channels) {
     int error = 0;
@@ -175,14 +107,18 @@ Result<void> DecodeVorbis(const std::vector<std::uint8_t>& bytes, std::vector<st
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
     std::vector<float> pcm;
     std::vector<float> block(static_cast<std::size_t>(4096 * info.channels));
+    // A file may give a false length: the decoding itself stops at the limit too.
+    const double limitFrames = ContentLimits::kMaxClipSeconds * info.sample_rate;
     while (int frames = stb_vorbis_get_samples_float_interleaved(vorbis.get(), info.channels, block.data(),
-                                                                 static_cast<int>(block.size())))
+                                                                 static_cast<int>(block.size()))) {
         pcm.insert(pcm.end(), block.begin(), block.begin() + frames * info.channels);
+        if (static_cast<double>(pcm.size()) / info.channels > limitFrames)
+            return Failure{TooLong(static_cast<double>(pcm.size()) / info.channels / info.sample_rate)};
+    }
     return ToClipFormat(AUDIO_F32SYS, info.channels, static_cast<int>(info.sample_rate),
                         reinterpret_cast<const Uint8*>(pcm.data()),
                         static_cast<Uint32>(pcm.size() * sizeof(float)), samples, channels);
 }
-#endif
 
 } // namespace
 
@@ -213,38 +149,8 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
         return AudioClip(std::move(name), std::move(samples), kFrequency, channels);
     }
 
-#ifdef __EMSCRIPTEN__
     if (auto decoded = DecodeVorbis(bytes, samples, channels); !decoded) return fail(decoded.error());
     return AudioClip(std::move(name), std::move(samples), kFrequency, channels);
-#else
-    // Other formats (OGG) go through SDL2_mixer, which decodes only while it is open.
-    if (auto mixer = EnsureMixerOpen(); !mixer) {
-        Result<AudioClip> failed = fail("no audio decoder");
-        if (mixer.error().empty()) return failed;
-        return Failure{mixer.error() + "; " + failed.error()};
-    }
-    // The mixer decodes a whole file at once: a length the file gives is checked first.
-    {
-        SdlPtr<SDL_RWops> probe(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
-        std::unique_ptr<Mix_Music, FreeMusic> music(probe ? Mix_LoadMUS_RW(probe.get(), 0) : nullptr);
-        if (const double seconds = music ? Mix_MusicDuration(music.get()) : -1.0;
-            seconds > ContentLimits::kMaxClipSeconds)
-            return fail(TooLong(seconds));
-    }
-    SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
-    std::unique_ptr<Mix_Chunk, FreeChunk> chunk(stream ? Mix_LoadWAV_RW(stream.get(), 0) : nullptr);
-    if (!chunk) return fail(Mix_GetError());
-    int frequency = 0;
-    Uint16 format = 0;
-    int mixerChannels = 0;
-    Mix_QuerySpec(&frequency, &format, &mixerChannels);
-    // The mixer gives its own output format; one opened by someone else may differ from ours.
-    if (auto converted =
-            ToClipFormat(format, mixerChannels, frequency, chunk->abuf, chunk->alen, samples, channels);
-        !converted)
-        return fail(converted.error());
-    return AudioClip(std::move(name), std::move(samples), kFrequency, channels);
-#endif
 }
 
 } // namespace engine

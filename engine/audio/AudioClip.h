@@ -23,15 +23,9 @@ public:
     // Decodes a WAV or OGG file held in memory into the clip format. On bad data the failure is one
     // sentence naming the clip ("Audio clip "x" could not be decoded: ..."), for the caller's log
     // line; so is a clip that holds no sound or lasts longer than ContentLimits::kMaxClipSeconds,
-    // which is found before the sound is converted. WAV is read by SDL without any audio device. Other
-    // formats need SDL2_mixer open; when nobody opened it, it is opened once on SDL's "dummy" driver (unless
-    // a driver was chosen), so decoding works without a sound card.
+    // which is found before the sound is converted. WAV is read by SDL, OGG by stb_vorbis: neither
+    // needs an audio device, so decoding works without a sound card.
     static Result<AudioClip> Decode(std::string name, const std::vector<std::uint8_t>& bytes);
-    // Closes the mixer and SDL audio if Decode opened them, and forgets its driver choice, so that a
-    // sound-card device can open audio on the real driver. Clips decoded so far stay valid. A device
-    // that opens the mixer itself (Mix_OpenAudioDevice, kFrequency, float, kChannels) needs no call:
-    // Decode then uses it.
-    static void ReleaseDecoder();
 
     // A clip from PCM already in memory (generated tones, tests): samples -1..1, kept as 16-bit.
     AudioClip(std::string name, const std::vector<float>& samples, int frequency = kFrequency,

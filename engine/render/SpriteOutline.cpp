@@ -30,15 +30,21 @@ std::vector<std::vector<glm::vec2>> SpriteOutline::Trace(const Sprite& sprite) {
     const int cell = std::max(1, (std::max(w, h) + kMaxCells - 1) / kMaxCells);
     const int gw = (w + cell - 1) / cell;
     const int gh = (h + cell - 1) / cell;
-    // Grid rows count from the bottom, as local y does.
+    // Grid rows count from the bottom, as local y does. A cell is visible as soon as one of its
+    // pixels is, so an opaque picture costs a pixel per cell rather than every pixel.
     std::vector<std::uint8_t> visible(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
-    for (int py = 0; py < h; ++py) {
-        const int row = sprite.rect.y + h - 1 - py;
-        for (int px = 0; px < w; ++px)
-            if (texture->Alpha(sprite.rect.x + px, row) > kAlphaThreshold)
-                visible[static_cast<std::size_t>(py / cell) * static_cast<std::size_t>(gw) +
-                        static_cast<std::size_t>(px / cell)] = 1;
-    }
+    auto opaque = [&](int px, int py) {
+        return texture->Alpha(sprite.rect.x + px, sprite.rect.y + h - 1 - py) > kAlphaThreshold;
+    };
+    for (int gy = 0; gy < gh; ++gy)
+        for (int gx = 0; gx < gw; ++gx) {
+            bool found = false;
+            for (int py = gy * cell; py < std::min(h, (gy + 1) * cell) && !found; ++py)
+                for (int px = gx * cell; px < std::min(w, (gx + 1) * cell) && !found; ++px)
+                    found = opaque(px, py);
+            visible[static_cast<std::size_t>(gy) * static_cast<std::size_t>(gw) +
+                    static_cast<std::size_t>(gx)] = found ? 1 : 0;
+        }
     auto at = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < gw && y < gh &&
                visible[static_cast<std::size_t>(y) * static_cast<std::size_t>(gw) +

@@ -87,16 +87,6 @@ TEST(AudioClipTest, DecodesOgg) {
     EXPECT_NEAR(clip->length(), 0.75f, 0.01f);
 }
 
-TEST(AudioClipTest, ClipsOutliveAReleasedDecoderAndDecodingOpensItAgain) {
-    auto before = AudioClip::Decode("before", MakeWav(0.25f));
-    ASSERT_TRUE(before) << before.error();
-    AudioClip::ReleaseDecoder();
-    EXPECT_NEAR(before->length(), 0.25f, 0.002f);
-    auto after = AudioClip::Decode("after", MakeWav(0.25f));
-    ASSERT_TRUE(after) << after.error();
-    EXPECT_EQ(after->frames(), before->frames());
-}
-
 TEST(AudioClipTest, BadDataGivesNoClipAndASentenceNamingIt) {
     auto wav = MakeWav(0.2f);
     std::vector<std::uint8_t> truncated(wav.begin(), wav.begin() + 20);

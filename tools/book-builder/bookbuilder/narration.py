@@ -32,6 +32,9 @@ class PageNarration:
     audio_file: str = ""                             # the page's clip, "" for none
 
 
+# The sample rate the reader mixes at: clips already at it are used as they are.
+READER_RATE = 44100
+
 def ms(samples, rate):
     return round(samples * 1000 / rate)
 
@@ -51,12 +54,19 @@ def write_wav(path, rate, samples, width=2, channels=1):
 
 def speak(text, voice, workdir):
     """A trimmed recording of `text`: (sample rate, mono 16-bit samples)."""
+    spoken = workdir / "spoken.wav"
     out = workdir / "word.wav"
     try:
-        subprocess.run(["espeak-ng", "-v", voice, "-s", "125", "-w", str(out), text],
+        subprocess.run(["espeak-ng", "-v", voice, "-s", "125", "-w", str(spoken), text],
                        check=True, capture_output=True)
     except (OSError, subprocess.CalledProcessError) as error:
         raise BuildFailed(f"espeak-ng could not speak {text!r} in {voice}: {error}") from error
+    # At the reader's own rate the tablet has no resampling to do when a page opens.
+    try:
+        subprocess.run(["sox", str(spoken), "-r", str(READER_RATE), "-b", "16", str(out)], check=True,
+                       capture_output=True)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise BuildFailed(f"sox could not resample the speech of {text!r}: {error}") from error
     with wave.open(str(out), "rb") as recording:
         if recording.getnchannels() != 1 or recording.getsampwidth() != 2:
             raise BuildFailed("espeak-ng wrote an unexpected WAV format")
@@ -90,7 +100,7 @@ def spoken_page(words, voice, prefix, narrate, audio_dir, workdir):
             write_wav(audio_dir / f"{clip_name}.wav", rate, clip)
             entry["audio"] = clip_name
         else:
-            entry["start"] = entry["end"] = ms(len(narration), rate or 22050)
+            entry["start"] = entry["end"] = ms(len(narration), rate or READER_RATE)
         narration_result.timestamps.append(entry)
     if narrate and rate:
         narration_result.audio_file = prefix
@@ -131,10 +141,11 @@ class Recording:
     def __init__(self, path, workdir):
         self.path = path
         wav = path
-        if path.suffix.lower() != ".wav" or not self._readable(path):
+        if path.suffix.lower() != ".wav" or self._rate(path) != READER_RATE:
             wav = workdir / "recording.wav"
             try:
-                subprocess.run(["sox", str(path), "-b", "16", str(wav)], check=True, capture_output=True)
+                subprocess.run(["sox", str(path), "-r", str(READER_RATE), "-b", "16", str(wav)], check=True,
+                               capture_output=True)
             except (OSError, subprocess.CalledProcessError) as error:
                 raise BuildFailed(f"{path}: sox cannot read the recording: {error}") from error
         with wave.open(str(wav), "rb") as audio:
@@ -146,12 +157,13 @@ class Recording:
         self.length = len(self.frames) / self.frame_bytes / self.rate
 
     @staticmethod
-    def _readable(path):
+    def _rate(path):
+        """The WAV's sample rate, or None when Python cannot read it."""
         try:
-            with wave.open(str(path), "rb"):
-                return True
+            with wave.open(str(path), "rb") as audio:
+                return audio.getframerate()
         except (wave.Error, EOFError):
-            return False
+            return None
 
     def cut(self, start, end, path):
         first = round(start * self.rate) * self.frame_bytes
