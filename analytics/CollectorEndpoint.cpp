@@ -1,19 +1,21 @@
 #include "analytics/CollectorEndpoint.h"
 
-#include <curl/curl.h>
+#include "analytics/CurlLibrary.h"
+
 #include <memory>
 
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { CurlLibrary::Get()->url_cleanup(url); }
 };
 
 std::string Part(CURLU* url, CURLUPart part) {
+    const CurlLibrary& curl = *CurlLibrary::Get();
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
+    if (curl.url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
     std::string copy = text;
-    curl_free(text);
+    curl.free(text);
     return copy;
 }
 
@@ -24,9 +26,15 @@ bool IsLoopback(std::string_view host) {
 } // namespace
 
 std::optional<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url, std::string& error) {
-    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    const CurlLibrary* curl = CurlLibrary::Get();
+    if (!curl) {
+        error =
+            std::string("libcurl, which delivers the events, cannot be loaded (") + CurlLibrary::why() + ")";
+        return std::nullopt;
+    }
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl->url());
     const std::string text(url);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    if (!parsed || curl->url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
         error = "it is not a URL";
         return std::nullopt;
     }
@@ -41,16 +49,16 @@ std::optional<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url
         error = "it must not hold a user name or password (give the write key as a setting)";
         return std::nullopt;
     }
-    curl_url_set(parsed.get(), CURLUPART_QUERY, nullptr, 0);
-    curl_url_set(parsed.get(), CURLUPART_FRAGMENT, nullptr, 0);
+    curl->url_set(parsed.get(), CURLUPART_QUERY, nullptr, 0);
+    curl->url_set(parsed.get(), CURLUPART_FRAGMENT, nullptr, 0);
     std::string path = Part(parsed.get(), CURLUPART_PATH);
     while (!path.empty() && path.back() == '/')
         path.pop_back();
     CollectorEndpoint endpoint;
-    curl_url_set(parsed.get(), CURLUPART_PATH, path.empty() ? "/" : path.c_str(), 0);
+    curl->url_set(parsed.get(), CURLUPART_PATH, path.empty() ? "/" : path.c_str(), 0);
     endpoint.m_shownUrl = Part(parsed.get(), CURLUPART_URL);
     const std::string batchPath = path + "/v1/batch";
-    curl_url_set(parsed.get(), CURLUPART_PATH, batchPath.c_str(), 0);
+    curl->url_set(parsed.get(), CURLUPART_PATH, batchPath.c_str(), 0);
     endpoint.m_batchUrl = Part(parsed.get(), CURLUPART_URL);
     return endpoint;
 }

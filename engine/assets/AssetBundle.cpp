@@ -3,10 +3,11 @@
 #include "engine/assets/ContentLimits.h"
 #include "engine/assets/ZipHandles.h"
 #include "engine/log/Log.h"
+#include "engine/storage/MappedFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
+#include <span>
 
 namespace engine {
 
@@ -33,7 +34,10 @@ std::optional<std::string> SoleWrappingFolder(const std::vector<std::string>& en
 // The open archive over the bundle's bytes, which it keeps alive. Read-only: discarding it
 // writes nothing back.
 struct AssetBundle::Archive {
-    std::vector<std::uint8_t> bytes;
+    // The zip's bytes: a file mapped into memory, or bytes handed over.
+    std::optional<MappedFile> file;
+    std::vector<std::uint8_t> held;
+    std::span<const std::uint8_t> bytes;
     ZipPtr<zip_t> zip;
     // Bytes inflated from all entries so far, against ContentLimits::kMaxBundleBytes.
     std::uint64_t inflated = 0;
@@ -96,32 +100,35 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
         Log::Error("Cannot open asset bundle \"{0}\": no such file", path.string());
         return nullptr;
     }
-    // In one read: a bundle is megabytes, and a character at a time costs a tablet's start.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::vector<std::uint8_t> bytes;
-    if (in) {
-        bytes.resize(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    if (!in) {
+    // Mapped, not read: a bundle is megabytes, and a page needs few of its entries.
+    auto file = MappedFile::Open(path);
+    if (!file) {
         Log::Error("Cannot open asset bundle \"{0}\": the file cannot be read", path.string());
         return nullptr;
     }
-    return LoadFromMemory(std::move(bytes), path.string());
+    auto archive = std::make_unique<Archive>();
+    archive->file.emplace(*std::move(file));
+    archive->bytes = archive->file->bytes();
+    return Open(std::move(archive), path.string(), {});
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::string name,
                                                          AssetCatalog::Options options) {
     auto archive = std::make_unique<Archive>();
-    archive->bytes = std::move(bytes);
+    archive->held = std::move(bytes);
+    archive->bytes = archive->held;
+    return Open(std::move(archive), std::move(name), options);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<Archive> archive, std::string name,
+                                               AssetCatalog::Options options) {
     if (archive->bytes.empty()) {
         Log::Error("Cannot open asset bundle \"{0}\": the file is empty", name);
         return nullptr;
     }
     ZipError error;
     ZipPtr<zip_source_t> source(
-        zip_source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, error.get()));
+        zip_source_buffer_create(archive->bytes.data(), archive->bytes.size_bytes(), 0, error.get()));
     if (!source) {
         Log::Error("Cannot open asset bundle \"{0}\": {1}", name, error.text());
         return nullptr;

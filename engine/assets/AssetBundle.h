@@ -43,6 +43,9 @@ public:
 private:
     struct Archive;
     AssetBundle() = default;
+    // Opens the zip over the archive's bytes, which the bundle keeps.
+    static std::shared_ptr<AssetBundle> Open(std::unique_ptr<Archive> archive, std::string name,
+                                             AssetCatalog::Options options);
 
     std::string m_name;
     std::unique_ptr<Archive> m_archive;

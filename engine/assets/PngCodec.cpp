@@ -93,7 +93,8 @@ bool DecodeInto(const std::vector<std::uint8_t>& bytes, Buffers& buffers, ErrorT
     return true;
 }
 
-bool EncodeInto(const Texture& texture, std::vector<std::uint8_t>& out, Buffers& buffers, ErrorText& error) {
+bool EncodeInto(const Texture& texture, int level, std::vector<std::uint8_t>& out, Buffers& buffers,
+                ErrorText& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -109,6 +110,7 @@ bool EncodeInto(const Texture& texture, std::vector<std::uint8_t>& out, Buffers&
                  PNG_FILTER_TYPE_DEFAULT);
     // Paeth and average compress a little better but are the dearest to undo when a page opens.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
+    png_set_compression_level(png, level);
     png_write_info(png, info);
     const std::size_t rowBytes = static_cast<std::size_t>(texture.width) * 4;
     for (std::size_t y = 0; y < buffers.rows.size(); ++y)
@@ -143,12 +145,13 @@ Result<Texture> PngCodec::Decode(std::string name, const std::vector<std::uint8_
                    std::move(buffers.pixels));
 }
 
-Result<std::vector<std::uint8_t>> PngCodec::Encode(const Texture& texture) {
+Result<std::vector<std::uint8_t>> PngCodec::Encode(const Texture& texture, Compression compression) {
     if (texture.empty()) return Failure{"an empty image"};
     std::vector<std::uint8_t> out;
     Buffers buffers;
     ErrorText error;
-    if (!EncodeInto(texture, out, buffers, error)) return Failure{error.text};
+    if (!EncodeInto(texture, compression == Compression::Fast ? 1 : 6, out, buffers, error))
+        return Failure{error.text};
     return out;
 }
 

@@ -23,7 +23,11 @@ public:
     static std::optional<Size> HeaderSize(const std::vector<std::uint8_t>& bytes);
     // Any PNG, as 8-bit RGBA. The size is checked by the caller (HeaderSize) first.
     static Result<Texture> Decode(std::string name, const std::vector<std::uint8_t>& bytes);
-    static Result<std::vector<std::uint8_t>> Encode(const Texture& texture);
+    // How hard zlib works: a bundle's pictures are packed once and read often, a screenshot is
+    // written once and read rarely.
+    enum class Compression { Small, Fast };
+    static Result<std::vector<std::uint8_t>> Encode(const Texture& texture,
+                                                    Compression compression = Compression::Small);
 };
 
 } // namespace engine

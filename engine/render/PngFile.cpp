@@ -1,6 +1,6 @@
 #include "engine/render/PngFile.h"
 
-#include "engine/assets/ImageCodec.h"
+#include "engine/assets/PngCodec.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
 
@@ -13,7 +13,8 @@ bool SavePng(const Texture& image, const std::string& path) {
         Log::Error("Unable to save an empty image to {0}", path);
         return false;
     }
-    auto png = ImageCodec::EncodePng(image);
+    // Screenshots are written on the way through a run: quickly rather than small.
+    auto png = PngCodec::Encode(image, PngCodec::Compression::Fast);
     if (!png) {
         Log::Error("Unable to save image to {0}: {1}", path, png.error());
         return false;

@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 
 std::uint8_t ToByte(float value) {
-    return static_cast<std::uint8_t>(std::lround(glm::clamp(value, 0.0f, 1.0f) * 255.0f));
+    // Rounded half up; only positive values reach the cast.
+    return static_cast<std::uint8_t>(glm::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 } // namespace
@@ -21,8 +22,9 @@ void SoftwareRenderTarget::Begin(glm::ivec2 size, glm::vec4 clearColor) {
     m_image = Texture("frame", std::max(0, size.x), std::max(0, size.y), {});
     const std::uint8_t clear[4] = {ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
                                    ToByte(clearColor.a)};
-    for (std::size_t i = 0; i < m_image.pixels.size(); ++i)
-        m_image.pixels[i] = clear[i % 4];
+    std::uint8_t* p = m_image.pixels.data();
+    for (std::size_t i = 0; i < m_image.pixels.size(); i += 4)
+        std::copy(clear, clear + 4, p + i);
 }
 
 void SoftwareRenderTarget::Blend(int x, int y, glm::vec4 color) {
@@ -30,8 +32,16 @@ void SoftwareRenderTarget::Blend(int x, int y, glm::vec4 color) {
     std::uint8_t* p = &m_image.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_image.width) +
                                        static_cast<std::size_t>(x)) *
                                       4];
+    // Opaque over anything is itself: most of a page's pixels.
+    if (color.a >= 1) {
+        p[0] = ToByte(color.r);
+        p[1] = ToByte(color.g);
+        p[2] = ToByte(color.b);
+        p[3] = 255;
+        return;
+    }
     const glm::vec4 under = glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
-    const float a = glm::clamp(color.a, 0.0f, 1.0f);
+    const float a = color.a;
     const float outAlpha = a + under.a * (1 - a);
     const glm::vec3 rgb = outAlpha > 0
                               ? (glm::vec3(color) * a + glm::vec3(under) * under.a * (1 - a)) / outAlpha
@@ -60,25 +70,60 @@ void SoftwareRenderTarget::Draw(const DrawQuad& quad) {
     const int y0 = std::max(0, static_cast<int>(std::floor(low.y)));
     const int x1 = std::min(m_image.width, static_cast<int>(std::ceil(high.x)));
     const int y1 = std::min(m_image.height, static_cast<int>(std::ceil(high.y)));
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+    // u and v are affine in x along a row: u = uRow + x * du. The pixels of a row inside the quad
+    // are found from that, a little widened, and only they are tested exactly.
+    const float du = ey.y / det, dv = -ex.y / det;
+    const float invDet = 1.0f / det;
+    const bool untinted = quad.color == glm::vec4(1, 1, 1, 1);
+    const std::size_t rowBytes = static_cast<std::size_t>(m_image.width) * 4;
+    auto solve = [x0](float start, float step, int& from, int& to) {
+        // Where 0 <= start + step * (x - x0) < 1, start being the value at x0.
+        if (std::abs(step) < 1e-12f) {
+            if (start < 0 || start >= 1) to = from;
+            return;
+        }
+        float a = (0 - start) / step, b = (1 - start) / step;
+        if (a > b) std::swap(a, b);
+        from = std::max(from, x0 + static_cast<int>(std::floor(a)) - 1);
+        to = std::min(to, x0 + static_cast<int>(std::ceil(b)) + 1);
+    };
+    for (int y = y0; y < y1; ++y) {
+        const glm::vec2 rowStart =
+            glm::vec2(static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f) - origin;
+        int from = x0, to = x1;
+        solve((rowStart.x * ey.y - ey.x * rowStart.y) / det, du, from, to);
+        solve((ex.x * rowStart.y - rowStart.x * ex.y) / det, dv, from, to);
+        std::uint8_t* row = m_image.pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (int x = std::max(from, x0); x < std::min(to, x1); ++x) {
             const glm::vec2 d =
                 glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - origin;
-            const float u = (d.x * ey.y - ey.x * d.y) / det;
-            const float v = (ex.x * d.y - d.x * ex.y) / det;
+            const float u = (d.x * ey.y - ey.x * d.y) * invDet;
+            const float v = (ex.x * d.y - d.x * ex.y) * invDet;
             if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
-            glm::vec4 color = quad.color;
-            if (textured) {
-                const int tx =
-                    quad.source.x + std::min(quad.source.width - 1,
-                                             static_cast<int>(u * static_cast<float>(quad.source.width)));
-                const int ty =
-                    quad.source.y + std::min(quad.source.height - 1,
-                                             static_cast<int>(v * static_cast<float>(quad.source.height)));
-                color *= quad.texture->Pixel(tx, ty);
+            if (!textured) {
+                Blend(x, y, quad.color);
+                continue;
             }
-            Blend(x, y, color);
+            const int tx =
+                quad.source.x +
+                std::min(quad.source.width - 1, static_cast<int>(u * static_cast<float>(quad.source.width)));
+            const int ty =
+                quad.source.y + std::min(quad.source.height - 1,
+                                         static_cast<int>(v * static_cast<float>(quad.source.height)));
+            if (tx < 0 || ty < 0 || tx >= quad.texture->width || ty >= quad.texture->height) continue;
+            const std::uint8_t* texel =
+                &quad.texture
+                     ->pixels[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(quad.texture->width) +
+                               static_cast<std::size_t>(tx)) *
+                              4];
+            // An opaque texel of an untinted picture is simply copied: most of a page.
+            if (untinted && texel[3] == 255) {
+                std::copy(texel, texel + 4, row + static_cast<std::size_t>(x) * 4);
+                continue;
+            }
+            Blend(x, y, quad.color * glm::vec4(texel[0], texel[1], texel[2], texel[3]) / 255.0f);
         }
+    }
 }
 
 void SoftwareRenderTarget::Draw(const DrawText& text) {

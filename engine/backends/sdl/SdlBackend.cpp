@@ -102,6 +102,10 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Open(const Options& options) {
     if (!backend->m_sdlRenderer)
         backend->m_sdlRenderer.reset(SDL_CreateRenderer(backend->m_window.get(), -1, rendererFlags));
     if (!backend->m_sdlRenderer) return Failure{SDL_GetError()};
+    if (SDL_RendererInfo info; SDL_GetRendererInfo(backend->m_sdlRenderer.get(), &info) == 0)
+        // SDL's software renderer says it has vsync, but its present does not wait.
+        backend->m_presentWaitsForDisplay =
+            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     SDL_SetRenderDrawBlendMode(backend->m_sdlRenderer.get(), SDL_BLENDMODE_BLEND);
     backend->m_target = std::make_unique<SdlRenderTarget>(backend->m_sdlRenderer.get());
     if (options.fullscreen) backend->SetFullscreen(true);
@@ -254,7 +258,14 @@ void SdlBackend::Handle(const SDL_Event& event, Input& input) {
 
 void SdlBackend::WaitForNextFrame(std::optional<double> dueIn) {
     m_waitedSeconds = 0;
-    if (!m_waitWhenIdle) return;
+    if (!m_waitWhenIdle) {
+        // Every frame is drawn, but not faster than the display shows them: a renderer without
+        // vsync would otherwise spin.
+        if (m_presentWaitsForDisplay) return;
+        const double remaining = m_framePeriod - SecondsSince(m_lastCounter);
+        if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
+        return;
+    }
     // Never faster than the display shows frames (a presented frame has waited for it already).
     const double until = std::clamp(dueIn.value_or(kLongestWait), m_framePeriod, kLongestWait);
     const double remaining = until - SecondsSince(m_lastCounter);

@@ -85,6 +85,8 @@ private:
     std::uint64_t m_lastCounter = 0;
     std::function<void(const Texture&)> m_capture;
     bool m_waitWhenIdle = true;
+    // The renderer waits for the display's refresh itself (not SDL's software renderer).
+    bool m_presentWaitsForDisplay = false;
     double m_framePeriod = 1.0 / 60.0;
     double m_waitedSeconds = 0; // slept since the last frame began
     bool m_redrawNeeded = true; // exposed, resized, or nothing shown yet
