@@ -114,11 +114,17 @@ def peak_rss_mb(program, rounds):
     return usage.ru_maxrss / 1024.0
 
 
-def start_ms(program, runs=9):
+def start_ms(program, runs=9, saved=False):
+    """Median ms from process start to the end of the first frame (its picture is drawn only when
+    asked for: with `saved`, it is drawn and written as a PNG screenshot too)."""
     times = []
     with tempfile.TemporaryDirectory() as folder:
         arguments = [str(program), "--headless", "--book", "kiki_en", "--data", str(Path(folder) / "data"),
                      "--quit-after", "0.01"]
+        if saved:
+            script = Path(folder) / "script.txt"
+            script.write_text("frames 1\nscreenshot first.png\nquit\n")
+            arguments += ["--script", str(script), "--screenshot-dir", folder]
         subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)  # warm
         for _ in range(runs):
             start = time.perf_counter()
@@ -147,6 +153,7 @@ def main():
         print(f"peak RSS, every demo book twice:         {twice:6.1f} MB")
     if "start" in figures:
         print(f"start to first page, headless (median):  {start_ms(program):6.1f} ms")
+        print(f"  ... drawn and saved as a PNG (median):   {start_ms(program, saved=True):6.1f} ms")
 
 
 if __name__ == "__main__":
