@@ -124,7 +124,7 @@ def start_ms(program, runs=9, saved=False):
         if saved:
             script = Path(folder) / "script.txt"
             script.write_text("frames 1\nscreenshot first.png\nquit\n")
-            arguments += ["--script", str(script), "--screenshot-dir", folder]
+            arguments = arguments[:-2] + ["--script", str(script), "--screenshot-dir", folder]
         subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)  # warm
         for _ in range(runs):
             start = time.perf_counter()
