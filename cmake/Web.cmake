@@ -49,6 +49,8 @@ add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-corou
 target_compile_options(picturebook_warnings INTERFACE -Wno-overloaded-virtual -Wno-potentially-evaluated-expression
                        -Wno-unused-private-field)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# The reader's calls into the page: the collector's Fetch requests, the URL parser, the page's notices.
+add_link_options("SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/library.js")
 
 # A program that runs under node (the test programs): with the host's files (sources, temporary
 # folders), exiting with its status.
