@@ -1,5 +1,7 @@
 #include "engine/tween/Tween.h"
 
+#include "engine/tween/TweenManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,12 +37,26 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 
 Tween& Tween::SetId(TweenKey id) {
     m_id = std::move(id);
+    NoteKeys(*this);
     return *this;
 }
 
 Tween& Tween::SetTarget(TweenKey target) {
     m_target = std::move(target);
+    NoteKeys(*this);
     return *this;
+}
+
+void Tween::VisitKeys(const std::function<void(const TweenKey&)>& visit) const {
+    visit(m_id);
+    visit(m_target);
+}
+
+void Tween::NoteKeys(const Tween& keysOf) {
+    Tween* top = this;
+    while (top->m_container)
+        top = top->m_container;
+    if (top->m_manager) top->m_manager->Index(*top, keysOf);
 }
 
 Tween& Tween::Play() {
