@@ -101,33 +101,18 @@ void BM_AllActorsMoving(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(heap.Enters() / 2);
 }
 
-BENCHMARK(BM_StillFrame)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_OneActorMoving)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_OneActorInAndOut)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_AllActorsMoving)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// Three rounds for the largest heap: the scan this replaced took minutes for one of its frames.
+#define PICTUREBOOK_HEAP_BENCHMARK(name)                                                                     \
+    BENCHMARK(name)                                                                                          \
+        ->Arg(200)                                                                                           \
+        ->Arg(400)                                                                                           \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Repetitions(5)                                                                                     \
+        ->ReportAggregatesOnly(true);                                                                        \
+    BENCHMARK(name)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)
+PICTUREBOOK_HEAP_BENCHMARK(BM_StillFrame);
+PICTUREBOOK_HEAP_BENCHMARK(BM_OneActorMoving);
+PICTUREBOOK_HEAP_BENCHMARK(BM_OneActorInAndOut);
+PICTUREBOOK_HEAP_BENCHMARK(BM_AllActorsMoving);
 
 } // namespace
