@@ -68,6 +68,26 @@ void BM_InstantiateDeepTemplate(benchmark::State& state) {
     }
 }
 
+// The template read from its text (checked), then copied: what a book's deep template costs.
+void BM_ParseAndInstantiateDeepTemplate(benchmark::State& state) {
+    HeadlessDriver driver;
+    driver.engine.RegisterScene("page", [](Scene&) {});
+    driver.engine.LoadSceneNow("page");
+    const std::string text = DeepTemplate(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto parsed = ObjectTemplate::Parse("deep", text, true);
+        if (!parsed) {
+            state.SkipWithError("the template did not parse");
+            return;
+        }
+        GameObject* copy = Instantiate(*parsed);
+        state.PauseTiming();
+        DestroyImmediate(copy);
+        driver.RunFrames(1);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_SwitchDeepChainOn)
     ->Arg(1000)
     ->Arg(10000)
@@ -75,6 +95,12 @@ BENCHMARK(BM_SwitchDeepChainOn)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_InstantiateDeepTemplate)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseAndInstantiateDeepTemplate)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
