@@ -98,6 +98,13 @@ for target in "${targets[@]}"; do
     continue
   fi
   known="$(pending "$target" "$log")"
+  # Leak reports are unwound fast and stop at the first library without frame pointers: the
+  # whole stack needs a second, slow run of the input.
+  unit=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
+  if [[ -z "$known" && -f "$unit" ]] && grep -q LeakSanitizer "$log"; then
+    ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" "$build/fuzz/fuzz_$target" "$unit" >"$log.slow" 2>&1 || true
+    known="$(pending "$target" "$log.slow")"
+  fi
   if [[ -n "$known" ]]; then
     echo "fuzz: $target stopped after ${executions:-?} executions at a pending fault ($known)"
   elif grep -qE '^==[0-9]+==ERROR|^SUMMARY: |Test unit written to' "$log" || [[ -z "$executions" ]]; then
