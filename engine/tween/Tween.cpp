@@ -137,7 +137,9 @@ void Tween::StartupOnce() {
 bool Tween::Goto(float position) {
     StartupOnce();
     float full = fullDuration();
-    m_position = std::clamp(position, 0.0f, full);
+    // A negative duration (a word timed to end before it starts) lands on the end at once; not
+    // std::clamp, whose bounds must be in order.
+    m_position = position < 0 ? 0 : std::min(position, full);
 
     int loop = 0;
     float fraction = 1;

@@ -394,3 +394,20 @@ TEST(TweenLifetime, ATweenMayOutliveItsSequenceAndItsManager) {
     part->SetId(TweenKey::Address(&part));
     EXPECT_TRUE(part->active());
 }
+
+// A duration below zero, as a word timed to end before it starts gives its highlight, plays as
+// none: on its own or in a sequence, the tween lands on its end value and completes at once.
+TEST_F(TweenTest, ANegativeDurationLandsOnTheEndAtOnce) {
+    for (bool inSequence : {false, true}) {
+        float value = 0;
+        completions = 0;
+        auto tween = Tweens::To<float>(
+            tweens(), [&] { return value; }, [&](const float& v) { value = v; }, 1.0f, -0.5f);
+        tween->OnComplete(Count());
+        if (inSequence) Tweens::NewSequence(tweens())->Insert(0, tween);
+        driver.RunFrames(1);
+        EXPECT_FLOAT_EQ(value, 1.0f) << (inSequence ? "in a sequence" : "alone");
+        EXPECT_EQ(completions, 1) << (inSequence ? "in a sequence" : "alone");
+        EXPECT_EQ(tweens().activeCount(), 0) << (inSequence ? "in a sequence" : "alone");
+    }
+}
