@@ -57,6 +57,9 @@ run() {
   local dict
   dict="$(dictionary "$target")"
   mkdir -p "$build/corpus/$target" "$build/findings/$target"
+  # The targets' scratch folders, left behind by every input that ends the process.
+  export TMPDIR="$PWD/$build/tmp/$target"
+  rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
   [[ -n "$dict" ]] && args+=("-dict=fuzz/dictionaries/$dict.dict")
   # A single allocation above 512 MB, or 1.5 GB in all, is a finding: no input may cost that much.
   # Forked: a finding is kept and the campaign goes on.
