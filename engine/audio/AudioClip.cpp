@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 // Debian ships the declarations as a header; a prefix built from the source has the one file.
 #if __has_include(<stb_vorbis.h>)
@@ -41,6 +42,28 @@ namespace {
 struct FreeWav {
     void operator()(Uint8* pcm) const { SDL_FreeWAV(pcm); }
 };
+
+// SDL allocates the size a WAV's data chunk claims before it reads a byte: a few bytes that claim
+// gigabytes would cost as much. A claim past the end of the file is refused here first.
+Result<void> CheckWavChunks(const std::vector<std::uint8_t>& bytes) {
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} | (std::uint32_t{bytes[at + 1]} << 8) |
+               (std::uint32_t{bytes[at + 2]} << 16) | (std::uint32_t{bytes[at + 3]} << 24);
+    };
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint64_t size = u32(at + 4);
+        const std::uint64_t left = bytes.size() - (at + 8);
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+            if (size > left)
+                return Failure{"its data chunk claims " + std::to_string(size) +
+                               " bytes, but the file holds " + std::to_string(left)};
+            return {};
+        }
+        if (size > left) return {}; // SDL says what is wrong with it
+        at += 8 + static_cast<std::size_t>(size) + (size & 1);
+    }
+    return {};
+}
 
 bool IsWav(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
@@ -133,6 +156,7 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
     int channels = 0;
 
     if (IsWav(bytes)) {
+        if (auto chunks = CheckWavChunks(bytes); !chunks) return fail(chunks.error());
         // SDL reads WAV itself, without an audio device: a sound card that cannot be opened never
         // costs us a clip.
         SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));

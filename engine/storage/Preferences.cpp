@@ -56,8 +56,9 @@ void Preferences::Load() {
 
 void Preferences::Save() {
     nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : m_values)
-        std::visit([&document, &key](const auto& v) { document[key] = v; }, value);
+    // Not a structured binding: clang 14 (the browser build's) cannot capture one.
+    for (const auto& entry : m_values)
+        std::visit([&document, &entry](const auto& v) { document[entry.first] = v; }, entry.second);
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
     std::string error;
