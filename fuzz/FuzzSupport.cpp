@@ -2,6 +2,7 @@
 
 #include "engine/assets/BundleWriter.h"
 #include "engine/assets/ImageCodec.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
 
 #include <cstdlib>
@@ -29,6 +30,11 @@ void Quiet() {
     static SilentSink sink;
     static const bool pushed = (engine::Log::PushSink(&sink), true);
     (void)pushed;
+    // SDL keeps each thread's error message in memory it allocates at the thread's first error,
+    // once: a failed decode here, so that the leak check does not count it against an input.
+    static const bool primed =
+        !engine::AudioClip::Decode("prime", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+    (void)primed;
 }
 
 std::string_view TextOf(const std::uint8_t* data, std::size_t size) {
