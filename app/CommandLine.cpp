@@ -154,6 +154,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } catch (const CLI::ParseError& fault) {
         error = fault.what();
         return std::nullopt;
+    } catch (const std::exception& fault) {
+        // CLI11 reads a flag function's "=value" with std::stoll, which throws its own errors.
+        error = std::string("Could not convert a flag's value: ") + fault.what();
+        return std::nullopt;
     }
     return line;
 }

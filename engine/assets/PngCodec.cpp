@@ -1,5 +1,7 @@
 #include "engine/assets/PngCodec.h"
 
+#include "engine/assets/ContentLimits.h"
+
 #include <csetjmp>
 #include <cstring>
 #include <optional>
@@ -8,6 +10,8 @@
 namespace engine {
 
 namespace {
+
+constexpr png_alloc_size_t kMaxChunkBytes = 1024 * 1024;
 
 struct Reading {
     const std::vector<std::uint8_t>* bytes = nullptr;
@@ -66,6 +70,11 @@ bool DecodeInto(const std::vector<std::uint8_t>& bytes, Buffers& buffers, ErrorT
         return false;
     }
     png_set_read_fn(png, &reading, ReadBytes);
+    // A chunk's length is the file's word: text and unknown chunks are skipped, and no chunk may
+    // make libpng allocate more than a picture's own rows would need.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_user_limits(png, ContentLimits::kMaxImageSide, ContentLimits::kMaxImageSide);
     // libpng checks every chunk's CRC; zlib's own Adler-32 over the same data adds nothing.
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);

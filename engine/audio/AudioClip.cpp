@@ -9,15 +9,15 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
-// Debian ships the declarations as a header; a prefix built from the source has the one file.
-#if __has_include(<stb_vorbis.h>)
-#include <stb_vorbis.h>
-#else
+#ifdef __EMSCRIPTEN__
+// The browser build's prefix has stb_vorbis as one file.
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.c>
+#else
+#include <vorbis/vorbisfile.h>
 #endif
-
 namespace engine {
 
 AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int frequency, int channels)
@@ -41,6 +41,28 @@ namespace {
 struct FreeWav {
     void operator()(Uint8* pcm) const { SDL_FreeWAV(pcm); }
 };
+
+// SDL allocates the size a WAV's data chunk claims before it reads a byte: a few bytes that claim
+// gigabytes would cost as much. A claim past the end of the file is refused here first.
+Result<void> CheckWavChunks(const std::vector<std::uint8_t>& bytes) {
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} | (std::uint32_t{bytes[at + 1]} << 8) |
+               (std::uint32_t{bytes[at + 2]} << 16) | (std::uint32_t{bytes[at + 3]} << 24);
+    };
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint64_t size = u32(at + 4);
+        const std::uint64_t left = bytes.size() - (at + 8);
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+            if (size > left)
+                return Failure{"its data chunk claims " + std::to_string(size) +
+                               " bytes, but the file holds " + std::to_string(left)};
+            return {};
+        }
+        if (size > left) return {}; // SDL says what is wrong with it
+        at += 8 + static_cast<std::size_t>(size) + (size & 1);
+    }
+    return {};
+}
 
 bool IsWav(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
@@ -90,34 +112,116 @@ Result<void> ToClipFormat(SDL_AudioFormat format, int channels, int frequency, c
     return {};
 }
 
-// Ogg Vorbis through stb_vorbis, the decoder SDL2_mixer itself builds in, used directly: it needs
-// no audio device (SDL2_mixer decodes only with one open, which takes a sound card, SDL's dummy
-// driver or, in a browser, a touched page) and brings none of the mixer's dozen codec libraries.
-Result<void> DecodeVorbis(const std::vector<std::uint8_t>& bytes, std::vector<std::int16_t>& samples,
-                          int& channels) {
+// Interleaved float PCM of an Ogg Vorbis file, never longer than the clip limit, with its channel
+// count and rate; or why not.
+struct VorbisPcm {
+    std::vector<float> samples;
+    int channels = 0;
+    int rate = 0;
+};
+
+#ifndef __EMSCRIPTEN__
+// libvorbisfile, the reference decoder, reading from memory.
+struct MemoryReader {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t at = 0;
+};
+
+std::size_t ReadMemory(void* into, std::size_t size, std::size_t count, void* source) {
+    auto* reader = static_cast<MemoryReader*>(source);
+    const std::size_t wanted = size * count;
+    const std::size_t given = std::min(wanted, reader->bytes->size() - reader->at);
+    std::memcpy(into, reader->bytes->data() + reader->at, given);
+    reader->at += given;
+    return size ? given / size : 0;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto* reader = static_cast<MemoryReader*>(source);
+    const auto size = static_cast<ogg_int64_t>(reader->bytes->size());
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader->at)
+                                                  : size;
+    const ogg_int64_t to = base + offset;
+    if (to < 0 || to > size) return -1;
+    reader->at = static_cast<std::size_t>(to);
+    return 0;
+}
+
+long TellMemory(void* source) {
+    return static_cast<long>(static_cast<MemoryReader*>(source)->at);
+}
+
+Result<VorbisPcm> DecodeVorbisPcm(const std::vector<std::uint8_t>& bytes) {
+    MemoryReader reader{&bytes};
+    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
+        return Failure{"not a WAV or Ogg Vorbis file"};
+    struct Clear {
+        OggVorbis_File* file;
+        ~Clear() { ov_clear(file); }
+    } clear{&file};
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || info->channels <= 0 || info->rate <= 0) return Failure{"it has no sample format"};
+    // The length the file gives is checked before the whole of it is decoded.
+    if (const double seconds = ov_time_total(&file, -1); seconds > ContentLimits::kMaxClipSeconds)
+        return Failure{TooLong(seconds)};
+    VorbisPcm pcm{{}, info->channels, static_cast<int>(info->rate)};
+    // A file may give a false length: the decoding itself stops at the limit too.
+    const double limitFrames = ContentLimits::kMaxClipSeconds * info->rate;
+    int section = 0;
+    float** channels = nullptr;
+    int holes = 0;
+    while (const long frames = ov_read_float(&file, &channels, 4096, &section)) {
+        // A hole in the stream: libvorbisfile goes on after it, but not after any number of them.
+        if (frames < 0) {
+            if (++holes > 64) return Failure{"its stream is damaged"};
+            continue;
+        }
+        for (long i = 0; i < frames; ++i)
+            for (int c = 0; c < info->channels; ++c)
+                pcm.samples.push_back(channels[c][i]);
+        if (static_cast<double>(pcm.samples.size()) / info->channels > limitFrames)
+            return Failure{TooLong(static_cast<double>(pcm.samples.size()) / info->channels / info->rate)};
+    }
+    return pcm;
+}
+#else
+// In the browser, stb_vorbis, the decoder SDL2_mixer builds in: the prefix of the browser build
+// has it. It allocates what a file's headers claim, so the file is refused before that when its
+// length is past the limit.
+Result<VorbisPcm> DecodeVorbisPcm(const std::vector<std::uint8_t>& bytes) {
     int error = 0;
     std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> vorbis(
         stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr),
         stb_vorbis_close);
     if (!vorbis) return Failure{"not a WAV or Ogg Vorbis file"};
-    // The length the file gives is checked before the whole of it is decoded.
     if (const double seconds = stb_vorbis_stream_length_in_seconds(vorbis.get());
         seconds > ContentLimits::kMaxClipSeconds)
         return Failure{TooLong(seconds)};
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-    std::vector<float> pcm;
+    VorbisPcm pcm{{}, info.channels, static_cast<int>(info.sample_rate)};
     std::vector<float> block(static_cast<std::size_t>(4096 * info.channels));
-    // A file may give a false length: the decoding itself stops at the limit too.
     const double limitFrames = ContentLimits::kMaxClipSeconds * info.sample_rate;
     while (int frames = stb_vorbis_get_samples_float_interleaved(vorbis.get(), info.channels, block.data(),
                                                                  static_cast<int>(block.size()))) {
-        pcm.insert(pcm.end(), block.begin(), block.begin() + frames * info.channels);
-        if (static_cast<double>(pcm.size()) / info.channels > limitFrames)
-            return Failure{TooLong(static_cast<double>(pcm.size()) / info.channels / info.sample_rate)};
+        pcm.samples.insert(pcm.samples.end(), block.begin(), block.begin() + frames * info.channels);
+        if (static_cast<double>(pcm.samples.size()) / info.channels > limitFrames)
+            return Failure{
+                TooLong(static_cast<double>(pcm.samples.size()) / info.channels / info.sample_rate)};
     }
-    return ToClipFormat(AUDIO_F32SYS, info.channels, static_cast<int>(info.sample_rate),
-                        reinterpret_cast<const Uint8*>(pcm.data()),
-                        static_cast<Uint32>(pcm.size() * sizeof(float)), samples, channels);
+    return pcm;
+}
+#endif
+
+Result<void> DecodeVorbis(const std::vector<std::uint8_t>& bytes, std::vector<std::int16_t>& samples,
+                          int& channels) {
+    auto pcm = DecodeVorbisPcm(bytes);
+    if (!pcm) return Failure{pcm.error()};
+    return ToClipFormat(AUDIO_F32SYS, pcm->channels, pcm->rate,
+                        reinterpret_cast<const Uint8*>(pcm->samples.data()),
+                        static_cast<Uint32>(pcm->samples.size() * sizeof(float)), samples, channels);
 }
 
 } // namespace
@@ -133,6 +237,7 @@ Result<AudioClip> AudioClip::Decode(std::string name, const std::vector<std::uin
     int channels = 0;
 
     if (IsWav(bytes)) {
+        if (auto chunks = CheckWavChunks(bytes); !chunks) return fail(chunks.error());
         // SDL reads WAV itself, without an audio device: a sound card that cannot be opened never
         // costs us a clip.
         SdlPtr<SDL_RWops> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));

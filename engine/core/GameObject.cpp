@@ -20,15 +20,34 @@ Engine& GameObject::engine() const {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->m_parent)
-        if (!o->m_activeSelf) return false;
-    return alive();
+    return m_activeInHierarchy && alive();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    auto computed = [](const GameObject& o) {
+        return o.m_activeSelf && (!o.m_parent || o.m_parent->m_activeInHierarchy);
+    };
+    if (computed(*this) == m_activeInHierarchy) return;
+    // Down the tree by hand: templates can be deep. A descendant whose state stays as it was
+    // (switched off itself) keeps its own subtree as it is.
+    m_activeInHierarchy = !m_activeInHierarchy;
+    std::vector<GameObject*> pending{this};
+    while (!pending.empty()) {
+        GameObject* object = pending.back();
+        pending.pop_back();
+        for (const auto& child : object->m_children)
+            if (computed(*child) != child->m_activeInHierarchy) {
+                child->m_activeInHierarchy = !child->m_activeInHierarchy;
+                pending.push_back(child.get());
+            }
+    }
 }
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active || !alive()) return;
     bool wasActive = activeInHierarchy();
     m_activeSelf = active;
+    RefreshActiveInHierarchy();
     bool nowActive = activeInHierarchy();
     if (m_scene->building()) return;
     if (!wasActive && nowActive) Lifecycle::ActivateTree(*this);
@@ -53,6 +72,7 @@ GameObject& GameObject::CreateChild(std::string name) {
     m_children.push_back(std::make_unique<GameObject>(*m_scene, std::move(name)));
     GameObject& child = *m_children.back();
     child.m_parent = this;
+    child.RefreshActiveInHierarchy();
     m_scene->NoteCreated(child);
     return child;
 }
@@ -84,6 +104,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     } else {
         m_scene->Adopt(std::move(self));
     }
+    RefreshActiveInHierarchy();
 
     if (worldPositionStays) {
         m_transform->SetPosition(position);

@@ -119,12 +119,18 @@ private:
     }
     // Takes `child` out of this object's children, handing over its ownership.
     std::unique_ptr<GameObject> Detach(GameObject& child);
+    // Brings the cached hierarchy state of this object and its descendants up to date after its
+    // own flag or its parent changed.
+    void RefreshActiveInHierarchy();
 
     Scene* m_scene;
     GameObject* m_parent = nullptr;
     std::string m_name;
     std::string m_tag = "Untagged";
     bool m_activeSelf = true;
+    // This object and every parent are switched on; kept up to date by SetActive, CreateChild and
+    // SetParent, so that asking costs nothing in a deep tree.
+    bool m_activeInHierarchy = true;
     std::unique_ptr<Transform> m_transform;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

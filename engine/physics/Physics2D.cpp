@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
+#include <iterator>
+#include <unordered_set>
 
 namespace engine {
 
@@ -82,8 +84,8 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(glm::vec2 origin, glm::vec2 dire
     std::vector<RaycastHit2D> hits;
     bool pointQuery = glm::dot(direction, direction) < 1e-12f;
     glm::vec2 dir = pointQuery ? glm::vec2(0) : direction / std::sqrt(glm::dot(direction, direction));
-    for (const auto& ref : m_colliders) {
-        Collider2D* collider = ref.get();
+    for (const auto& registration : m_colliders) {
+        Collider2D* collider = registration.collider.get();
         if (!Usable(collider)) continue;
         const Placed& placed = Place(*collider);
         const auto& shapes = placed.shapes;
@@ -109,13 +111,37 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(glm::vec2 origin, glm::vec2 dire
 }
 
 void Physics2D::Register(Collider2D& collider) {
-    for (const auto& ref : m_colliders)
-        if (ref.get() == &collider) return;
-    m_colliders.emplace_back(&collider);
+    if (auto known = m_slots.find(&collider); known != m_slots.end()) {
+        if (m_colliders[known->second].collider.get() == &collider) return;
+        // A dead collider's slot at the same address: that one is gone.
+        m_colliders[known->second].collider.reset();
+        ++m_holes;
+    }
+    m_slots[&collider] = m_colliders.size();
+    m_colliders.push_back({Ref<Collider2D>(&collider), m_nextSerial++});
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
-    std::erase_if(m_colliders, [&](const Ref<Collider2D>& ref) { return !ref || ref.get() == &collider; });
+    auto known = m_slots.find(&collider);
+    if (known == m_slots.end()) return;
+    auto& slot = m_colliders[known->second].collider;
+    if (slot.get() == &collider || !slot) {
+        slot.reset();
+        ++m_holes;
+        m_slots.erase(known);
+    }
+    if (m_holes > m_colliders.size() / 2) Compact();
+}
+
+void Physics2D::Compact() {
+    // Holes and dead colliders both read as empty.
+    const std::size_t count = m_colliders.size();
+    std::erase_if(m_colliders, [](const Registration& r) { return !r.collider; });
+    m_holes = 0;
+    if (m_colliders.size() == count) return;
+    m_slots.clear();
+    for (std::size_t i = 0; i < m_colliders.size(); ++i)
+        m_slots[m_colliders[i].collider.get()] = i;
 }
 
 Physics2D::Placed& Physics2D::Place(Collider2D& collider) const {
@@ -140,59 +166,127 @@ Physics2D::Placed& Physics2D::Place(Collider2D& collider) const {
     return placed;
 }
 
-void Physics2D::UpdateContacts() {
-    std::erase_if(m_colliders, [](const Ref<Collider2D>& ref) { return !ref; });
-    std::erase_if(m_placed, [](const auto& entry) { return !entry.second.collider; });
-
-    struct Candidate {
-        Collider2D* collider;
-        const Placed* placed;
-        bool hasBody;
-    };
+std::vector<Physics2D::Candidate> Physics2D::CurrentCandidates() {
     std::vector<Candidate> candidates;
     bool anyBody = false;
-    for (const auto& ref : m_colliders) {
-        if (!Usable(ref.get())) continue;
-        bool hasBody = ref->attachedRigidbody() != nullptr;
+    for (const auto& registration : m_colliders) {
+        Collider2D* collider = registration.collider.get();
+        if (!Usable(collider)) continue;
+        bool hasBody = collider->attachedRigidbody() != nullptr;
         anyBody = anyBody || hasBody;
-        candidates.push_back({ref.get(), nullptr, hasBody});
+        candidates.push_back({registration.collider, registration.serial, 0, collider->isTrigger, hasBody});
     }
     if (!anyBody) candidates.clear(); // nothing can touch: skip placing outlines at all
-    for (auto& c : candidates)
-        c.placed = &Place(*c.collider);
+    for (auto& c : candidates) {
+        c.placed = &Place(*c.collider.get());
+        c.version = c.placed->version;
+    }
+    return candidates;
+}
 
-    std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> now;
-    std::map<std::pair<const Collider2D*, const Collider2D*>, PairResult> pairs;
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        for (std::size_t j = i + 1; j < candidates.size(); ++j) {
-            const auto& a = candidates[i];
-            const auto& b = candidates[j];
-            if (!(a.collider->isTrigger || b.collider->isTrigger) || !(a.hasBody || b.hasBody)) continue;
-            const Placed& pa = *a.placed;
-            const Placed& pb = *b.placed;
-            if (pa.low.x > pa.high.x || pb.low.x > pb.high.x) continue;
-            if (pa.high.x < pb.low.x || pb.high.x < pa.low.x || pa.high.y < pb.low.y || pb.high.y < pa.low.y)
-                continue;
-            if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            auto key = std::make_pair(static_cast<const Collider2D*>(a.collider),
-                                      static_cast<const Collider2D*>(b.collider));
-            PairResult result;
-            auto known = m_pairs.find(key);
-            if (known != m_pairs.end() && known->second.versionA == pa.version &&
-                known->second.versionB == pb.version)
-                result = known->second;
-            else
-                result = {pa.version, pb.version, ShapesOverlap(pa.shapes, pb.shapes)};
-            pairs[key] = result;
-            if (result.overlap) now.emplace_back(a.collider, b.collider);
+bool Physics2D::Touch(const Candidate& a, const Candidate& b) {
+    if (!(a.isTrigger || b.isTrigger) || !(a.hasBody || b.hasBody)) return false;
+    const Placed& pa = *a.placed;
+    const Placed& pb = *b.placed;
+    if (pa.low.x > pa.high.x || pb.low.x > pb.high.x) return false;
+    if (pa.high.x < pb.low.x || pb.high.x < pa.low.x || pa.high.y < pb.low.y || pb.high.y < pa.low.y)
+        return false;
+    if (&a.collider->gameObject() == &b.collider->gameObject()) return false;
+    auto [known, added] = m_overlaps.try_emplace({pa.version, pb.version}, false);
+    if (added) known->second = ShapesOverlap(pa.shapes, pb.shapes);
+    return known->second;
+}
+
+void Physics2D::ForgetStaleOverlaps(const std::vector<Candidate>& candidates) {
+    // Swept once the table has doubled, so keeping it costs a constant share of each test.
+    if (m_overlaps.size() <= 2 * m_overlapsAfterSweep + 1024) return;
+    std::unordered_set<std::uint64_t> current;
+    for (const auto& c : candidates)
+        current.insert(c.version);
+    std::erase_if(m_overlaps, [&](const auto& entry) {
+        return !current.contains(entry.first.first) || !current.contains(entry.first.second);
+    });
+    m_overlapsAfterSweep = m_overlaps.size();
+}
+
+void Physics2D::UpdateContacts() {
+    Compact();
+    std::erase_if(m_placed, [](const auto& entry) { return !entry.second.collider; });
+    std::vector<Candidate> candidates = CurrentCandidates();
+
+    // Both lists are in registration order: walk them together. A pair of colliders that are
+    // both unchanged keeps its contact or its distance; only pairs with a changed one are tested.
+    constexpr std::uint32_t kChanged = std::numeric_limits<std::uint32_t>::max();
+    const std::vector<Candidate>& before = m_candidates;
+    std::vector<std::uint32_t> stays(before.size(), kChanged); // index now of an unchanged one
+    std::vector<bool> fresh(candidates.size(), true);
+    bool anyChange = before.size() != candidates.size();
+    for (std::size_t i = 0, j = 0; i < before.size(); ++i) {
+        while (j < candidates.size() && candidates[j].serial < before[i].serial)
+            ++j;
+        if (j == candidates.size() || candidates[j].serial != before[i].serial) {
+            anyChange = true;
+            continue;
         }
-    m_pairs = std::move(pairs);
+        const Candidate& was = before[i];
+        const Candidate& is = candidates[j];
+        if (was.version == is.version && was.isTrigger == is.isTrigger && was.hasBody == is.hasBody) {
+            stays[i] = static_cast<std::uint32_t>(j);
+            fresh[j] = false;
+        } else {
+            anyChange = true;
+        }
+    }
+    if (!anyChange) return; // nothing moved, changed, came or went: no contact begins or ends
 
-    auto contains = [](const auto& list, Collider2D* a, Collider2D* b) {
-        return std::any_of(list.begin(), list.end(), [&](const auto& p) {
-            return (p.first.get() == a && p.second.get() == b) || (p.first.get() == b && p.second.get() == a);
-        });
+    std::vector<Contact> kept;
+    std::vector<Contact> ending; // before's contacts with a changed collider, in before's order
+    kept.reserve(m_contacts.size());
+    for (Contact c : m_contacts) {
+        if (stays[c.first] != kChanged && stays[c.second] != kChanged)
+            kept.push_back({stays[c.first], stays[c.second]});
+        else
+            ending.push_back(c);
+    }
+    std::vector<Contact> tested;
+    for (std::uint32_t j = 0; j < candidates.size(); ++j) {
+        if (!fresh[j]) continue;
+        for (std::uint32_t k = 0; k < candidates.size(); ++k) {
+            if (k == j || (fresh[k] && k < j)) continue;
+            Contact pair = k < j ? Contact{k, j} : Contact{j, k};
+            if (Touch(candidates[pair.first], candidates[pair.second])) tested.push_back(pair);
+        }
+    }
+    std::sort(tested.begin(), tested.end());
+    std::vector<Contact> now;
+    now.reserve(kept.size() + tested.size());
+    std::merge(kept.begin(), kept.end(), tested.begin(), tested.end(), std::back_inserter(now));
+    ForgetStaleOverlaps(candidates);
+
+    // A contact is the same one as long as the same two colliders touch, whatever else changed
+    // (a collider switched off and on again between two updates comes back with a new serial).
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> earlierSelf(candidates.size(), kNone), laterSelf(before.size(), kNone);
+    {
+        std::unordered_map<const Collider2D*, std::uint32_t> indexBefore;
+        for (std::uint32_t i = 0; i < before.size(); ++i)
+            if (const Collider2D* c = before[i].collider.get()) indexBefore.emplace(c, i);
+        for (std::uint32_t j = 0; j < candidates.size(); ++j)
+            if (auto found = indexBefore.find(candidates[j].collider.get()); found != indexBefore.end()) {
+                earlierSelf[j] = found->second;
+                laterSelf[found->second] = j;
+            }
+    }
+    auto among = [](const std::vector<Contact>& contacts, std::uint32_t x, std::uint32_t y) {
+        if (x == kNone || y == kNone) return false;
+        return std::binary_search(contacts.begin(), contacts.end(), x < y ? Contact{x, y} : Contact{y, x});
     };
+    // The update is done before anyone hears of it: a callback may move, switch off or destroy.
+    std::vector<Candidate> previous = std::move(m_candidates);
+    std::vector<Contact> previousContacts = std::move(m_contacts);
+    m_candidates = candidates;
+    m_contacts = now;
+
     auto notify = [](Collider2D* self, Collider2D* other, bool enter) {
         for (auto* component : self->gameObject().GetComponents<Component>()) {
             if (!component->isActiveAndEnabled()) continue;
@@ -203,19 +297,22 @@ void Physics2D::UpdateContacts() {
             if (!other->alive() || !self->alive()) return;
         }
     };
-
-    auto before = std::move(m_contacts);
-    m_contacts = now;
-    for (auto& [a, b] : now)
-        if (!contains(before, a.get(), b.get()) && a && b) {
+    for (Contact c : tested) {
+        const auto& a = candidates[c.first].collider;
+        const auto& b = candidates[c.second].collider;
+        if (a && b && !among(previousContacts, earlierSelf[c.first], earlierSelf[c.second])) {
             notify(a.get(), b.get(), true);
             if (a && b) notify(b.get(), a.get(), true);
         }
-    for (auto& [a, b] : before)
-        if (a && b && !contains(now, a.get(), b.get())) {
+    }
+    for (Contact c : ending) {
+        const auto& a = previous[c.first].collider;
+        const auto& b = previous[c.second].collider;
+        if (a && b && !among(now, laterSelf[c.first], laterSelf[c.second])) {
             notify(a.get(), b.get(), false);
             if (a && b) notify(b.get(), a.get(), false);
         }
+    }
 }
 
 } // namespace engine

@@ -56,11 +56,9 @@ void Preferences::Load() {
 
 void Preferences::Save() {
     nlohmann::json document = nlohmann::json::object();
-    // Not a structured binding: clang 14 (Emscripten's) cannot capture one.
-    for (const auto& entry : m_values) {
-        const auto& key = entry.first;
-        std::visit([&document, &key](const auto& v) { document[key] = v; }, entry.second);
-    }
+    // Not a structured binding: clang 14 (the browser build's) cannot capture one.
+    for (const auto& entry : m_values)
+        std::visit([&document, &entry](const auto& v) { document[entry.first] = v; }, entry.second);
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
     std::string error;

@@ -9,6 +9,12 @@ namespace engine {
 
 Sequence::Sequence() : Tween(0, Ease::Linear) {}
 
+Sequence::~Sequence() {
+    // A part may outlive its sequence in someone's hands.
+    for (Part& part : m_parts)
+        part.tween->m_container = nullptr;
+}
+
 Sequence& Sequence::Insert(float atTime, std::shared_ptr<Tween> tween) {
     if (!tween || tween.get() == this) return *this;
     if (startedUp() || tween->startedUp() || tween->sequenced() || !tween->active()) {
@@ -22,8 +28,11 @@ Sequence& Sequence::Insert(float atTime, std::shared_ptr<Tween> tween) {
     tween->m_delay = 0;
     tween->m_delayElapsed = 0;
     m_length = std::max(m_length, start + tween->fullDuration());
+    tween->m_container = this;
+    Tween& part = *tween;
     m_parts.push_back({std::move(tween), start, false});
     m_duration = m_length;
+    NoteKeys(part);
     return *this;
 }
 
@@ -45,6 +54,12 @@ bool Sequence::InvolvesObject(const GameObject& object) const {
     if (Tween::InvolvesObject(object)) return true;
     return std::any_of(m_parts.begin(), m_parts.end(),
                        [&](const Part& p) { return p.tween->InvolvesObject(object); });
+}
+
+void Sequence::VisitKeys(const std::function<void(const TweenKey&)>& visit) const {
+    Tween::VisitKeys(visit);
+    for (const Part& part : m_parts)
+        part.tween->VisitKeys(visit);
 }
 
 bool Sequence::LinksGone() const {

@@ -14,6 +14,7 @@ namespace engine {
 class Sequence : public Tween {
 public:
     Sequence();
+    ~Sequence() override;
 
     // Takes `tween` over from the manager; it must not have started yet.
     Sequence& Insert(float atTime, std::shared_ptr<Tween> tween);
@@ -32,6 +33,8 @@ protected:
     void ApplyStart() override;
 
 private:
+    void VisitKeys(const std::function<void(const TweenKey&)>& visit) const override;
+
     struct Part {
         std::shared_ptr<Tween> tween;
         float start = 0;

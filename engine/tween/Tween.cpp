@@ -1,5 +1,7 @@
 #include "engine/tween/Tween.h"
 
+#include "engine/tween/TweenManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,12 +37,26 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 
 Tween& Tween::SetId(TweenKey id) {
     m_id = std::move(id);
+    NoteKeys(*this);
     return *this;
 }
 
 Tween& Tween::SetTarget(TweenKey target) {
     m_target = std::move(target);
+    NoteKeys(*this);
     return *this;
+}
+
+void Tween::VisitKeys(const std::function<void(const TweenKey&)>& visit) const {
+    visit(m_id);
+    visit(m_target);
+}
+
+void Tween::NoteKeys(const Tween& keysOf) {
+    Tween* top = this;
+    while (top->m_container)
+        top = top->m_container;
+    if (top->m_manager) top->m_manager->Index(*top, keysOf);
 }
 
 Tween& Tween::Play() {
@@ -121,7 +137,9 @@ void Tween::StartupOnce() {
 bool Tween::Goto(float position) {
     StartupOnce();
     float full = fullDuration();
-    m_position = std::clamp(position, 0.0f, full);
+    // A negative duration (a word timed to end before it starts) lands on the end at once; not
+    // std::clamp, whose bounds must be in order.
+    m_position = position < 0 ? 0 : std::min(position, full);
 
     int loop = 0;
     float fraction = 1;

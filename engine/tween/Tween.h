@@ -9,6 +9,7 @@
 namespace engine {
 
 class GameObject;
+class TweenManager;
 
 enum class LoopType {
     Restart, // every loop plays from the start value to the end value
@@ -110,6 +111,13 @@ protected:
 
 private:
     friend class Sequence;
+    friend class TweenManager;
+
+    // Every key the tween answers to: its id and target (a sequence adds its parts').
+    virtual void VisitKeys(const std::function<void(const TweenKey&)>& visit) const;
+    // Tells the manager that runs this tween, through the sequences that hold it, that the keys
+    // of `keysOf` now belong to it, so that its index finds it by them.
+    void NoteKeys(const Tween& keysOf);
 
     // Moves to `position` (0..fullDuration), starting up first; true when at the end.
     bool Goto(float position);
@@ -132,6 +140,8 @@ private:
     std::function<void()> m_onComplete;
     TweenKey m_id;
     TweenKey m_target;
+    Tween* m_container = nullptr;      // the sequence this tween is a part of
+    TweenManager* m_manager = nullptr; // the manager running this tween
 };
 
 } // namespace engine

@@ -4,7 +4,9 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenKey.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -23,6 +25,7 @@ struct TweenSettings {
 class TweenManager {
 public:
     TweenManager() = default;
+    ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
@@ -59,11 +62,33 @@ public:
     std::vector<std::shared_ptr<Tween>> TweensOf(const TweenKey& key) const;
 
 private:
+    friend class Tween;
+
+    // A running tween: when it was added (the order commands act in) and the keys it is indexed
+    // under. The index may hold keys a tween no longer has; every query checks the tween itself.
+    struct Entry {
+        std::shared_ptr<Tween> tween;
+        std::uint64_t order = 0;
+        std::vector<const void*> addresses;
+        std::vector<const GameObject*> owners;
+    };
+
     void AddTween(std::shared_ptr<Tween> tween);
     bool Runs(const Tween& tween) const;
+    // Indexes `tween`, which runs here, under every key of `keysOf` (itself or one of its parts).
+    void Index(Tween& tween, const Tween& keysOf);
+    // Drops these tweens, which have left m_tweens, from the index.
+    void Forget(const std::vector<std::shared_ptr<Tween>>& gone);
+    // The running tweens that may match: indexed under the address or, with `owner`, as
+    // belonging to it. In the order they were added.
+    std::vector<const Entry*> Candidates(const void* address, const GameObject* owner) const;
 
     TweenSettings m_settings;
     std::vector<std::shared_ptr<Tween>> m_tweens;
+    std::unordered_map<const Tween*, Entry> m_entries; // exactly the tweens of m_tweens
+    std::unordered_map<const void*, std::vector<const Tween*>> m_byAddress;
+    std::unordered_map<const GameObject*, std::vector<const Tween*>> m_byOwner;
+    std::uint64_t m_nextOrder = 0;
     bool m_updating = false;
 };
 

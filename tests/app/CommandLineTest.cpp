@@ -91,6 +91,7 @@ TEST(CommandLineTest, BadArgumentsGiveOneLineReasons) {
         {"--headless", "--clock", "2026-1-2T10:00:00"},
         {"--headless", "--clock", "2026-01-02 10:00:00"},
         {"--clock", "2026-01-02T10:00:00"},
+        {"--no-narration=maybe"},
     };
     for (const auto& arguments : bad) {
         std::string error;

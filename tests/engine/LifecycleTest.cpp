@@ -1,5 +1,6 @@
 #include "engine/backends/headless/HeadlessDriver.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -134,4 +135,112 @@ TEST(Lifecycle, ComponentLookUpsSearchParentsAndChildren) {
     EXPECT_EQ(leaf.GetComponentInParent<Recorder>(), leaf.GetComponent<Recorder>());
     EXPECT_EQ(top->GetComponentsInChildren<Recorder>().size(), 1u) << "inactive children are skipped";
     EXPECT_EQ(top->GetComponentsInChildren<Recorder>(true).size(), 2u);
+}
+
+// Switching an object, or moving it under another, reaches its whole subtree: which objects are
+// active in the hierarchy, and the order in which their components hear of it.
+TEST(Lifecycle, SwitchingAndMovingAnObjectReachesItsWholeSubtreeInOrder) {
+    std::vector<std::string> journal; // outlives the driver, whose teardown still reports
+    HeadlessDriver driver;
+    std::vector<GameObject*> objects;
+    driver.engine.RegisterScene("page", [&](Scene& scene) {
+        auto& top = scene.CreateGameObject("top");
+        auto& mid = top.CreateChild("mid");
+        auto& leaf = mid.CreateChild("leaf");
+        auto& off = top.CreateChild("off");
+        auto& under = off.CreateChild("under");
+        auto& elsewhere = scene.CreateGameObject("elsewhere");
+        off.SetActive(false);
+        elsewhere.SetActive(false);
+        objects = {&top, &mid, &leaf, &off, &under, &elsewhere};
+        for (GameObject* object : objects)
+            object->AddComponent<Recorder>(journal);
+    });
+    driver.engine.LoadSceneNow("page");
+    GameObject& top = *objects[0];
+    GameObject& mid = *objects[1];
+    GameObject& off = *objects[3];
+    GameObject& under = *objects[4];
+    GameObject& elsewhere = *objects[5];
+    auto active = [&] {
+        std::string names;
+        for (GameObject* object : objects)
+            if (object->activeInHierarchy()) names += (names.empty() ? "" : " ") + object->name();
+        return names;
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> heard;
+        const char* activeAfter;
+    };
+    const Step steps[] = {
+        {"top off", [&] { top.SetActive(false); }, {"top.OnDisable", "mid.OnDisable", "leaf.OnDisable"}, ""},
+        {"top on",
+         [&] { top.SetActive(true); },
+         {"top.OnEnable", "mid.OnEnable", "leaf.OnEnable"},
+         "top mid leaf"},
+        {"off on",
+         [&] { off.SetActive(true); },
+         {"off.Awake", "off.OnEnable", "under.Awake", "under.OnEnable"},
+         "top mid leaf off under"},
+        {"mid moves under a switched-off root",
+         [&] { mid.SetParent(&elsewhere); },
+         {"mid.OnDisable", "leaf.OnDisable"},
+         "top off under"},
+        {"that root on",
+         [&] { elsewhere.SetActive(true); },
+         {"elsewhere.Awake", "elsewhere.OnEnable", "mid.OnEnable", "leaf.OnEnable"},
+         "top mid leaf off under elsewhere"},
+        {"mid becomes a root", [&] { mid.SetParent(nullptr); }, {}, "top mid leaf off under elsewhere"},
+        {"under off, then off off, then off on: under stays off",
+         [&] {
+             under.SetActive(false);
+             off.SetActive(false);
+             off.SetActive(true);
+         },
+         {"under.OnDisable", "off.OnDisable", "off.OnEnable"},
+         "top mid leaf off elsewhere"},
+        {"under moves under mid", [&] { under.SetParent(&mid); }, {}, "top mid leaf off elsewhere"},
+        {"a child made under a switched-off object, then switched on",
+         [&] {
+             off.SetActive(false);
+             GameObject& child = off.CreateChild("child");
+             child.AddComponent<Recorder>(journal);
+             objects.push_back(&child);
+             off.SetActive(true);
+         },
+         {"off.OnDisable", "off.OnEnable", "child.Awake", "child.OnEnable"},
+         "top mid leaf off elsewhere child"},
+    };
+    for (const Step& step : steps) {
+        journal.clear();
+        step.change();
+        EXPECT_EQ(journal, step.heard) << step.what;
+        EXPECT_EQ(active(), step.activeAfter) << step.what;
+    }
+}
+
+// A chain thousands of objects deep follows its top without running out of stack.
+TEST(Lifecycle, ADeepChainFollowsItsTop) {
+    HeadlessDriver driver;
+    GameObject* top = nullptr;
+    GameObject* bottom = nullptr;
+    driver.engine.RegisterScene("page", [&](Scene& scene) {
+        top = &scene.CreateGameObject("link");
+        bottom = top;
+        for (int i = 0; i < 2000; ++i)
+            bottom = &bottom->CreateChild("link");
+    });
+    driver.engine.LoadSceneNow("page");
+    EXPECT_TRUE(bottom->activeInHierarchy());
+    top->child(0).SetActive(false);
+    EXPECT_FALSE(bottom->activeInHierarchy());
+    EXPECT_TRUE(top->activeInHierarchy());
+    top->child(0).SetActive(true);
+    EXPECT_TRUE(bottom->activeInHierarchy());
+    bottom->parent()->SetParent(nullptr);
+    top->SetActive(false);
+    EXPECT_TRUE(bottom->activeInHierarchy()) << "no longer under the top";
 }

@@ -1,7 +1,9 @@
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/physics/Collider2D.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace engine;
 
@@ -17,6 +19,14 @@ public:
         lastOther = other.name();
     }
     void OnTriggerExit2D(Collider2D&) override { ++exits; }
+};
+
+// Writes "self+other" as a contact begins and "self-other" as it ends into a log the test reads.
+class ContactLog : public Component {
+public:
+    std::string* log = nullptr;
+    void OnTriggerEnter2D(Collider2D& other) override { *log += " " + name() + "+" + other.name(); }
+    void OnTriggerExit2D(Collider2D& other) override { *log += " " + name() + "-" + other.name(); }
 };
 
 std::vector<std::string> NamesHitAt(Engine& engine, glm::vec2 point) {
@@ -99,4 +109,74 @@ TEST(Physics, TriggerContactsNeedABodyAndReachBothObjects) {
     driver.engine.Find("cat")->transform().SetPosition({-5, 0, 0});
     driver.RunFrames(1);
     EXPECT_EQ(ball->exits, 1);
+}
+
+// Three actors on top of each other, each with a kinematic body and a trigger box. Every frame
+// reports what began and ended in it, pair by pair in the order the colliders were switched on.
+TEST(Physics, TriggerContactsBeginAndEndWithEachChangeInOrder) {
+    HeadlessDriver driver;
+    std::string log;
+    driver.engine.RegisterScene("page", [&log](Scene& scene) {
+        for (const char* name : {"a", "b", "c"}) {
+            auto& actor = scene.CreateGameObject(name);
+            actor.AddComponent<Rigidbody2D>().SetKinematic(true);
+            actor.AddComponent<BoxCollider2D>().isTrigger = true;
+            actor.AddComponent<ContactLog>().log = &log;
+        }
+    });
+    driver.engine.LoadSceneNow("page");
+    auto object = [&](const char* name) { return driver.engine.Find(name); };
+    auto box = [&](const char* name) { return object(name)->GetComponent<BoxCollider2D>(); };
+    auto place = [&](const char* name, float x) { object(name)->transform().SetPosition({x, 0, 0}); };
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* heard;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, " a+b b+a a+c c+a b+c c+b"},
+        {"nothing changes", [] {}, ""},
+        {"b moves within the heap", [&] { place("b", 0.2f); }, ""},
+        {"b leaves", [&] { place("b", 5); }, " a-b b-a b-c c-b"},
+        {"b comes back", [&] { place("b", 0.1f); }, " a+b b+a b+c c+b"},
+        {"a is switched off and on between two frames: the same contacts, a now last",
+         [&] {
+             box("a")->SetEnabled(false);
+             box("a")->SetEnabled(true);
+         },
+         ""},
+        {"a leaves", [&] { place("a", 5); }, " b-a a-b c-a a-c"},
+        {"a comes back", [&] { place("a", 0); }, " b+a a+b c+a a+c"},
+        {"b and c are no triggers: a, the trigger, still touches both",
+         [&] {
+             box("b")->isTrigger = false;
+             box("c")->isTrigger = false;
+         },
+         " b-c c-b"},
+        {"a loses its body: b and c still have theirs",
+         [&] { DestroyImmediate(object("a")->GetComponent<Rigidbody2D>()); }, ""},
+        {"b and c lose theirs: no body is left",
+         [&] {
+             DestroyImmediate(object("b")->GetComponent<Rigidbody2D>());
+             DestroyImmediate(object("c")->GetComponent<Rigidbody2D>());
+         },
+         " b-a a-b c-a a-c"},
+        {"c gets a body again", [&] { object("c")->AddComponent<Rigidbody2D>(); }, " c+a a+c"},
+        {"c is destroyed", [&] { DestroyImmediate(object("c")); }, ""},
+        {"b, a trigger again, meets a; a is switched off and its components hear nothing",
+         [&] {
+             box("b")->isTrigger = true;
+             object("b")->AddComponent<Rigidbody2D>();
+             driver.RunFrames(1);
+             object("a")->SetActive(false);
+         },
+         " b+a a+b b-a"},
+    };
+    for (const Step& step : steps) {
+        log.clear();
+        step.change();
+        driver.RunFrames(1);
+        EXPECT_EQ(log, step.heard) << step.what;
+    }
 }

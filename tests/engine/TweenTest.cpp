@@ -294,3 +294,120 @@ TEST_F(TweenTest, DestroyingAPartsTargetEndsTheWholeSequenceSilently) {
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(tweens().activeCount(), 0);
 }
+
+// Ids, targets and parts can be given before or after a tween starts running: the queries find
+// it either way, and commands act on matching tweens in the order they were added.
+TEST_F(TweenTest, QueriesFindTweensWhicheverWayTheirKeysWereGiven) {
+    static int tag = 0;
+    const TweenKey id = TweenKey::Address(&tag);
+    auto* text = word->GetComponent<Text>();
+    float value = 0;
+    auto plain = [&](TweenKey target = {}) {
+        return Tweens::To<float>(
+            tweens(), [&] { return value; }, [&](const float& v) { value = v; }, 1.0f, 1.0f,
+            std::move(target));
+    };
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Tween>()> start;
+        TweenKey key;
+        const GameObject* object;
+    };
+    const Case cases[] = {
+        {"an id given after the tween was added",
+         [&] {
+             auto tween = plain();
+             tween->SetId(id);
+             return tween;
+         },
+         id, nullptr},
+        {"a part inserted into a running sequence",
+         [&] {
+             auto sequence = Tweens::NewSequence(tweens());
+             sequence->Insert(0, plain(text));
+             return sequence;
+         },
+         TweenKey(text), word.get()},
+        {"a part's id given after it was inserted",
+         [&] {
+             auto sequence = Tweens::NewSequence(tweens());
+             auto part = plain();
+             sequence->Insert(0, part);
+             part->SetId(actor.get());
+             return sequence;
+         },
+         TweenKey(actor.get()), actor.get()},
+        {"a target given to a part of a sequence inside a sequence",
+         [&] {
+             auto outer = Tweens::NewSequence(tweens());
+             auto inner = Tweens::NewSequence(tweens());
+             auto part = plain();
+             inner->Insert(0, part);
+             outer->Insert(0, inner);
+             part->SetTarget(&actor->transform());
+             return outer;
+         },
+         TweenKey(&actor->transform()), actor.get()},
+    };
+    for (const Case& c : cases) {
+        tweens().KillAll();
+        std::shared_ptr<Tween> started = c.start();
+        EXPECT_TRUE(tweens().IsTweening(c.key)) << c.what;
+        if (c.object) {
+            EXPECT_TRUE(tweens().IsTweeningObject(*c.object)) << c.what;
+        }
+        driver.RunFrames(1); // parts leave the running list; the sequence stays
+        const auto found = tweens().TweensOf(c.key);
+        ASSERT_EQ(found.size(), 1u) << c.what;
+        EXPECT_EQ(found.front(), started) << c.what;
+        EXPECT_EQ(tweens().Kill(c.key), 1) << c.what;
+        EXPECT_FALSE(tweens().IsTweening(c.key)) << c.what;
+    }
+
+    tweens().KillAll();
+    std::shared_ptr<Tween> first = plain();
+    plain();
+    std::shared_ptr<Tween> third = plain();
+    third->SetId(id);
+    first->SetId(id); // added first, named last
+    const auto found = tweens().TweensOf(id);
+    EXPECT_EQ(found, (std::vector<std::shared_ptr<Tween>>{first, third})) << "in the order they were added";
+}
+
+// A tween kept by its maker after its sequence or its engine is gone can still be changed.
+TEST(TweenLifetime, ATweenMayOutliveItsSequenceAndItsManager) {
+    std::shared_ptr<Tween> part;
+    {
+        HeadlessDriver driver;
+        float value = 0;
+        auto sequence = Tweens::NewSequence(driver.engine.tweens());
+        part = Tweens::To<float>(
+            driver.engine.tweens(), [&] { return value; }, [&](const float& v) { value = v; }, 1.0f, 1.0f);
+        sequence->Insert(0, part);
+        driver.engine.tweens().KillAll();
+        sequence.reset();
+        part->SetId(TweenKey::Address(&value));
+        auto alone = Tweens::To<float>(
+            driver.engine.tweens(), [&] { return value; }, [&](const float& v) { value = v; }, 1.0f, 1.0f);
+        part = alone;
+    }
+    part->SetId(TweenKey::Address(&part));
+    EXPECT_TRUE(part->active());
+}
+
+// A duration below zero, as a word timed to end before it starts gives its highlight, plays as
+// none: on its own or in a sequence, the tween lands on its end value and completes at once.
+TEST_F(TweenTest, ANegativeDurationLandsOnTheEndAtOnce) {
+    for (bool inSequence : {false, true}) {
+        float value = 0;
+        completions = 0;
+        auto tween = Tweens::To<float>(
+            tweens(), [&] { return value; }, [&](const float& v) { value = v; }, 1.0f, -0.5f);
+        tween->OnComplete(Count());
+        if (inSequence) Tweens::NewSequence(tweens())->Insert(0, tween);
+        driver.RunFrames(1);
+        EXPECT_FLOAT_EQ(value, 1.0f) << (inSequence ? "in a sequence" : "alone");
+        EXPECT_EQ(completions, 1) << (inSequence ? "in a sequence" : "alone");
+        EXPECT_EQ(tweens().activeCount(), 0) << (inSequence ? "in a sequence" : "alone");
+    }
+}

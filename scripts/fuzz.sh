@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (preset "fuzz": clang, libFuzzer, address and undefined-behaviour
+# sanitizers) and runs every one of them for SECONDS (default 20), all at once, at most JOBS at a
+# time (default: one per core).
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+#   JOBS=3 KEEP_GOING=1 scripts/fuzz.sh 600    a campaign: three at a time, on past every finding
+# Each target's corpus grows in build/fuzz/corpus/<target>/, seeded from the demo content. An
+# input that fails a target is kept in build/fuzz/findings/<target>/ and the run exits 1; once the
+# fault is mended, keep the input as fuzz/regressions/<target>/<name> so that the tests replay it.
+# A fault known but not mended yet has its input in fuzz/pending/<target>/<name>, with <name>.txt
+# beside it whose first line is a piece of its report (a file and line, a function): a finding
+# whose report holds it is listed as pending and does not fail the run.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+seconds="${1:-20}"
+shift || true
+jobs="${JOBS:-$(nproc)}"
+
+scripts/setup.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+build=build/fuzz
+python3 fuzz/seeds.py --source . --build "$build" --out "$build/seeds" >/dev/null
+
+if (($#)); then
+  targets=("$@")
+else
+  mapfile -t targets < <(find "$build/fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f\n' |
+                         sed 's/^fuzz_//' | sort)
+fi
+
+# The dictionary each target reads.
+dictionary() {
+  case "$1" in
+    BookDescription | TriggerParams | BookScene | JsonHelper) echo book ;;
+    ObjectTemplate | Material | Animation | Controller | SpriteSettings) echo asset-json ;;
+    Bundle) echo zip ;;
+    SpritePng) echo png ;;
+    SpriteSvg) echo svg ;;
+    AudioWav) echo wav ;;
+    AudioOgg) echo ogg ;;
+    UsageLog) echo usage-log ;;
+    Preferences) echo preferences ;;
+    InputScript) echo input-script ;;
+    CommandLine) echo command-line ;;
+  esac
+}
+
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+mkdir -p "$build/logs"
+
+run() {
+  local target="$1" args=()
+  local dict
+  dict="$(dictionary "$target")"
+  mkdir -p "$build/corpus/$target" "$build/findings/$target"
+  # The targets' scratch folders, left behind by every input that ends the process.
+  export TMPDIR="$PWD/$build/tmp/$target"
+  rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
+  [[ -n "$dict" ]] && args+=("-dict=fuzz/dictionaries/$dict.dict")
+  # A single allocation above 512 MB, or 1.5 GB in all, is a finding: no input may cost that much.
+  # Forked: a finding is kept and the campaign goes on.
+  [[ "${KEEP_GOING:-}" == 1 ]] && args+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
+  "$build/fuzz/fuzz_$target" "${args[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=1536 \
+    -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
+    "$build/corpus/$target" "$build/seeds/$target" >"$build/logs/$target.log" 2>&1
+}
+
+# The pending fault the log reports, if it reports one.
+pending() {
+  local note
+  for note in fuzz/pending/"$1"/*.txt; do
+    [[ -f "$note" ]] && grep -qF -- "$(head -1 "$note")" "$2" && { echo "${note%.txt}"; return; }
+  done
+  return 0
+}
+
+running=0
+for target in "${targets[@]}"; do
+  [[ -x "$build/fuzz/fuzz_$target" ]] || { echo "fuzz: no target $target"; exit 2; }
+  run "$target" &
+  if ((++running >= jobs)); then
+    wait -n || true
+    ((running--))
+  fi
+done
+wait || true
+
+# libFuzzer's own lines tell what happened: a finding, or the final statistics of a clean run.
+failed=0
+for target in "${targets[@]}"; do
+  log="$build/logs/$target.log"
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  if [[ "${KEEP_GOING:-}" == 1 ]]; then
+    executions=$(sed -n 's/^#\([0-9]*\): cov.*/\1/p' "$log" | tail -1)
+    printf 'fuzz: %-16s %12s executions, %s\n' "$target" "${executions:-?}" \
+      "$(sed -n 's/.*oom\/timeout\/crash: \([0-9/]*\).*/oom\/timeout\/crash \1/p' "$log" | tail -1)"
+    continue
+  fi
+  known="$(pending "$target" "$log")"
+  # Leak reports are unwound fast and stop at the first library without frame pointers: the
+  # whole stack needs a second, slow run of the input.
+  unit=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
+  if [[ -z "$known" && -f "$unit" ]] && grep -q LeakSanitizer "$log"; then
+    ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" "$build/fuzz/fuzz_$target" "$unit" >"$log.slow" 2>&1 || true
+    known="$(pending "$target" "$log.slow")"
+  fi
+  if [[ -n "$known" ]]; then
+    echo "fuzz: $target stopped after ${executions:-?} executions at a pending fault ($known)"
+  elif grep -qE '^==[0-9]+==ERROR|^SUMMARY: |Test unit written to' "$log" || [[ -z "$executions" ]]; then
+    echo "fuzz: $target FAILED after ${executions:-?} executions (log $log):"
+    grep -E '^==[0-9]+==ERROR|^SUMMARY|Test unit written to' "$log" | sed 's/^/  /' || tail -5 "$log"
+    failed=1
+  else
+    printf 'fuzz: %-16s %12s executions\n' "$target" "$executions"
+  fi
+done
+exit $failed
