@@ -34,13 +34,15 @@ int RunReader(const CommandLine& commandLine) {
 
 #ifdef __EMSCRIPTEN__
 
-// The page learns how the run ended (web/library.js).
+// The page learns that the first page is drawn, and how the run ended (web/library.js).
+extern "C" void picturebook_first_frame_shown();
 extern "C" void picturebook_reader_ended(int status);
 
 namespace {
 
 // The run a page's loop steps; none before it starts and after it ends.
 ReaderRun* s_pageRun = nullptr;
+bool s_firstFrameShown = false;
 
 void EndPageRun() {
     const int status = s_pageRun->exitStatus();
@@ -52,6 +54,10 @@ void EndPageRun() {
 
 void StepPageRun(void*) {
     s_pageRun->Step();
+    if (!s_firstFrameShown && s_pageRun->framesShown() > 0) {
+        s_firstFrameShown = true;
+        picturebook_first_frame_shown();
+    }
     if (s_pageRun->running()) return;
     emscripten_cancel_main_loop();
     EndPageRun();
@@ -71,7 +77,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void picturebook_back() {
 int StartReader(const CommandLine& commandLine) {
     if (commandLine.headless) return RunReader(commandLine);
     auto started = ReaderRun::Start(commandLine);
-    if (const int* status = std::get_if<int>(&started)) return *status;
+    if (const int* status = std::get_if<int>(&started)) {
+        picturebook_reader_ended(*status);
+        return *status;
+    }
     s_pageRun = std::get<std::unique_ptr<ReaderRun>>(started).release();
     if (!s_pageRun->running()) {
         EndPageRun();

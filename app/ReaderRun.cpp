@@ -180,6 +180,10 @@ bool ReaderRun::running() const {
     return !m_timeIsUp && !m_player->quitRequested();
 }
 
+std::uint64_t ReaderRun::framesShown() const {
+    return m_window ? m_window->presentedFrames() : 0;
+}
+
 int ReaderRun::exitStatus() const {
     return m_player->failure() ? 1 : 0;
 }

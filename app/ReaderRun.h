@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "engine/core/Event.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -37,6 +38,8 @@ public:
     void Step();
     // Until the window is closed, the script quits or --quit-after is reached.
     bool running() const;
+    // Frames a window has shown so far; 0 headless.
+    std::uint64_t framesShown() const;
     // 0 after a normal end, 1 when the script could not be carried out.
     int exitStatus() const;
 

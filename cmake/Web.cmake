@@ -59,10 +59,12 @@ function(picturebook_web_for_node target)
   target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 endfunction()
 
-# The reader itself, for a page: the wasm and its JavaScript loader. The page, the built-in
-# resources and the demo bundle are files beside them, fetched at run time.
+# The reader itself, for a page (web/): the wasm and its JavaScript loader. The page fetches the
+# built-in resources and the demo bundle into the file system and keeps the data folder on
+# IndexedDB (IDBFS).
 function(picturebook_web_program target)
-  target_link_options(${target} PRIVATE -sENVIRONMENT=web -sFORCE_FILESYSTEM=1)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+                      "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency")
 endfunction()
 
 # The same program for node, with the host's files: scripts/build-web.sh runs it headless beside the

@@ -110,6 +110,10 @@ mergeInto(LibraryManager.library, {
     if (Module.persistentFilesChanged) Module.persistentFilesChanged();
   },
 
+  picturebook_first_frame_shown: function() {
+    if (Module.firstFrameShown) Module.firstFrameShown();
+  },
+
   picturebook_reader_ended: function(status) {
     if (Module.readerEnded) Module.readerEnded(status);
   },
