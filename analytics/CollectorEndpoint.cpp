@@ -1,10 +1,28 @@
 #include "analytics/CollectorEndpoint.h"
 
+#ifdef __EMSCRIPTEN__
+#include <nlohmann/json.hpp>
+#else
 #include "analytics/CurlLibrary.h"
+#endif
 
 #include <memory>
+#include <string>
+
+#ifdef __EMSCRIPTEN__
+// The browser's own URL parser (web/library.js): the parts of `text` as JSON into `out`, with the
+// URL again without query and fragment, and with the batch path. 1 when done, 0 when it is not a
+// URL, -1 when `out` is too small.
+extern "C" int picturebook_parse_url(const char* text, char* out, int size);
+#endif
 
 namespace {
+
+bool IsLoopback(std::string_view host) {
+    return host == "localhost" || host == "[::1]" || host == "::1" || host.starts_with("127.");
+}
+
+#ifndef __EMSCRIPTEN__
 
 struct UrlDeleter {
     void operator()(CURLU* url) const { CurlLibrary::Get()->url_cleanup(url); }
@@ -19,11 +37,37 @@ std::string Part(CURLU* url, CURLUPart part) {
     return copy;
 }
 
-bool IsLoopback(std::string_view host) {
-    return host == "localhost" || host == "[::1]" || host == "::1" || host.starts_with("127.");
-}
+#endif
 
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+
+std::optional<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url, std::string& error) {
+    const std::string text(url);
+    std::string parsed(8 * text.size() + 256, '\0');
+    if (picturebook_parse_url(text.c_str(), parsed.data(), static_cast<int>(parsed.size())) != 1) {
+        error = "it is not a URL";
+        return std::nullopt;
+    }
+    const auto parts = nlohmann::json::parse(parsed.c_str());
+    const std::string scheme = parts.at("scheme");
+    if (scheme != "https" && !(scheme == "http" && IsLoopback(parts.at("host").get<std::string>()))) {
+        error = "it must start with https:// (plain http only to this machine)";
+        return std::nullopt;
+    }
+    // The key goes as the HTTP user name; one in the URL would end up in log lines.
+    if (parts.at("credentials").get<bool>()) {
+        error = "it must not hold a user name or password (give the write key as a setting)";
+        return std::nullopt;
+    }
+    CollectorEndpoint endpoint;
+    endpoint.m_shownUrl = parts.at("shown");
+    endpoint.m_batchUrl = parts.at("batch");
+    return endpoint;
+}
+
+#else
 
 std::optional<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url, std::string& error) {
     const CurlLibrary* curl = CurlLibrary::Get();
@@ -62,3 +106,5 @@ std::optional<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url
     endpoint.m_batchUrl = Part(parsed.get(), CURLUPART_URL);
     return endpoint;
 }
+
+#endif

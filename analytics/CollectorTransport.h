@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 // How a batch of events reaches the collector: one HTTP POST of a JSON body. libcurl carries it
 // on the desktop (CurlTransport); a browser build carries it with the Fetch API.
@@ -27,4 +29,16 @@ public:
     // Sends the request and waits for the whole answer. `keepGoing` is asked now and then; false
     // cancels the request.
     virtual Response Post(const Request& request, const std::function<bool()>& keepGoing) = 0;
+
+    // The same without waiting, for a loop that must not block (a browser's): Start sends, Poll
+    // gives the whole answer once it is there and none before, Cancel gives the request up. One
+    // request at a time. A transport that cannot do better posts in Start.
+    virtual void Start(const Request& request) {
+        m_answer = Post(request, [] { return true; });
+    }
+    virtual std::optional<Response> Poll() { return std::exchange(m_answer, std::nullopt); }
+    virtual void Cancel() { m_answer.reset(); }
+
+private:
+    std::optional<Response> m_answer;
 };

@@ -1,18 +1,36 @@
 #include "analytics/DeviceAnalytics.h"
 
-#include "analytics/CurlTransport.h"
 #include "analytics/EventUploader.h"
 #include "analytics/EventWriter.h"
 #include "analytics/FanOutAnalyticsService.h"
 #include "analytics/JsonLinesEventSink.h"
 #include "analytics/SqliteEventStore.h"
 
+#ifdef __EMSCRIPTEN__
+#include "analytics/FetchTransport.h"
+#else
+#include "analytics/CurlTransport.h"
+#endif
+
+namespace {
+
+// libcurl on the desktop, the Fetch API in a browser.
+std::unique_ptr<CollectorTransport> PlatformTransport() {
+#ifdef __EMSCRIPTEN__
+    return std::make_unique<FetchTransport>();
+#else
+    return std::make_unique<CurlTransport>();
+#endif
+}
+
+} // namespace
+
 DeviceAnalytics::DeviceAnalytics(const AnalyticsSettings& settings, const std::filesystem::path& dataFolder,
                                  const std::optional<std::filesystem::path>& eventsFile)
     : m_store(std::make_shared<SqliteEventStore>(dataFolder / SqliteEventStore::kFileName)) {
     if (settings.collector)
         m_uploader = std::make_shared<EventUploader>(
-            m_store, std::make_unique<CurlTransport>(),
+            m_store, PlatformTransport(),
             EventUploader::Options{.endpoint = *settings.collector, .writeKey = settings.writeKey});
     // The writer may outlive this object in someone's hands; the uploader may not be there then.
     std::weak_ptr<EventUploader> uploader = m_uploader;
@@ -32,4 +50,9 @@ DeviceAnalytics::~DeviceAnalytics() {
 
 void DeviceAnalytics::Flush() {
     m_writer->Flush();
+}
+
+void DeviceAnalytics::Pump() {
+    m_writer->Pump();
+    if (m_uploader) m_uploader->Pump();
 }

@@ -14,6 +14,7 @@ class SqliteEventStore;
 // Analytics as a tablet runs them: events go to the SQLite store in the data folder through the
 // writer thread, and to a JSON-lines file; with a collector in the settings the uploader thread
 // delivers them. The destructor commits every event and gives the uploader its last attempt.
+// Where there are no threads (BackgroundWork), Pump does the writer's and uploader's work.
 class DeviceAnalytics {
 public:
     DeviceAnalytics(const AnalyticsSettings& settings, const std::filesystem::path& dataFolder,
@@ -26,6 +27,9 @@ public:
     std::shared_ptr<AnalyticsService> service() const { return m_service; }
     // Commits every event reported so far; when the app goes to the background. Any thread.
     void Flush();
+    // Once a frame, on the frame loop's thread: where there are no threads (a browser), the
+    // writer's and the uploader's work is done here a step at a time.
+    void Pump();
 
 private:
     std::shared_ptr<SqliteEventStore> m_store;

@@ -8,8 +8,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string CountText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " event" : " events");
 }
@@ -19,7 +17,9 @@ std::string CountText(std::size_t count) {
 EventUploader::EventUploader(std::shared_ptr<SqliteEventStore> store,
                              std::unique_ptr<CollectorTransport> transport, Options options)
     : m_store(std::move(store)), m_transport(std::move(transport)), m_options(std::move(options)),
-      m_backoff(m_options.firstRetry, m_options.longestRetry), m_thread([this] { Run(); }) {}
+      m_backoff(m_options.firstRetry, m_options.longestRetry) {
+    if (m_options.work == BackgroundWork::OwnThread) m_thread = std::thread([this] { Run(); });
+}
 
 EventUploader::~EventUploader() {
     Stop();
@@ -34,6 +34,17 @@ void EventUploader::Wake() {
 }
 
 void EventUploader::Stop() {
+    if (m_options.work == BackgroundWork::Pumped) {
+        m_stopping = true;
+        if (m_underWay) {
+            if (auto response = m_transport->Poll())
+                Settle(*m_underWay, *response);
+            else
+                m_transport->Cancel();
+            m_underWay.reset();
+        }
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         if (!m_stopping) {
@@ -72,8 +83,57 @@ void EventUploader::Run() {
     }
 }
 
+void EventUploader::Pump() {
+    if (m_options.work != BackgroundWork::Pumped || m_stopping) return;
+    if (m_underWay) {
+        auto response = m_transport->Poll();
+        if (!response) {
+            if (Clock::now() < m_underWayUntil) return;
+            // The transport's own time-out comes first; this is for one that never answers.
+            m_transport->Cancel();
+            response = CollectorTransport::Response{.failure = CollectorTransport::Response::Failure::Timeout,
+                                                    .detail = "the request never ended"};
+        }
+        const Batch batch = *std::exchange(m_underWay, std::nullopt);
+        Plan(Settle(batch, *response));
+        return;
+    }
+    const auto now = Clock::now();
+    if (now < m_nextAttempt) return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_idle && !m_woken && now < m_idleUntil) return;
+        m_woken = false;
+    }
+    m_idle = false;
+    auto next = NextBatch(now + m_options.requestTimeout);
+    if (const Outcome* outcome = std::get_if<Outcome>(&next)) {
+        Plan(*outcome);
+        return;
+    }
+    m_underWay = std::get<Batch>(std::move(next));
+    m_underWayUntil = now + m_underWay->request.timeout + std::chrono::seconds(1);
+    m_transport->Start(m_underWay->request);
+}
+
+void EventUploader::Plan(Outcome outcome) {
+    if (outcome == Outcome::Retry) m_nextAttempt = Clock::now() + m_backoff.Next();
+    if (outcome == Outcome::NothingToSend) {
+        m_idle = true;
+        m_idleUntil = Clock::now() + m_options.idleCheck;
+    }
+}
+
 EventUploader::Outcome EventUploader::SendOnce(Clock::time_point deadline) {
-    const auto events = m_store->ReadUnsentEvents(m_options.batchSize);
+    auto next = NextBatch(deadline);
+    if (const Outcome* outcome = std::get_if<Outcome>(&next)) return *outcome;
+    const Batch& batch = std::get<Batch>(next);
+    return Settle(batch, m_transport->Post(batch.request, [this] { return KeepGoing(); }));
+}
+
+std::variant<EventUploader::Batch, EventUploader::Outcome>
+EventUploader::NextBatch(Clock::time_point deadline) {
+    auto events = m_store->ReadUnsentEvents(m_options.batchSize);
     if (events.empty()) return Outcome::NothingToSend;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return Outcome::Retry;
@@ -82,7 +142,12 @@ EventUploader::Outcome EventUploader::SendOnce(Clock::time_point deadline) {
                                         .body = TrackingBatch::Body(events, UtcTimestamp::Now()),
                                         .writeKey = m_options.writeKey,
                                         .timeout = std::min(left, m_options.requestTimeout)};
-    const auto response = m_transport->Post(request, [this] { return KeepGoing(); });
+    return Batch{std::move(events), std::move(request)};
+}
+
+EventUploader::Outcome EventUploader::Settle(const Batch& batch,
+                                             const CollectorTransport::Response& response) {
+    const auto& events = batch.events;
     using Failure = CollectorTransport::Response::Failure;
     if (response.failure == Failure::Cancelled) return Outcome::Retry;
 

@@ -3,9 +3,15 @@
 #include <iterator>
 
 EventWriter::EventWriter(std::shared_ptr<SqliteEventStore> store, Options options)
-    : m_store(std::move(store)), m_options(std::move(options)), m_thread([this] { Run(); }) {}
+    : m_store(std::move(store)), m_options(std::move(options)) {
+    if (m_options.work == BackgroundWork::OwnThread) m_thread = std::thread([this] { Run(); });
+}
 
 EventWriter::~EventWriter() {
+    if (!m_thread.joinable()) {
+        Flush();
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -19,6 +25,7 @@ void EventWriter::LogEvent(std::string_view eventName, const std::vector<Analyti
     {
         std::unique_lock lock(m_mutex);
         if (m_queue.size() < m_options.capacity) {
+            if (m_queue.empty()) m_groupOpened = Clock::now();
             m_queue.push_back(std::move(event));
             ++m_reported;
             // The writer needs waking for the first event of a group, and early when the queue fills.
@@ -45,6 +52,11 @@ void EventWriter::Flush() {
     std::unique_lock lock(m_mutex);
     const std::int64_t target = m_reported;
     if (m_committed >= target) return;
+    if (m_options.work == BackgroundWork::Pumped) {
+        lock.unlock();
+        CommitWaiting();
+        return;
+    }
     m_flushTarget = std::max(m_flushTarget, target);
     m_wake.notify_all();
     m_done.wait(lock, [&] { return m_committed >= target; });
@@ -75,16 +87,39 @@ void EventWriter::CommitQueued(std::unique_lock<std::mutex>& queueLock, std::deq
     m_done.notify_all();
 }
 
+void EventWriter::Pump() {
+    if (m_options.work != BackgroundWork::Pumped) return;
+    if (Clock::now() >= m_nextTrim) {
+        m_store->Trim(m_options.limits, std::chrono::system_clock::now());
+        m_nextTrim = Clock::now() + m_options.trimInterval;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_queue.empty()) return;
+        if (Clock::now() < m_groupOpened + m_options.groupWindow && m_queue.size() < m_options.capacity / 2)
+            return;
+    }
+    CommitWaiting();
+}
+
+void EventWriter::CommitWaiting() {
+    {
+        std::lock_guard commit(m_commitLock);
+        std::unique_lock lock(m_mutex);
+        std::deque<AnalyticsEvent> none;
+        if (!m_queue.empty()) CommitQueued(lock, none);
+    }
+    if (m_options.committed) m_options.committed();
+}
+
 void EventWriter::Run() {
-    using Clock = std::chrono::steady_clock;
-    auto nextTrim = Clock::now();
     for (;;) {
-        if (Clock::now() >= nextTrim) {
+        if (Clock::now() >= m_nextTrim) {
             m_store->Trim(m_options.limits, std::chrono::system_clock::now());
-            nextTrim = Clock::now() + m_options.trimInterval;
+            m_nextTrim = Clock::now() + m_options.trimInterval;
         }
         std::unique_lock lock(m_mutex);
-        m_wake.wait_until(lock, nextTrim, [this] { return m_stopping || !m_queue.empty(); });
+        m_wake.wait_until(lock, m_nextTrim, [this] { return m_stopping || !m_queue.empty(); });
         if (m_queue.empty()) {
             if (m_stopping) return;
             continue;
@@ -94,13 +129,6 @@ void EventWriter::Run() {
             return m_stopping || m_flushTarget > m_committed || m_queue.size() >= m_options.capacity / 2;
         });
         lock.unlock();
-        {
-            std::lock_guard commit(m_commitLock);
-            lock.lock();
-            std::deque<AnalyticsEvent> none;
-            if (!m_queue.empty()) CommitQueued(lock, none);
-            lock.unlock();
-        }
-        if (m_options.committed) m_options.committed();
+        CommitWaiting();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsEvent.h"
 #include "analytics/AnalyticsService.h"
+#include "analytics/BackgroundWork.h"
 #include "analytics/SqliteEventStore.h"
 
 #include <chrono>
@@ -17,6 +18,9 @@
 // a writer thread, which commits what arrives within a short window in one transaction, with one
 // sync. A full queue makes the caller write the queue and its event itself rather than drop one.
 // Flush waits until everything reported before it is committed; the destructor flushes.
+//
+// Without a thread (BackgroundWork::Pumped) the same groups are committed by Pump, once their
+// window has passed, and Flush commits at once.
 class EventWriter : public AnalyticsService {
 public:
     struct Options {
@@ -29,6 +33,7 @@ public:
         SqliteEventStore::Limits limits;
         // Called on the writer thread after each commit (the uploader's wake-up).
         std::function<void()> committed;
+        BackgroundWork work = kPlatformBackgroundWork;
     };
 
     EventWriter(std::shared_ptr<SqliteEventStore> store, Options options);
@@ -40,13 +45,20 @@ public:
     // Returns once every event reported before the call is committed (or its commit failed).
     // Safe from any thread.
     void Flush();
+    // Pumped: commits a group whose window has passed, and trims when it is time. Once a frame, on
+    // the thread that reports; nothing to do with a thread of its own.
+    void Pump();
 
     // Commits, and events committed by callers because the queue was full; for tests and benchmarks.
     std::int64_t commits() const;
     std::int64_t callerCommits() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void Run();
+    // Commits what is queued, then says so.
+    void CommitWaiting();
     // Commits what is queued; the caller holds m_commitLock.
     void CommitQueued(std::unique_lock<std::mutex>& queueLock, std::deque<AnalyticsEvent>& extra);
 
@@ -65,5 +77,7 @@ private:
     std::int64_t m_commits = 0;
     std::int64_t m_callerCommits = 0;
     bool m_stopping = false;
-    std::thread m_thread; // last: starts after everything it uses
+    Clock::time_point m_groupOpened; // when the first queued event came
+    Clock::time_point m_nextTrim = Clock::now();
+    std::thread m_thread; // with a thread of its own; started after everything it uses
 };

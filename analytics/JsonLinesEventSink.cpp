@@ -1,6 +1,7 @@
 #include "analytics/JsonLinesEventSink.h"
 
 #include "engine/log/Log.h"
+#include "engine/storage/PersistentFiles.h"
 
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -35,7 +36,9 @@ void JsonLinesEventSink::LogEvent(std::string_view eventName,
     if (!m_out) {
         WarnOnce("written");
         m_out.clear();
+        return;
     }
+    engine::PersistentFilesChanged();
 }
 
 void JsonLinesEventSink::WarnOnce(std::string_view what) {

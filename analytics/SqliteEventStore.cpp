@@ -3,6 +3,7 @@
 #include "analytics/MessageId.h"
 #include "analytics/UtcTimestamp.h"
 #include "engine/log/Log.h"
+#include "engine/storage/PersistentFiles.h"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -94,7 +95,10 @@ SqliteEventStore::SqliteEventStore(std::filesystem::path file, Durability durabi
     if (!Open(durability)) {
         m_insert.reset();
         m_db.reset();
+        return;
     }
+    // A new store, or one brought up to the schema.
+    engine::PersistentFilesChanged();
 }
 
 SqliteEventStore::~SqliteEventStore() = default;
@@ -189,7 +193,10 @@ void SqliteEventStore::LogEvent(std::string_view eventName,
 bool SqliteEventStore::Append(const std::vector<AnalyticsEvent>& events) {
     std::lock_guard lock(m_mutex);
     if (!m_insert || events.empty()) return m_insert != nullptr;
-    if (AppendLocked(events)) return true;
+    if (AppendLocked(events)) {
+        engine::PersistentFilesChanged();
+        return true;
+    }
     WarnOnce("written", sqlite3_errmsg(m_db.get()));
     sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
@@ -268,12 +275,15 @@ bool SqliteEventStore::MarkSent(const std::vector<std::int64_t>& ids,
     if (ok && outcome) ok = RecordDeliveryLocked(*outcome, true);
     if (ok) ok = sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (ok) engine::PersistentFilesChanged();
     return ok;
 }
 
 bool SqliteEventStore::RecordDelivery(std::string_view outcome, bool delivered) {
     std::lock_guard lock(m_mutex);
-    return m_db && RecordDeliveryLocked(outcome, delivered);
+    const bool recorded = m_db && RecordDeliveryLocked(outcome, delivered);
+    if (recorded) engine::PersistentFilesChanged();
+    return recorded;
 }
 
 bool SqliteEventStore::RecordDeliveryLocked(std::string_view outcome, bool delivered) {
@@ -344,6 +354,7 @@ SqliteEventStore::Trimmed SqliteEventStore::Trim(const Limits& limits,
             "budget of {3} bytes; they are kept until they are delivered.",
             m_file.string(), Count("SELECT count(*) FROM events WHERE sent = 0"), used, limits.budgetBytes);
     m_warnedOverBudget = trimmed.unsentOverBudget;
+    if (trimmed.expired + trimmed.overBudget > 0) engine::PersistentFilesChanged();
     return trimmed;
 }
 

@@ -23,7 +23,7 @@ public:
     void Attach(engine::Engine& engine) { m_engine = &engine; }
 
     glm::ivec2 screenSize() const override { return m_inner.screenSize(); }
-    void WaitForNextFrame(std::optional<double> dueIn) override { m_inner.WaitForNextFrame(dueIn); }
+    bool WaitForNextFrame(std::optional<double> dueIn) override { return m_inner.WaitForNextFrame(dueIn); }
     float BeginFrame(engine::Input& input) override;
     void Present(engine::Engine& engine) override;
     bool quitRequested() const override { return m_quit || m_inner.quitRequested(); }

@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::Usage().c_str(), stdout);
         return 0;
     }
-    return RunReader(*commandLine);
+    return StartReader(*commandLine);
 }

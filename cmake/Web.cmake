@@ -25,11 +25,10 @@ function(picturebook_web_library target)
                                              INTERFACE_LINK_LIBRARIES "${libraries}")
 endfunction()
 
-# SDL2 with its image and text libraries; Ogg Vorbis through stb_vorbis (the desktop has
-# libvorbisfile).
+# SDL2 with its image and text libraries; Ogg Vorbis through libvorbisfile, as on the desktop.
 picturebook_web_library(PkgConfig::SDL2 INCLUDES include include/SDL2
                         LIBRARIES SDL2_ttf SDL2_image SDL2 freetype png16 z)
-picturebook_web_library(PkgConfig::VORBIS INCLUDES include/stb LIBRARIES stb_vorbis)
+picturebook_web_library(PkgConfig::VORBIS INCLUDES include LIBRARIES vorbisfile vorbis ogg)
 picturebook_web_library(PkgConfig::LIBZIP INCLUDES include LIBRARIES zip z)
 picturebook_web_library(PkgConfig::PNG INCLUDES include LIBRARIES png16 z)
 picturebook_web_library(PkgConfig::SQLITE3 INCLUDES include LIBRARIES sqlite3)
@@ -50,6 +49,8 @@ add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-corou
 target_compile_options(picturebook_warnings INTERFACE -Wno-overloaded-virtual -Wno-potentially-evaluated-expression
                        -Wno-unused-private-field)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# The reader's calls into the page: the collector's Fetch requests, the URL parser, the page's notices.
+add_link_options("SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/library.js")
 
 # A program that runs under node (the test programs): with the host's files (sources, temporary
 # folders), exiting with its status.
@@ -57,10 +58,12 @@ function(picturebook_web_for_node target)
   target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 endfunction()
 
-# The reader itself, for a page: the wasm and its JavaScript loader. The page, the built-in
-# resources and the demo bundle are files beside them, fetched at run time.
+# The reader itself, for a page (web/): the wasm and its JavaScript loader. The page fetches the
+# built-in resources and the demo bundle into the file system and keeps the data folder on
+# IndexedDB (IDBFS).
 function(picturebook_web_program target)
-  target_link_options(${target} PRIVATE -sENVIRONMENT=web -sFORCE_FILESYSTEM=1)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+                      "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency")
 endfunction()
 
 # The same program for node, with the host's files: scripts/build-web.sh runs it headless beside the

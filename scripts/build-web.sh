@@ -33,10 +33,25 @@ rm -rf "$site"
 mkdir -p "$site"
 cp build/wasm/app/picturebook.js build/wasm/app/picturebook.wasm "$site/"
 cp -r build/wasm/app/Resources build/wasm/app/StreamingAssets "$site/"
+# The page, its manifest and icons.
+cp web/index.html web/reader.js web/manifest.webmanifest "$site/"
+cp resources/sprites/app/icon.svg "$site/icon.svg"
+for size in 192 512; do rsvg-convert -w $size -h $size resources/sprites/app/icon.svg -o "$site/icon-$size.png"; done
+# What the page downloads before the reader starts (the service worker keeps the same for offline
+# use): the wasm and every file the reader reads, with sizes for the progress bar.
+(cd "$site" && find picturebook.wasm Resources StreamingAssets -type f | LC_ALL=C sort) | node -e '
+  const fs = require("fs");
+  const paths = fs.readFileSync(0, "utf8").split("\n").filter(Boolean);
+  const files = paths.map((path) => ({path, size: fs.statSync(process.argv[1] + "/" + path).size}));
+  fs.writeFileSync(process.argv[1] + "/files.json", JSON.stringify({files}, null, 1) + "\n");' "$site"
+# The service worker carries the build's version, so that a new build replaces the kept one.
+version=$(cd "$site" && find . -type f ! -name service-worker.js | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
+sed "s/@SITE_VERSION@/$version/" web/service-worker.js >"$site/service-worker.js"
 wasm_gz=$(gzip -9 -c "$site/picturebook.wasm" | wc -c)
 js_gz=$(gzip -9 -c "$site/picturebook.js" | wc -c)
 echo "build-web: $site: wasm $(stat -c %s "$site/picturebook.wasm") bytes ($wasm_gz gzipped)," \
   "js $(stat -c %s "$site/picturebook.js") bytes ($js_gz gzipped);" \
+  "demo bundle $(du -cb "$site/StreamingAssets" | tail -1 | cut -f1) bytes;" \
   "libraries $((deps_done - started)) s, the rest $((SECONDS - deps_done)) s"
 
 # The wasm reader under node and the desktop reader, headless with the same script and clock, must

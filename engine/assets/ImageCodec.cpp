@@ -3,10 +3,10 @@
 #include "engine/assets/ContentLimits.h"
 #include "engine/assets/PngCodec.h"
 #include "engine/backends/SdlHandles.h"
+#include "engine/core/NumberText.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -36,11 +36,44 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// How many characters at the start of `text` make a decimal number: [-]digits[.digits][e[+-]digits],
+// as std::from_chars takes one (infinities and NaNs are refused anyway).
+std::size_t NumberLength(std::string_view text) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && IsDigit(text[at]))
+            ++at;
+        return at - from;
+    };
+    if (at < text.size() && text[at] == '-') ++at;
+    std::size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return 0;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        const std::size_t mark = at++;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (digits() == 0) at = mark;
+    }
+    return at;
+}
+
 // A number as SDL_image's SVG reader takes it, a leading '+' allowed.
 const char* ReadNumber(std::string_view text, double& value) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && std::isfinite(value) ? end : nullptr;
+    const std::size_t length = NumberLength(text);
+    const std::optional<double> number =
+        length == 0 ? std::nullopt : engine::ReadNumber(text.substr(0, length));
+    if (!number || !std::isfinite(*number)) return nullptr;
+    value = *number;
+    return text.data() + length;
 }
 
 // A length of the <svg> element in pixels at 96 dpi, as SDL_image's SVG reader takes it; none

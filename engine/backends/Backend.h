@@ -23,7 +23,9 @@ public:
     // Before a frame: waits until input arrives or until `dueIn` seconds after the start of the last
     // frame, whichever comes first; without `dueIn`, for input only. The engine asks for 0 while
     // something moves. A backend that shows nothing of its own (headless) returns at once.
-    virtual void WaitForNextFrame(std::optional<double> /*dueIn*/) {}
+    // A backend that must not wait (in a browser, whose page runs the loop once per display frame)
+    // says instead whether the frame is due: false, and the engine leaves this frame out.
+    virtual bool WaitForNextFrame(std::optional<double> /*dueIn*/) { return true; }
     // Feeds the input that arrived since the last frame and returns this frame's delta time.
     virtual float BeginFrame(Input& input) = 0;
     // Shows the finished frame.

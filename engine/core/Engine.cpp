@@ -211,7 +211,7 @@ void Engine::Retire(std::unique_ptr<Component> component) {
 
 void Engine::Step() {
     s_current = this;
-    m_backend.WaitForNextFrame(m_nextFrameDue);
+    if (!m_backend.WaitForNextFrame(m_nextFrameDue)) return;
     m_input.BeginFrame();
     float dt = m_backend.BeginFrame(m_input);
     m_time.deltaTime = dt;

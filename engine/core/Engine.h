@@ -73,7 +73,8 @@ public:
 
     // Runs one frame: input, starts, updates, invocations, coroutines, tweens, trigger contacts,
     // deferred destroys, scene switch, draw. Before it, the backend may wait until the picture can
-    // change: for input, or for the next due timer, when nothing moves (see nextFrameDue()).
+    // change: for input, or for the next due timer, when nothing moves (see nextFrameDue()). A
+    // backend that must not wait (a browser's) may leave the frame out instead: nothing is due.
     void Step();
 
     // The next frame is wanted at once: a component that moves on its own (a sprite animation, an

@@ -1,5 +1,7 @@
 #include "engine/storage/AtomicFile.h"
 
+#include "engine/storage/PersistentFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +55,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
     }
     if (::close(fd) != 0) return fail(SystemError("cannot close", temporary));
     if (std::rename(temporary.c_str(), file.c_str()) != 0) return fail(SystemError("cannot replace", file));
+    PersistentFilesChanged();
     return true;
 }
 
@@ -78,6 +81,7 @@ std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file
         if (std::filesystem::exists(aside, ec)) continue;
         std::filesystem::rename(file, aside, ec);
         if (ec) return std::nullopt;
+        PersistentFilesChanged();
         return aside;
     }
     return std::nullopt;

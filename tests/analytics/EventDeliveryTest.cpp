@@ -2,6 +2,7 @@
 // that answers as it is told, and a process killed while it reports and uploads.
 #include "analytics/CollectorEndpoint.h"
 #include "analytics/CurlTransport.h"
+#include "analytics/DeviceAnalytics.h"
 #include "analytics/EventUploader.h"
 #include "analytics/EventWriter.h"
 #include "analytics/LocalCollector.h"
@@ -53,6 +54,14 @@ EventUploader::Options QuickOptions(const LocalCollector& collector) {
             .firstRetry = 10ms,
             .longestRetry = 80ms,
             .idleCheck = 50ms};
+}
+
+AnalyticsSettings SettingsFor(const LocalCollector& collector) {
+    AnalyticsSettings settings;
+    std::string error;
+    settings.collector = CollectorEndpoint::FromUrl(collector.url(), error);
+    settings.writeKey = "secret-write-key";
+    return settings;
 }
 
 std::unique_ptr<EventUploader> UploaderFor(std::shared_ptr<SqliteEventStore> store,
@@ -251,6 +260,35 @@ TEST(EventDelivery, AKilledProcessLeavesAStoreWhoseCommittedEventsAreDelivered) 
         ASSERT_TRUE(WaitFor([&] { return store->ReadUnsentEvents().empty(); }));
     }
     EXPECT_EQ(Missing(StoredIds(*store), collector.acceptedIds()), std::vector<std::string>());
+}
+
+TEST(DeviceAnalytics, TheEndDeliversWhatIsUnsent) {
+    TempFolder folder;
+    LocalCollector collector;
+    collector.Start();
+    {
+        DeviceAnalytics analytics(SettingsFor(collector), folder.path());
+        analytics.service()->LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{1})});
+    }
+    const auto events = SqliteEventStore(folder / SqliteEventStore::kFileName).ReadEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].sent);
+    EXPECT_EQ(collector.acceptedIds(), std::multiset<std::string>{events[0].messageId});
+}
+
+TEST(DeviceAnalytics, TheEndDoesNotWaitForACollectorThatDoesNotAnswer) {
+    TempFolder folder;
+    LocalCollector collector([](int) { return LocalCollector::Answer::NoAnswer; });
+    collector.Start();
+    engine::LogCapture log;
+    {
+        DeviceAnalytics analytics(SettingsFor(collector), folder.path());
+        analytics.service()->LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{1})});
+    }
+    // The last attempt gave up: the event stays for the next run.
+    EXPECT_EQ(SqliteEventStore(folder / SqliteEventStore::kFileName).ReadUnsentEvents().size(), 1u);
+    for (const auto& line : log.lines)
+        EXPECT_EQ(line.text.find("secret-write-key"), std::string::npos) << line.text;
 }
 
 } // namespace

@@ -28,14 +28,20 @@ std::vector<std::int64_t> Upto(std::int64_t count) {
 }
 
 // A window longer than any test: only a flush, a full queue or the end commits.
-const EventWriter::Options kLongWindow{.groupWindow = std::chrono::minutes(10)};
+EventWriter::Options LongWindow(BackgroundWork work) {
+    return {.groupWindow = std::chrono::minutes(10), .work = work};
+}
 
-TEST(EventWriter, EventsReportedTogetherAreCommittedInOneTransactionWhenFlushed) {
+// Every case holds for a writer on its own thread and for one the frame loop pumps (a browser's).
+class EventWriterTest : public testing::TestWithParam<BackgroundWork> {};
+
+TEST_P(EventWriterTest, EventsReportedTogetherAreCommittedInOneTransactionWhenFlushed) {
     TempFolder folder;
     auto store = std::make_shared<SqliteEventStore>(folder / "analytics.db");
-    EventWriter writer(store, kLongWindow);
+    EventWriter writer(store, LongWindow(GetParam()));
     for (std::int64_t i = 0; i < 100; ++i)
         writer.LogEvent("IN_APP_TOUCH", {P("N", i)});
+    writer.Pump();
     EXPECT_TRUE(CommittedNumbers(folder / "analytics.db").empty()) << "the group is still open";
     writer.Flush();
     EXPECT_EQ(CommittedNumbers(folder / "analytics.db"), Upto(100));
@@ -43,20 +49,21 @@ TEST(EventWriter, EventsReportedTogetherAreCommittedInOneTransactionWhenFlushed)
     EXPECT_EQ(writer.callerCommits(), 0);
 }
 
-TEST(EventWriter, TheEndCommitsWhatIsQueued) {
+TEST_P(EventWriterTest, TheEndCommitsWhatIsQueued) {
     TempFolder folder;
     {
-        EventWriter writer(std::make_shared<SqliteEventStore>(folder / "analytics.db"), kLongWindow);
+        EventWriter writer(std::make_shared<SqliteEventStore>(folder / "analytics.db"),
+                           LongWindow(GetParam()));
         for (std::int64_t i = 0; i < 3; ++i)
             writer.LogEvent("IN_APP_TOUCH", {P("N", i)});
     }
     EXPECT_EQ(CommittedNumbers(folder / "analytics.db"), Upto(3));
 }
 
-TEST(EventWriter, AFullQueueMakesTheCallerWriteInOrderRatherThanDrop) {
+TEST_P(EventWriterTest, AFullQueueMakesTheCallerWriteInOrderRatherThanDrop) {
     TempFolder folder;
     auto store = std::make_shared<SqliteEventStore>(folder / "analytics.db");
-    EventWriter::Options options = kLongWindow;
+    EventWriter::Options options = LongWindow(GetParam());
     options.capacity = 4;
     EventWriter writer(store, options);
     for (std::int64_t i = 0; i < 10; ++i)
@@ -66,24 +73,37 @@ TEST(EventWriter, AFullQueueMakesTheCallerWriteInOrderRatherThanDrop) {
     EXPECT_EQ(CommittedNumbers(folder / "analytics.db"), Upto(10));
 }
 
-TEST(EventWriter, EventsReachTheDiskWithoutAFlush) {
+TEST_P(EventWriterTest, EventsReachTheDiskWithoutAFlush) {
     TempFolder folder;
-    EventWriter writer(std::make_shared<SqliteEventStore>(folder / "analytics.db"), {.groupWindow = 20ms});
+    EventWriter writer(std::make_shared<SqliteEventStore>(folder / "analytics.db"),
+                       {.groupWindow = 20ms, .work = GetParam()});
     writer.LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{0})});
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (CommittedNumbers(folder / "analytics.db").empty() && std::chrono::steady_clock::now() < deadline)
+    // Pumped, the frame loop commits once the group's window has passed.
+    while (CommittedNumbers(folder / "analytics.db").empty() && std::chrono::steady_clock::now() < deadline) {
+        writer.Pump();
         std::this_thread::sleep_for(10ms);
+    }
     EXPECT_EQ(CommittedNumbers(folder / "analytics.db"), Upto(1));
 }
 
+#ifdef __EMSCRIPTEN__
+// A browser build has no threads: its writer is always pumped.
+INSTANTIATE_TEST_SUITE_P(Work, EventWriterTest, testing::Values(BackgroundWork::Pumped));
+#else
+INSTANTIATE_TEST_SUITE_P(Work, EventWriterTest,
+                         testing::Values(BackgroundWork::OwnThread, BackgroundWork::Pumped));
+
 TEST(EventWriter, FlushFromAnotherThreadWaitsForEveryEventReportedBefore) {
     TempFolder folder;
-    EventWriter writer(std::make_shared<SqliteEventStore>(folder / "analytics.db"), kLongWindow);
+    EventWriter writer(std::make_shared<SqliteEventStore>(folder / "analytics.db"),
+                       LongWindow(BackgroundWork::OwnThread));
     for (std::int64_t i = 0; i < 5; ++i)
         writer.LogEvent("IN_APP_TOUCH", {P("N", i)});
     // As a tablet's background notice may arrive.
     std::thread([&writer] { writer.Flush(); }).join();
     EXPECT_EQ(CommittedNumbers(folder / "analytics.db"), Upto(5));
 }
+#endif
 
 } // namespace

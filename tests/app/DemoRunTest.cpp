@@ -295,6 +295,9 @@ TEST_F(DemoRunTest, AWindowThatWaitsWhileNothingMovesShowsAndReportsWhatOneThatD
 }
 
 TEST_F(DemoRunTest, WithoutADisplayTheWindowRunFailsWithOneLineThatNamesHeadless) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork() and the child's standard error: a WebAssembly program is one process";
+#endif
     CommandLine line = Line("frames 2\nquit\n");
     line.headless = false;
     // No display of any kind, and no driver asked for: SDL must not settle for one that shows nothing.

@@ -167,6 +167,7 @@ std::string NestedTemplate(int levels) {
     return text;
 }
 
+#ifndef __EMSCRIPTEN__
 long ResidentBytes() {
     long pages = 0, resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -175,10 +176,11 @@ long ResidentBytes() {
     }
     return resident * sysconf(_SC_PAGESIZE);
 }
+#endif
 
-// In the child: opens the book scene on the bundle and runs a few frames. Exit status 0 when a
-// line named the entry and the reason, 3 when none did.
-[[noreturn]] void OpenBookAndExit(const Bytes& zip, const std::string& entry, const std::string& reason) {
+// Opens the book scene on the bundle and runs a few frames: 0 when a line named the entry and the
+// reason, 3 when none did.
+int OpenBook(const Bytes& zip, const std::string& entry, const std::string& reason) {
     int status = 3;
     {
         engine::ScopedFontMetric fixedFont{std::make_shared<engine::FixedFontMetric>(20.0f, 40.0f)};
@@ -206,9 +208,17 @@ long ResidentBytes() {
             for (const auto& line : log.lines)
                 std::fprintf(stderr, "  log: %s\n", line.text.c_str());
     }
+    return status;
+}
+
+#ifndef __EMSCRIPTEN__
+// In the child: OpenBook's result is the exit status.
+[[noreturn]] void OpenBookAndExit(const Bytes& zip, const std::string& entry, const std::string& reason) {
+    const int status = OpenBook(zip, entry, reason);
     std::fflush(nullptr);
     _exit(status);
 }
+#endif
 
 struct HostileCase {
     const char* name;
@@ -267,6 +277,16 @@ class HostileBundle : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileBundle, OpensWithALineNamingTheAssetAndLittleMemory) {
     const HostileCase& c = GetParam();
     const Bytes zip = c.bundle();
+#ifdef __EMSCRIPTEN__
+    // One process, no fork: the book opens in this one. Its memory never shrinks, so it grows only
+    // where the case's peak passes every earlier one: a weaker check than a child's own peak, but a
+    // bomb that is let in still shows.
+    const long before = static_cast<long>(__builtin_wasm_memory_size(0)) * 65536;
+    EXPECT_EQ(OpenBook(zip, c.entry, c.reason), 0)
+        << "no line names " << c.entry << " with \"" << c.reason << "\"";
+    const long growth = static_cast<long>(__builtin_wasm_memory_size(0)) * 65536 - before;
+    EXPECT_LT(growth, kMaxGrowthBytes) << "peak memory grew by " << (growth >> 20) << " MiB";
+#else
     const long before = ResidentBytes();
     std::fflush(nullptr);
     const pid_t child = fork();
@@ -281,6 +301,7 @@ TEST_P(HostileBundle, OpensWithALineNamingTheAssetAndLittleMemory) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "no line names " << c.entry << " with \"" << c.reason << "\"";
     const long growth = usage.ru_maxrss * 1024L - before;
     EXPECT_LT(growth, kMaxGrowthBytes) << "peak memory grew by " << (growth >> 20) << " MiB";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileBundle, ::testing::ValuesIn(kCases),

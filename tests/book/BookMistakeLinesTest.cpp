@@ -68,7 +68,8 @@ protected:
 } // namespace
 
 TEST_F(BookMistakeLinesTest, ACleanPageHasNone) {
-    Open(Assets(), Book({CleanPage()}), {.dispatcher = true});
+    // An array of one page: clang takes {page} for the page itself.
+    Open(Assets(), Book(json::array({CleanPage()})), {.dispatcher = true});
     EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
     EXPECT_TRUE(problems.empty());
 }

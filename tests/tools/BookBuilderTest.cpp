@@ -68,6 +68,13 @@ json HenBook(json editions) {
 
 class BookBuilderTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+#ifdef __EMSCRIPTEN__
+        GTEST_SKIP() << "runs the book builder (Python), which runs the packer and the checker: a "
+                        "WebAssembly program cannot start another";
+#endif
+    }
+
     // The source folder "hen" with its pictures and animation, book.json and one text per edition.
     void WriteSource(const json& book, const std::map<std::string, std::string>& texts) {
         for (const char* picture : {"yard", "hen", "hen-2", "home", "again"})

@@ -73,7 +73,8 @@ json WordInvoker(int word) {
     return {{"invokerType", 0}, {"invokerID", word}, {"symmetricallyPaired", true}};
 }
 
-// Two pages with every kind of trigger and nothing to say about them.
+// Two pages with every kind of trigger and nothing to say about them. A list of one invoker is
+// written as an array: clang takes {invoker} for the invoker itself.
 json CleanBook() {
     json page0 = {
         {"script", "GSManager"},
@@ -82,7 +83,7 @@ json CleanBook() {
         {"audioFile", "p0"},
         {"timestamps", Timestamps(0)},
         {"triggers",
-         {Trigger(8, {0, 1}, 1, {{"ScaleMultiplier", 1.2}}, {WordInvoker(1)}),
+         {Trigger(8, {0, 1}, 1, {{"ScaleMultiplier", 1.2}}, json::array({WordInvoker(1)})),
           Trigger(7, {0}, 1, {{"AnimationName", "wave"}}), Trigger(6, {0}, 0, {{"pageNumber", 1}})}}};
     json page1 = {
         {"script", "GSManager"},
@@ -92,7 +93,7 @@ json CleanBook() {
         {"timestamps", Timestamps(1)},
         {"triggers",
          {Trigger(9, {1}, 1, {{"duration", 0.5}, {"Reset", true}, {"EndValues", {{"x", 1}, {"y", 2}}}},
-                  {WordInvoker(1)}),
+                  json::array({WordInvoker(1)})),
           Trigger(10, {0}, 1, {{"EndValues", {{"z", 90}}}}),
           Trigger(11, {0}, 1, {{"YoYo", true}, {"EndValues", {{"x", 1.2}, {"y", 1.2}, {"z", 1}}}})}}};
     return {{"id", 9}, {"textStartPositionY", -250}, {"textFontSize", 40}, {"pages", {page0, page1}}};
@@ -371,6 +372,9 @@ TEST_F(BookCheckerTest, TheExitCodeSaysWhetherThereAreErrorsOrNoBundleAtAll) {
 }
 
 TEST_F(BookCheckerTest, TheProgramWritesOneJsonArrayOfFindings) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "runs picturebook-check as a program: a WebAssembly program cannot start another";
+#endif
     json broken = CleanBook();
     TriggerOf(broken, 1, 0)["Params"] = R"({"duration": "1"})";
     Assets().Text("book.json", broken.dump()).WriteZip(folder / "bundle");

@@ -256,24 +256,58 @@ void SdlBackend::Handle(const SDL_Event& event, Input& input) {
     }
 }
 
-void SdlBackend::WaitForNextFrame(std::optional<double> dueIn) {
+#ifdef __EMSCRIPTEN__
+
+bool SdlBackend::WaitForNextFrame(std::optional<double> dueIn) {
+    // The page calls once per display frame and nothing may block it: a frame that is not due yet
+    // is left out, and the time until the one that is counts as slept (BeginFrame).
+    m_waitedSeconds = 0;
+    if (!m_waitWhenIdle) return true;
+    const double until = std::min(dueIn.value_or(kLongestWait), kLongestWait);
+    SDL_PumpEvents();
+    // Due before the next call: now.
+    const bool due = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || until <= 0 ||
+                     SecondsSince(m_lastCounter) + m_framePeriod / 2 >= until;
+    if (!due) {
+        if (!m_idleSince) m_idleSince = SDL_GetPerformanceCounter();
+        return false;
+    }
+    if (m_idleSince) m_waitedSeconds = SecondsSince(*std::exchange(m_idleSince, std::nullopt));
+    return true;
+}
+
+#else
+
+bool SdlBackend::WaitForNextFrame(std::optional<double> dueIn) {
     m_waitedSeconds = 0;
     if (!m_waitWhenIdle) {
         // Every frame is drawn, but not faster than the display shows them: a renderer without
         // vsync would otherwise spin.
-        if (m_presentWaitsForDisplay) return;
+        if (m_presentWaitsForDisplay) return true;
         const double remaining = m_framePeriod - SecondsSince(m_lastCounter);
         if (remaining > 0) SDL_Delay(static_cast<Uint32>(remaining * 1000.0));
-        return;
+        return true;
     }
     // Never faster than the display shows frames (a presented frame has waited for it already).
     const double until = std::clamp(dueIn.value_or(kLongestWait), m_framePeriod, kLongestWait);
     const double remaining = until - SecondsSince(m_lastCounter);
-    if (remaining <= 0) return;
+    if (remaining <= 0) return true;
     const std::uint64_t start = SDL_GetPerformanceCounter();
     // Leaves the event that ends the wait in the queue for BeginFrame.
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(remaining * 1000.0)));
     m_waitedSeconds = SecondsSince(start);
+    return true;
+}
+
+#endif
+
+void SdlBackend::QueueBackKey() {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLK_AC_BACK;
+    event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&event);
 }
 
 float SdlBackend::BeginFrame(Input& input) {

@@ -23,7 +23,8 @@ class SdlRenderTarget;
 // letterboxed area, in drawable pixels (high-DPI aware).
 //
 // While nothing moves it sleeps until input or the next due timer, and it presents a frame only
-// when the picture differs from the one shown (or the window was exposed or resized).
+// when the picture differs from the one shown (or the window was exposed or resized). In a browser
+// it never sleeps: frames that are not due are left out.
 class SdlBackend final : public Backend {
 public:
     struct Options {
@@ -44,7 +45,7 @@ public:
     ~SdlBackend() override;
 
     glm::ivec2 screenSize() const override { return m_viewport.size; }
-    void WaitForNextFrame(std::optional<double> dueIn) override;
+    bool WaitForNextFrame(std::optional<double> dueIn) override;
     float BeginFrame(Input& input) override;
     void Present(Engine& engine) override;
     bool quitRequested() const override { return m_quit; }
@@ -54,6 +55,8 @@ public:
     bool fullscreen() const { return m_fullscreen; }
     // The picture of the window in the task bar and title bar.
     void SetIcon(const Texture& icon);
+    // The back key, as if pressed (a browser's back action). Any thread.
+    void QueueBackKey();
     // Frames presented so far; fewer than frames run while the picture stands still.
     std::uint64_t presentedFrames() const { return m_presentedFrames; }
 
@@ -89,6 +92,8 @@ private:
     bool m_presentWaitsForDisplay = false;
     double m_framePeriod = 1.0 / 60.0;
     double m_waitedSeconds = 0; // slept since the last frame began
+    // In a browser: since when frames have been left out, not being due.
+    std::optional<std::uint64_t> m_idleSince;
     bool m_redrawNeeded = true; // exposed, resized, or nothing shown yet
     DrawList m_shown;
     std::uint64_t m_presentedFrames = 0;

@@ -1,0 +1,389 @@
+// End-to-end test of the browser build (build/web/) in headless Chromium, against the desktop reader.
+//   node tests/web/site-test.mjs             the checks (scripts/build-web.sh --test runs them)
+//   node tests/web/site-test.mjs --figures   load, frame and idle figures instead, printed
+// Options: --site DIR (default build/web), --out DIR (default build/web-test), --verbose (every
+// console line of the page). PICTUREBOOK_CHROMIUM names the browser (default /usr/bin/chromium).
+// The pictures taken and their differences from the desktop reader's are left in the out folder.
+import { existsSync } from "node:fs";
+import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { parseArgs } from "node:util";
+import { imageDifference, readPng, writePng } from "./lib/ImageDifference.mjs";
+import { NativeReader } from "./lib/NativeReader.mjs";
+import { SiteBrowser, sleep, within } from "./lib/SiteBrowser.mjs";
+import { StaticServer } from "./lib/StaticServer.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const { values: options } = parseArgs({
+  options: {
+    figures: { type: "boolean", default: false },
+    site: { type: "string", default: path.join(root, "build/web") },
+    out: { type: "string", default: path.join(root, "build/web-test") },
+    verbose: { type: "boolean", default: false },
+  },
+});
+
+const VIEWPORT = { width: 1280, height: 800 };
+const BOOK = "kiki_en";
+const RIGHT_ARROW = "Button_Page_Right_Arrow";
+const LANGUAGE_TOGGLE = "LanguageToggle";
+// The browser draws through WebGL, the desktop reader headless in software: edges and scaled
+// pictures may differ a little, the page's content not at all.
+const CHANNEL_THRESHOLD = 40;
+const MAX_DIFFERING_SHARE = 0.02;
+// Everything, the desktop reader's runs included, ends within this.
+const TEST_TIMEOUT_MS = 180000;
+const FIGURE_RUNS = 7;
+
+const chromium = process.env.PICTUREBOOK_CHROMIUM || "/usr/bin/chromium";
+const nativeApp = path.join(root, "build/release/app");
+const native = new NativeReader({ program: path.join(nativeApp, "picturebook"), app: nativeApp, size: VIEWPORT });
+
+const results = [];
+
+function report(name, ok, detail) {
+  results.push({ name, ok });
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? `: ${detail}` : ""}`);
+  return ok;
+}
+
+// Runs one check; its value is the detail printed. Returns whether it passed.
+async function check(name, body) {
+  try {
+    return report(name, true, await body());
+  } catch (error) {
+    return report(name, false, error.message);
+  }
+}
+
+function closingLine() {
+  const failed = results.filter((result) => !result.ok).length;
+  console.log(`${results.length - failed} passed, ${failed} failed`);
+  return failed;
+}
+
+function requireFile(file, hint) {
+  if (!existsSync(file)) throw new Error(`${path.relative(root, file)} is missing: ${hint}`);
+}
+
+function tapPoint(run, name) {
+  const point = run.taps.get(name);
+  if (!point) throw new Error(`the desktop reader's log does not say where "${name}" is (${path.join(run.folder, "log.txt")})`);
+  return point;
+}
+
+// Waits until the page's clock is `ms` past the reader's first frame, as a script's `wait` counts.
+async function waitAfterFirstFrame(page, reader, ms) {
+  const now = await page.evaluate(() => performance.now());
+  await sleep(Math.max(0, reader.firstFrameAt + ms - now));
+}
+
+async function compareWithNative(site, page, nativePicture, name) {
+  const picture = await site.canvasScreenshot(page);
+  await writeFile(path.join(options.out, `${name}-browser.png`), picture);
+  const expected = readPng(await readFile(nativePicture));
+  const difference = imageDifference(expected, readPng(picture), CHANNEL_THRESHOLD);
+  if (difference.sameSize) await writeFile(path.join(options.out, `${name}-diff.png`), writePng(difference.diff));
+  if (!difference.sameSize || difference.share > MAX_DIFFERING_SHARE)
+    throw new Error(`${difference.summary}; at most ${MAX_DIFFERING_SHARE * 100}% may (${path.relative(root, options.out)}/${name}-*.png)`);
+  return difference.summary;
+}
+
+function eventLines(text) {
+  return (text ?? "").split("\n").filter((line) => line.trim() !== "");
+}
+
+async function nativeReferences(scratch) {
+  const book = native.run({
+    folder: path.join(options.out, "native/book"),
+    data: path.join(scratch, "book-data"),
+    book: BOOK,
+    script: ["wait 2", `tap ${RIGHT_ARROW}`, "wait 2", "screenshot page1.png", "quit"],
+  });
+  // The shelf with the language toggled, and the shelf opened again with that choice kept.
+  const shelfData = path.join(scratch, "shelf-data");
+  const shelf = native.run({
+    folder: path.join(options.out, "native/shelf-toggle"),
+    data: shelfData,
+    script: ["wait 2", `tap ${LANGUAGE_TOGGLE}`, "wait 2", "quit"],
+  }).then(async (toggled) => {
+    const preferences = JSON.parse(await readFile(path.join(shelfData, "preferences.json"), "utf8"));
+    const again = await native.run({
+      folder: path.join(options.out, "native/shelf-again"),
+      data: shelfData,
+      script: ["wait 2", "screenshot shelf.png", "quit"],
+    });
+    return { toggled, preferences, again };
+  });
+  return { book: await book, shelf: await shelf };
+}
+
+async function runChecks(server, scratch) {
+  const referencesUnderWay = nativeReferences(scratch);
+  referencesUnderWay.catch(() => {});
+  const site = await new SiteBrowser({ executablePath: chromium, origin: server.origin, viewport: VIEWPORT, verbose: options.verbose }).launch();
+  try {
+    let references;
+    if (!(await check("the desktop reader makes the reference pictures", async () => {
+      references = await referencesUnderWay;
+      return `${RIGHT_ARROW} at ${JSON.stringify(tapPoint(references.book, RIGHT_ARROW))}, ` +
+        `${LANGUAGE_TOGGLE} at ${JSON.stringify(tapPoint(references.shelf.toggled, LANGUAGE_TOGGLE))} (page pixels)`;
+    }))) return;
+
+    const page = await site.newPage();
+    let reader;
+    if (!(await check(`index.html?book=${BOOK} opens the book`, async () => {
+      reader = await site.open(page, `index.html?book=${BOOK}`);
+      return `first frame ${reader.firstFrameAt.toFixed(0)} ms after the navigation began`;
+    }))) return;
+
+    await check("the canvas's drawing buffer is the window's size", async () => {
+      const canvas = await site.canvas(page);
+      if (!canvas) throw new Error("the page has no #canvas");
+      const { width, height, box } = canvas;
+      if (width !== VIEWPORT.width || height !== VIEWPORT.height || box.width !== VIEWPORT.width || box.height !== VIEWPORT.height)
+        throw new Error(`drawing buffer ${width}x${height}, shown at ${box.width}x${box.height}; expected ${VIEWPORT.width}x${VIEWPORT.height}`);
+      return `${width}x${height}`;
+    });
+
+    await check("after a touch on the right arrow the page is the desktop reader's", async () => {
+      await waitAfterFirstFrame(page, reader, 2000);
+      await site.tap(page, tapPoint(references.book, RIGHT_ARROW));
+      await sleep(2000);
+      return compareWithNative(site, page, path.join(references.book.folder, "page1.png"), "page1");
+    });
+
+    let firstVisit = [];
+    await check("the data folder is copied to IndexedDB after the visit", async () => {
+      const synced = await site.waitForSync(page, 1, ["analytics-events.jsonl"]);
+      firstVisit = eventLines(synced.files["analytics-events.jsonl"]);
+      if (firstVisit.length === 0) throw new Error("analytics-events.jsonl holds no events");
+      return `${firstVisit.length} events in analytics-events.jsonl after ${synced.syncs} copies`;
+    });
+
+    await check("a reload keeps the first visit's events and adds its own", async () => {
+      await site.reload(page);
+      const handle = await within(16000, "waiting for the second visit's events", page.waitForFunction(
+        (count) => {
+          const text = window.picturebook.readDataFile("analytics-events.jsonl");
+          const lines = (text ?? "").split("\n").filter((line) => line.trim() !== "");
+          return lines.length > count ? text : false;
+        }, { timeout: 15000, polling: 100 }, firstVisit.length).catch(async () => {
+        throw new Error(`no new events after the reload; analytics-events.jsonl holds ${eventLines(await site.readDataFile(page, "analytics-events.jsonl")).length}`);
+      }));
+      const secondVisit = eventLines(await handle.jsonValue());
+      const kept = new Set(secondVisit);
+      const lost = firstVisit.filter((line) => !kept.has(line));
+      if (lost.length) throw new Error(`${lost.length} of the first visit's ${firstVisit.length} events are gone, the first: ${lost[0]}`);
+      return `${firstVisit.length} events kept, ${secondVisit.length - firstVisit.length} added`;
+    });
+
+    await check("a service worker controls the page", async () => {
+      await within(11000, "waiting for a controlling service worker", page.waitForFunction(
+        () => navigator.serviceWorker && navigator.serviceWorker.controller, { timeout: 10000, polling: 100 }))
+        .catch(() => { throw new Error("navigator.serviceWorker.controller is null after a reload"); });
+      return page.evaluate(() => navigator.serviceWorker.controller.scriptURL);
+    });
+
+    await check("offline, a reload still opens the book", async () => {
+      site.expectOffline = true;
+      server.setDown(true);
+      await page.setOfflineMode(true);
+      try {
+        const offline = await site.reload(page);
+        return `first frame ${offline.firstFrameAt.toFixed(0)} ms after the navigation began`;
+      } finally {
+        await page.setOfflineMode(false);
+        server.setDown(false);
+        site.expectOffline = false;
+      }
+    });
+
+    if (!(await check("index.html opens the shelf", async () => {
+      reader = await site.open(page, "index.html");
+      return `first frame ${reader.firstFrameAt.toFixed(0)} ms after the navigation began`;
+    }))) return;
+
+    const expectedLanguage = references.shelf.preferences.reader_language;
+    await check("the reader-language toggle's choice is kept across a reload", async () => {
+      await waitAfterFirstFrame(page, reader, 2000);
+      const before = await page.evaluate(() => window.picturebook.syncs);
+      await site.tap(page, tapPoint(references.shelf.toggled, LANGUAGE_TOGGLE));
+      const synced = await site.waitForSync(page, before + 1, ["preferences.json"]);
+      const chosen = JSON.parse(synced.files["preferences.json"] ?? "null")?.reader_language;
+      if (chosen !== expectedLanguage)
+        throw new Error(`preferences.json says reader_language ${chosen}; the desktop reader wrote ${expectedLanguage}`);
+      reader = await site.reload(page);
+      const kept = JSON.parse((await site.readDataFile(page, "preferences.json")) ?? "null")?.reader_language;
+      if (kept !== expectedLanguage) throw new Error(`after the reload preferences.json says reader_language ${kept}`);
+      return `reader_language ${kept}`;
+    });
+
+    await check("the shelf opened again shows that choice as the desktop reader does", async () => {
+      await waitAfterFirstFrame(page, reader, 2000);
+      return compareWithNative(site, page, path.join(references.shelf.again.folder, "shelf.png"), "shelf");
+    });
+  } finally {
+    await writeFile(path.join(options.out, "console.txt"), site.consoleLines.join("\n") + "\n").catch(() => {});
+    await site.close();
+    // Requests the page's listeners did not see (the service worker's own) still reach the server.
+    const unseen = server.failures().filter((answer) => !site.problems.some((problem) => problem.includes(answer.path)));
+    for (const answer of unseen) site.problems.push(`the server answered ${answer.status} to ${answer.method} ${answer.path}`);
+    report("no console error, page error or failed request for a site file", site.problems.length === 0,
+      site.problems.length ? `${site.problems.length}:\n    ${site.problems.join("\n    ")}` : "");
+  }
+}
+
+// --- Figures -----------------------------------------------------------------------------------
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const ms = (value) => `${value.toFixed(0)} ms`;
+const spread = (values) => `median ${ms(median(values))} (${values.map((v) => v.toFixed(0)).join(", ")})`;
+
+// CPU time of each of the browser's processes, by kind, in seconds.
+async function processCpu(site) {
+  const session = await site.browser.target().createCDPSession();
+  const { processInfo } = await session.send("SystemInfo.getProcessInfo");
+  await session.detach();
+  const byType = {};
+  for (const process of processInfo) byType[process.type] = (byType[process.type] ?? 0) + process.cpuTime;
+  return byType;
+}
+
+async function idleCpu(site, page, seconds) {
+  const taskBefore = (await page.metrics()).TaskDuration;
+  const cpuBefore = await processCpu(site);
+  const started = performance.now();
+  await sleep(seconds * 1000);
+  const elapsed = (performance.now() - started) / 1000;
+  const taskAfter = (await page.metrics()).TaskDuration;
+  const cpuAfter = await processCpu(site);
+  const parts = Object.keys(cpuAfter).map((type) => `${type} ${(((cpuAfter[type] - (cpuBefore[type] ?? 0)) / elapsed) * 100).toFixed(1)}%`);
+  const total = Object.keys(cpuAfter).reduce((sum, type) => sum + cpuAfter[type] - (cpuBefore[type] ?? 0), 0);
+  return `main thread busy ${(((taskAfter - taskBefore) / elapsed) * 100).toFixed(1)}% of ${elapsed.toFixed(1)} s; ` +
+    `all processes ${((total / elapsed) * 100).toFixed(1)}% of a core (${parts.join(", ")})`;
+}
+
+// Frame intervals (requestAnimationFrame) and long animation frames over `ms` after `action`.
+async function frameTimes(page, action, ms) {
+  await page.evaluate(() => {
+    window.frameRecord = { stamps: [], long: [] };
+    const record = window.frameRecord;
+    const observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) record.long.push(entry.duration);
+    });
+    try {
+      observer.observe({ type: "long-animation-frame" });
+    } catch {
+      // Not in this browser.
+    }
+    record.stop = () => observer.disconnect();
+    const step = (time) => {
+      record.stamps.push(time);
+      if (!record.stopped) requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  });
+  await action();
+  await sleep(ms);
+  const record = await page.evaluate(() => {
+    window.frameRecord.stopped = true;
+    window.frameRecord.stop();
+    return { stamps: window.frameRecord.stamps, long: window.frameRecord.long };
+  });
+  const intervals = record.stamps.slice(1).map((stamp, i) => stamp - record.stamps[i]);
+  const slow = intervals.filter((interval) => interval > 1000 / 60 * 1.5).length;
+  return `${intervals.length} frames: interval median ${median(intervals).toFixed(1)} ms, longest ${Math.max(...intervals).toFixed(1)} ms, ` +
+    `${slow} longer than 25 ms; long animation frames (over 50 ms): ${record.long.length ? record.long.map((d) => d.toFixed(0)).join(", ") + " ms" : "none"}`;
+}
+
+async function runFigures(server, scratch) {
+  const newSite = () => new SiteBrowser({ executablePath: chromium, origin: server.origin, viewport: VIEWPORT, verbose: options.verbose }).launch();
+  const references = await native.run({
+    folder: path.join(scratch, "native"),
+    data: path.join(scratch, "native-data"),
+    book: BOOK,
+    script: ["wait 2", `tap ${RIGHT_ARROW}`, "quit"],
+  });
+  const arrow = tapPoint(references, RIGHT_ARROW);
+
+  const cold = [];
+  for (let run = 0; run < FIGURE_RUNS; run++) {
+    const site = await newSite();
+    try {
+      const page = await site.newPage();
+      cold.push((await site.open(page, `index.html?book=${BOOK}`)).firstFrameAt);
+    } finally {
+      await site.close();
+    }
+  }
+  console.log(`page load to first frame, cold (new profile): ${spread(cold)}`);
+
+  const site = await newSite();
+  try {
+    const page = await site.newPage();
+    await site.open(page, `index.html?book=${BOOK}`);
+    const warm = [];
+    for (let run = 0; run < FIGURE_RUNS; run++) warm.push((await site.reload(page)).firstFrameAt);
+    console.log(`page load to first frame, warm (reload): ${spread(warm)}`);
+
+    const reader = await site.reload(page);
+    await waitAfterFirstFrame(page, reader, 3000);
+    console.log(`book page standing, 1 s: ${await frameTimes(page, async () => {}, 1000)}`);
+    console.log(`page turn, 2 s from the touch: ${await frameTimes(page, () => site.tap(page, arrow), 2000)}`);
+    await sleep(3000);
+    console.log(`idle book page: ${await idleCpu(site, page, 5)}`);
+    const shelf = await site.open(page, "index.html");
+    await waitAfterFirstFrame(page, shelf, 3000);
+    console.log(`idle shelf: ${await idleCpu(site, page, 5)}`);
+  } finally {
+    await site.close();
+  }
+  if (site.problems.length) console.log(`problems seen on the way:\n  ${site.problems.join("\n  ")}`);
+}
+
+// --- Main --------------------------------------------------------------------------------------
+
+async function main() {
+  requireFile(path.join(options.site, "index.html"), "scripts/build-web.sh builds the site");
+  requireFile(path.join(nativeApp, "picturebook"), "cmake --build --preset release --target picturebook");
+  requireFile(chromium, "scripts/setup.sh scripts/web-packages.txt installs chromium");
+  await rm(options.out, { recursive: true, force: true });
+  await mkdir(options.out, { recursive: true });
+  const scratch = await mkdtemp(path.join(os.tmpdir(), "picturebook-site-test-"));
+  const server = new StaticServer(options.site);
+  await server.start();
+  console.log(`site-test: serving ${path.relative(root, options.site) || "."} at ${server.origin}`);
+  try {
+    if (options.figures) await runFigures(server, scratch);
+    else await runChecks(server, scratch);
+  } finally {
+    await server.stop();
+    await rm(scratch, { recursive: true, force: true });
+  }
+}
+
+const watchdog = setTimeout(() => {
+  report(`the whole test within ${TEST_TIMEOUT_MS / 1000} s`, false, "it took longer; stopped");
+  closingLine();
+  process.exit(1);
+}, options.figures ? 2 * TEST_TIMEOUT_MS : TEST_TIMEOUT_MS);
+
+main()
+  .then(() => {
+    clearTimeout(watchdog);
+    if (options.figures) process.exit(0);
+    process.exit(closingLine() ? 1 : 0);
+  })
+  .catch((error) => {
+    clearTimeout(watchdog);
+    report("site-test", false, error.stack ?? String(error));
+    closingLine();
+    process.exit(1);
+  });
