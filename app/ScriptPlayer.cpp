@@ -89,7 +89,8 @@ void ScriptPlayer::Advance(engine::Input& input, double frameEnd) {
             auto at = Resolve(command);
             if (!at) return;
             // Where a name lies on the screen: a driver from outside (a browser's) taps the same spot.
-            if (!command.point) engine::Log::Info("Script taps \"{0}\" at {1}, {2}", command.name, at->x, at->y);
+            if (!command.point)
+                engine::Log::Info("Script taps \"{0}\" at {1}, {2}", command.name, at->x, at->y);
             input.PointerPressed(*at);
             m_releasePending = command.kind == Kind::Tap;
             if (m_releasePending) m_engine->RequestFrame();

@@ -24,7 +24,7 @@ for tool in emcc emcmake dpkg-source tclsh cmake ninja; do
 done
 
 # Source packages, in build order; the header-only libraries come from the installed -dev packages.
-sources=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf libstb libzip pcre2 sqlite3 googletest)
+sources=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf libogg libvorbis libzip pcre2 sqlite3 googletest)
 headers=(nlohmann-json3-dev libglm-dev libcli11-dev)
 
 # --- A private apt folder with deb-src entries for the archive this machine installs from --------
@@ -141,18 +141,18 @@ build_sdl2_ttf() {
   cmake_build sdl2_ttf "${src_of[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 }
 
-# OGG Vorbis: decoded with stb_vorbis, as on the desktop (Debian's libstb): it needs no audio
-# device, which in a browser opens only on a thread or in a touched page.
-build_stb_vorbis() {
-  local stb="${src_of[libstb]}"
-  mkdir -p "$prefix/include/stb" "$work/build/stb"
-  cp "$stb/stb_vorbis.c" "$prefix/include/stb/stb_vorbis.c"
-  emcc -O2 -DNDEBUG -DSTB_VORBIS_NO_STDIO -DSTB_VORBIS_NO_PUSHDATA_API -c "$stb/stb_vorbis.c" \
-    -o "$work/build/stb/stb_vorbis.o"
-  emar rcs "$prefix/lib/libstb_vorbis.a" "$work/build/stb/stb_vorbis.o"
+# Ogg Vorbis through libvorbisfile, the reference decoder, as on the desktop. Their own configure
+# scripts: CMake's type-size checks find no 16-bit type under emcc.
+build_libogg() {
+  cd "${src_of[libogg]}" && emconfigure ./configure --prefix="$prefix" --disable-shared \
+    && emmake make -j "$jobs" install
 }
 
-# CMake's type-size check cannot read a size out of a wasm file: give libzip the one it asks for.
+build_libvorbis() {
+  cd "${src_of[libvorbis]}" && emconfigure ./configure --prefix="$prefix" --disable-shared --disable-oggtest \
+    --disable-docs --disable-examples --with-ogg="$prefix" && emmake make -j "$jobs" install
+}
+
 build_libzip() {
   cmake_build libzip "${src_of[libzip]}" -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
     -DBUILD_DOC=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF \
@@ -213,8 +213,8 @@ together() {
 
 # SDL2's configure is the longest by far: everything that does not need SDL2 is built beside it.
 build_all_but_sdl2() {
-  together zlib pcre2 sqlite3 googletest stb_vorbis headers
-  together libpng freetype libzip
+  together zlib pcre2 sqlite3 googletest libogg headers
+  together libpng freetype libzip libvorbis
 }
 together sdl2 all_but_sdl2
 together sdl2_image sdl2_ttf

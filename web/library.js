@@ -110,6 +110,9 @@ mergeInto(LibraryManager.library, {
     if (Module.persistentFilesChanged) Module.persistentFilesChanged();
   },
 
+  // SDL2's audio (built from its source, not Emscripten's port, which would ask for them) calls
+  // these from its inline JavaScript; the page's program always links this function.
+  picturebook_first_frame_shown__deps: ["$autoResumeAudioContext", "$dynCall"],
   picturebook_first_frame_shown: function() {
     if (Module.firstFrameShown) Module.firstFrameShown();
   },

@@ -11,13 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#ifdef __EMSCRIPTEN__
-// The browser build's prefix has stb_vorbis as one file.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.c>
-#else
 #include <vorbis/vorbisfile.h>
-#endif
+
 namespace engine {
 
 AudioClip::AudioClip(std::string name, const std::vector<float>& samples, int frequency, int channels)
@@ -120,7 +115,6 @@ struct VorbisPcm {
     int rate = 0;
 };
 
-#ifndef __EMSCRIPTEN__
 // libvorbisfile, the reference decoder, reading from memory.
 struct MemoryReader {
     const std::vector<std::uint8_t>* bytes;
@@ -187,33 +181,6 @@ Result<VorbisPcm> DecodeVorbisPcm(const std::vector<std::uint8_t>& bytes) {
     }
     return pcm;
 }
-#else
-// In the browser, stb_vorbis, the decoder SDL2_mixer builds in: the prefix of the browser build
-// has it. It allocates what a file's headers claim, so the file is refused before that when its
-// length is past the limit.
-Result<VorbisPcm> DecodeVorbisPcm(const std::vector<std::uint8_t>& bytes) {
-    int error = 0;
-    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> vorbis(
-        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr),
-        stb_vorbis_close);
-    if (!vorbis) return Failure{"not a WAV or Ogg Vorbis file"};
-    if (const double seconds = stb_vorbis_stream_length_in_seconds(vorbis.get());
-        seconds > ContentLimits::kMaxClipSeconds)
-        return Failure{TooLong(seconds)};
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-    VorbisPcm pcm{{}, info.channels, static_cast<int>(info.sample_rate)};
-    std::vector<float> block(static_cast<std::size_t>(4096 * info.channels));
-    const double limitFrames = ContentLimits::kMaxClipSeconds * info.sample_rate;
-    while (int frames = stb_vorbis_get_samples_float_interleaved(vorbis.get(), info.channels, block.data(),
-                                                                 static_cast<int>(block.size()))) {
-        pcm.samples.insert(pcm.samples.end(), block.begin(), block.begin() + frames * info.channels);
-        if (static_cast<double>(pcm.samples.size()) / info.channels > limitFrames)
-            return Failure{
-                TooLong(static_cast<double>(pcm.samples.size()) / info.channels / info.sample_rate)};
-    }
-    return pcm;
-}
-#endif
 
 Result<void> DecodeVorbis(const std::vector<std::uint8_t>& bytes, std::vector<std::int16_t>& samples,
                           int& channels) {
