@@ -5,12 +5,18 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 list="${1:-$here/debian-packages.txt}"
 
+# Installed, or provided by an installed package (a Node.js that ships its own npm provides npm).
+present() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed' && return
+  local provided
+  provided=$(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null)
+  grep -qE "^ii *\|(.*, )?$1( |,|\$)" <<<"$provided"
+}
+
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$pkg")
-  fi
+  present "$pkg" || missing+=("$pkg")
 done < "$list"
 
 [[ ${#missing[@]} -eq 0 ]] && exit 0

@@ -32,7 +32,7 @@ const LANGUAGE_TOGGLE = "LanguageToggle";
 // The browser draws through WebGL, the desktop reader headless in software: edges and scaled
 // pictures may differ a little, the page's content not at all.
 const CHANNEL_THRESHOLD = 40;
-const MAX_DIFFERING_SHARE = 0.02;
+const MAX_DIFFERING_SHARE = 0.015;
 // Everything, the desktop reader's runs included, ends within this.
 const TEST_TIMEOUT_MS = 180000;
 const FIGURE_RUNS = 7;
@@ -157,8 +157,8 @@ async function runChecks(server, scratch) {
 
     let firstVisit = [];
     await check("the data folder is copied to IndexedDB after the visit", async () => {
-      const synced = await site.waitForSync(page, 1, ["analytics-events.jsonl"]);
-      firstVisit = eventLines(synced.files["analytics-events.jsonl"]);
+      const synced = await site.waitForSync(page, { atLeast: 1, name: "analytics-events.jsonl" });
+      firstVisit = eventLines(synced.text);
       if (firstVisit.length === 0) throw new Error("analytics-events.jsonl holds no events");
       return `${firstVisit.length} events in analytics-events.jsonl after ${synced.syncs} copies`;
     });
@@ -209,10 +209,11 @@ async function runChecks(server, scratch) {
     const expectedLanguage = references.shelf.preferences.reader_language;
     await check("the reader-language toggle's choice is kept across a reload", async () => {
       await waitAfterFirstFrame(page, reader, 2000);
-      const before = await page.evaluate(() => window.picturebook.syncs);
+      const before = await page.evaluate(() =>
+        ({ syncs: window.picturebook.syncs, text: window.picturebook.readDataFile("preferences.json") }));
       await site.tap(page, tapPoint(references.shelf.toggled, LANGUAGE_TOGGLE));
-      const synced = await site.waitForSync(page, before + 1, ["preferences.json"]);
-      const chosen = JSON.parse(synced.files["preferences.json"] ?? "null")?.reader_language;
+      const synced = await site.waitForSync(page, { atLeast: before.syncs + 1, name: "preferences.json", unlike: before.text });
+      const chosen = JSON.parse(synced.text ?? "null")?.reader_language;
       if (chosen !== expectedLanguage)
         throw new Error(`preferences.json says reader_language ${chosen}; the desktop reader wrote ${expectedLanguage}`);
       reader = await site.reload(page);
@@ -259,48 +260,75 @@ async function processCpu(site) {
 async function idleCpu(site, page, seconds) {
   const taskBefore = (await page.metrics()).TaskDuration;
   const cpuBefore = await processCpu(site);
+  await page.evaluate(() => Object.assign(window.frameRecord, { on: true, drawn: 0, last: null }));
   const started = performance.now();
   await sleep(seconds * 1000);
   const elapsed = (performance.now() - started) / 1000;
   const taskAfter = (await page.metrics()).TaskDuration;
   const cpuAfter = await processCpu(site);
+  const drawn = await page.evaluate(() => {
+    window.frameRecord.on = false;
+    return window.frameRecord.drawn;
+  });
   const parts = Object.keys(cpuAfter).map((type) => `${type} ${(((cpuAfter[type] - (cpuBefore[type] ?? 0)) / elapsed) * 100).toFixed(1)}%`);
   const total = Object.keys(cpuAfter).reduce((sum, type) => sum + cpuAfter[type] - (cpuBefore[type] ?? 0), 0);
   return `main thread busy ${(((taskAfter - taskBefore) / elapsed) * 100).toFixed(1)}% of ${elapsed.toFixed(1)} s; ` +
-    `all processes ${((total / elapsed) * 100).toFixed(1)}% of a core (${parts.join(", ")})`;
+    `all processes ${((total / elapsed) * 100).toFixed(1)}% of a core (${parts.join(", ")}); ${drawn} frames drawn`;
 }
 
-// Frame intervals (requestAnimationFrame) and long animation frames over `ms` after `action`.
-async function frameTimes(page, action, ms) {
-  await page.evaluate(() => {
-    window.frameRecord = { stamps: [], long: [] };
-    const record = window.frameRecord;
-    const observer = new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) record.long.push(entry.duration);
-    });
+// Installed in the page before it loads (figures only): every requestAnimationFrame callback is
+// timed (the reader's frame is one) and WebGL draw calls are counted, so a frame that drew can be
+// told from one that did not.
+function instrumentFrames() {
+  const record = (window.frameRecord = { on: false, work: [], intervals: [], drawn: 0, draws: 0, last: null });
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    const draws = record.draws;
+    const start = performance.now();
     try {
-      observer.observe({ type: "long-animation-frame" });
-    } catch {
-      // Not in this browser.
+      callback(time);
+    } finally {
+      if (record.on && record.draws > draws) {
+        record.work.push(performance.now() - start);
+        if (record.last !== null) record.intervals.push(time - record.last);
+        record.last = time;
+        record.drawn++;
+      }
     }
-    record.stop = () => observer.disconnect();
-    const step = (time) => {
-      record.stamps.push(time);
-      if (!record.stopped) requestAnimationFrame(step);
-    };
-    requestAnimationFrame(step);
   });
+  for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!context) continue;
+    for (const name of ["drawArrays", "drawElements"]) {
+      const draw = context.prototype[name];
+      context.prototype[name] = function (...args) {
+        record.draws++;
+        return draw.apply(this, args);
+      };
+    }
+  }
+}
+
+// The reader's frames that drew over `ms` after `action`: how many, the script time each took,
+// the time between them, and the main thread's busy time.
+async function frameTimes(page, action, ms) {
+  const busyBefore = (await page.metrics()).TaskDuration;
+  await page.evaluate(() => Object.assign(window.frameRecord, { on: true, work: [], intervals: [], drawn: 0, last: null }));
+  const started = performance.now();
   await action();
   await sleep(ms);
   const record = await page.evaluate(() => {
-    window.frameRecord.stopped = true;
-    window.frameRecord.stop();
-    return { stamps: window.frameRecord.stamps, long: window.frameRecord.long };
+    window.frameRecord.on = false;
+    return window.frameRecord;
   });
-  const intervals = record.stamps.slice(1).map((stamp, i) => stamp - record.stamps[i]);
-  const slow = intervals.filter((interval) => interval > 1000 / 60 * 1.5).length;
-  return `${intervals.length} frames: interval median ${median(intervals).toFixed(1)} ms, longest ${Math.max(...intervals).toFixed(1)} ms, ` +
-    `${slow} longer than 25 ms; long animation frames (over 50 ms): ${record.long.length ? record.long.map((d) => d.toFixed(0)).join(", ") + " ms" : "none"}`;
+  const elapsed = performance.now() - started;
+  const busy = ((await page.metrics()).TaskDuration - busyBefore) * 1000;
+  const figures = [`${record.drawn} frames drawn in ${(elapsed / 1000).toFixed(1)} s`];
+  if (record.work.length)
+    figures.push(`frame script time median ${median(record.work).toFixed(1)} ms, longest ${Math.max(...record.work).toFixed(1)} ms`);
+  if (record.intervals.length)
+    figures.push(`between drawn frames median ${median(record.intervals).toFixed(1)} ms, longest ${Math.max(...record.intervals).toFixed(1)} ms`);
+  figures.push(`main thread busy ${busy.toFixed(0)} ms (${((busy / elapsed) * 100).toFixed(1)}%)`);
+  return figures.join("; ");
 }
 
 async function runFigures(server, scratch) {
@@ -333,15 +361,16 @@ async function runFigures(server, scratch) {
     for (let run = 0; run < FIGURE_RUNS; run++) warm.push((await site.reload(page)).firstFrameAt);
     console.log(`page load to first frame, warm (reload): ${spread(warm)}`);
 
+    await page.evaluateOnNewDocument(instrumentFrames);
     const reader = await site.reload(page);
     await waitAfterFirstFrame(page, reader, 3000);
-    console.log(`book page standing, 1 s: ${await frameTimes(page, async () => {}, 1000)}`);
+    console.log(`book page, 3 s after opening, for 1 s: ${await frameTimes(page, async () => {}, 1000)}`);
     console.log(`page turn, 2 s from the touch: ${await frameTimes(page, () => site.tap(page, arrow), 2000)}`);
     await sleep(3000);
-    console.log(`idle book page: ${await idleCpu(site, page, 5)}`);
+    console.log(`book page, 5 s after the turn, for 5 s: ${await idleCpu(site, page, 5)}`);
     const shelf = await site.open(page, "index.html");
     await waitAfterFirstFrame(page, shelf, 3000);
-    console.log(`idle shelf: ${await idleCpu(site, page, 5)}`);
+    console.log(`shelf, 3 s after opening, for 5 s: ${await idleCpu(site, page, 5)}`);
   } finally {
     await site.close();
   }

@@ -20,6 +20,8 @@ export function within(ms, what, promise) {
 }
 
 export class SiteBrowser {
+  #warned = new Set();
+
   constructor({ executablePath, origin, viewport, verbose = false }) {
     this.executablePath = executablePath;
     this.origin = origin;
@@ -81,42 +83,60 @@ export class SiteBrowser {
   }
 
   // Opens `url` (relative to the site) and waits until the reader runs and has drawn a frame.
-  async open(page, url, timeoutMs = 60000) {
+  async open(page, url, timeoutMs = 30000) {
     await within(timeoutMs, `loading ${url}`, page.goto(new URL(url, this.origin + "/").href, { waitUntil: "load" }));
     return this.waitForReader(page, timeoutMs);
   }
 
-  async reload(page, timeoutMs = 60000) {
+  async reload(page, timeoutMs = 30000) {
     await within(timeoutMs, "reloading the page", page.reload({ waitUntil: "load" }));
     return this.waitForReader(page, timeoutMs);
   }
 
-  // The reader's state once it runs with a frame drawn; throws when it failed or ended instead.
-  async waitForReader(page, timeoutMs = 60000) {
-    const handle = await within(timeoutMs + 1000, "waiting for the reader", page.waitForFunction(() => {
+  // The reader's state once it runs with a frame drawn; throws when it failed or ended instead, or
+  // when the page throws before that.
+  async waitForReader(page, timeoutMs = 30000) {
+    let pageError;
+    const thrown = new Promise((_, reject) => {
+      pageError = (error) => reject(new Error(`the page threw before the reader ran: ${error.message ?? error}`));
+      page.once("pageerror", pageError);
+    });
+    const running = page.waitForFunction(() => {
       const reader = window.picturebook;
       if (!reader) return false;
       if (reader.state === "failed" || reader.state === "ended") return { state: reader.state };
       if (reader.state === "running" && reader.firstFrameAt != null)
         return { state: reader.state, firstFrameAt: reader.firstFrameAt };
       return false;
-    }, { timeout: timeoutMs, polling: 50 }));
-    const reader = await handle.jsonValue();
-    if (reader.state !== "running") throw new Error(`the reader's state is "${reader.state}", not "running"`);
-    return reader;
+    }, { timeout: timeoutMs, polling: 50 }).then((handle) => handle.jsonValue(), async () => {
+      const now = await page.evaluate(() => window.picturebook &&
+        { state: window.picturebook.state, progress: window.picturebook.progress, firstFrameAt: window.picturebook.firstFrameAt }).catch(() => null);
+      throw new Error(`the reader did not run within ${timeoutMs / 1000} s: window.picturebook is ${JSON.stringify(now)}`);
+    });
+    try {
+      const reader = await within(timeoutMs + 5000, "waiting for the reader", Promise.race([running, thrown]));
+      if (reader.state !== "running") throw new Error(`the reader's state is "${reader.state}", not "running"`);
+      return reader;
+    } finally {
+      page.off("pageerror", pageError);
+      thrown.catch(() => {});
+    }
   }
 
-  // Waits until no copy of the data folder is under way or pending and at least `atLeast` copies
-  // have been made; then reads the files named.
-  async waitForSync(page, atLeast, files, timeoutMs = 20000) {
-    const handle = await within(timeoutMs + 1000, "waiting for the data folder's copy", page.waitForFunction(
-      (atLeast, files) => {
-        const reader = window.picturebook;
-        if (reader.syncing || reader.syncs < atLeast) return false;
-        const read = {};
-        for (const name of files) read[name] = reader.readDataFile(name);
-        return { syncs: reader.syncs, files: read };
-      }, { timeout: timeoutMs, polling: 100 }, atLeast, files));
+  // Waits until no copy of the data folder is under way or pending, at least `atLeast` copies have
+  // been made and, with `unlike`, file `name` is no longer that text; then reads `name`.
+  async waitForSync(page, { atLeast, name, unlike }, timeoutMs = 20000) {
+    const handle = await page.waitForFunction((atLeast, name, unlike) => {
+      const reader = window.picturebook;
+      if (reader.syncing || reader.syncs < atLeast) return false;
+      const text = reader.readDataFile(name);
+      if (unlike !== undefined && text === unlike) return false;
+      return { syncs: reader.syncs, text };
+    }, { timeout: timeoutMs, polling: 100 }, atLeast, name, unlike).catch(async () => {
+      const now = await page.evaluate((name) => ({ syncing: window.picturebook.syncing, syncs: window.picturebook.syncs,
+        [name]: window.picturebook.readDataFile(name) }), name).catch(() => null);
+      throw new Error(`no copy of the data folder within ${timeoutMs / 1000} s that ends as asked: ${JSON.stringify(now)}`);
+    });
     return handle.jsonValue();
   }
 
@@ -161,7 +181,9 @@ export class SiteBrowser {
     if (type === "error") {
       const at = location?.url ? ` (${location.url}${location.lineNumber != null ? `:${location.lineNumber + 1}` : ""})` : "";
       this.#problem(`console error in the ${where}: ${text}${at}`);
-    } else if (this.verbose || type === "warn" || type === "warning") {
+    } else if (this.verbose || ((type === "warn" || type === "warning") && !this.#warned.has(text))) {
+      // A warning is shown once, not on every load.
+      this.#warned.add(text);
       console.log(`  ${where} ${type}: ${text}`);
     }
   }
