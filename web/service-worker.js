@@ -5,7 +5,7 @@
 
 const VERSION = "@SITE_VERSION@";
 const CACHE = "picturebook-" + VERSION;
-const PAGE_FILES = ["./", "index.html", "reader.js", "files.json", "manifest.webmanifest", "icon.svg",
+const PAGE_FILES = ["./", "index.html", "reader.js", "picturebook.js", "files.json", "manifest.webmanifest", "icon.svg",
                     "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", (event) => {
