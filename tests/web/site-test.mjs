@@ -117,7 +117,8 @@ async function nativeReferences(scratch) {
     });
     return { toggled, preferences, again };
   });
-  return { book: await book, shelf: await shelf };
+  const [bookRun, shelfRuns] = await Promise.all([book, shelf]);
+  return { book: bookRun, shelf: shelfRuns };
 }
 
 async function runChecks(server, scratch) {
@@ -280,9 +281,12 @@ async function idleCpu(site, page, seconds) {
 // timed (the reader's frame is one) and WebGL draw calls are counted, so a frame that drew can be
 // told from one that did not.
 function instrumentFrames() {
-  const record = (window.frameRecord = { on: false, work: [], intervals: [], drawn: 0, draws: 0, last: null });
+  const record = (window.frameRecord = { on: false, work: [], intervals: [], drawn: 0, draws: 0, last: null, longestGap: 0 });
   const requestFrame = window.requestAnimationFrame.bind(window);
+  let previous = null;
   window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    if (record.on && previous !== null && time > previous) record.longestGap = Math.max(record.longestGap, time - previous);
+    previous = time;
     const draws = record.draws;
     const start = performance.now();
     try {
@@ -308,11 +312,26 @@ function instrumentFrames() {
   }
 }
 
+// Waits until the page has drawn nothing for `quietMs` (at most `timeoutMs`).
+async function untilStill(page, quietMs, timeoutMs) {
+  const started = performance.now();
+  let draws = await page.evaluate(() => window.frameRecord.draws);
+  let quietSince = performance.now();
+  while (performance.now() - quietSince < quietMs && performance.now() - started < timeoutMs) {
+    await sleep(100);
+    const now = await page.evaluate(() => window.frameRecord.draws);
+    if (now !== draws) {
+      draws = now;
+      quietSince = performance.now();
+    }
+  }
+}
+
 // The reader's frames that drew over `ms` after `action`: how many, the script time each took,
 // the time between them, and the main thread's busy time.
 async function frameTimes(page, action, ms) {
   const busyBefore = (await page.metrics()).TaskDuration;
-  await page.evaluate(() => Object.assign(window.frameRecord, { on: true, work: [], intervals: [], drawn: 0, last: null }));
+  await page.evaluate(() => Object.assign(window.frameRecord, { on: true, work: [], intervals: [], drawn: 0, last: null, longestGap: 0 }));
   const started = performance.now();
   await action();
   await sleep(ms);
@@ -327,6 +346,7 @@ async function frameTimes(page, action, ms) {
     figures.push(`frame script time median ${median(record.work).toFixed(1)} ms, longest ${Math.max(...record.work).toFixed(1)} ms`);
   if (record.intervals.length)
     figures.push(`between drawn frames median ${median(record.intervals).toFixed(1)} ms, longest ${Math.max(...record.intervals).toFixed(1)} ms`);
+  figures.push(`longest wait for a display frame ${record.longestGap.toFixed(1)} ms`);
   figures.push(`main thread busy ${busy.toFixed(0)} ms (${((busy / elapsed) * 100).toFixed(1)}%)`);
   return figures.join("; ");
 }
@@ -365,12 +385,16 @@ async function runFigures(server, scratch) {
     const reader = await site.reload(page);
     await waitAfterFirstFrame(page, reader, 3000);
     console.log(`book page, 3 s after opening, for 1 s: ${await frameTimes(page, async () => {}, 1000)}`);
+    const touched = performance.now();
     console.log(`page turn, 2 s from the touch: ${await frameTimes(page, () => site.tap(page, arrow), 2000)}`);
-    await sleep(3000);
-    console.log(`book page, 5 s after the turn, for 5 s: ${await idleCpu(site, page, 5)}`);
+    // The page reads itself aloud after the turn, lighting up each word; idle is once that is over.
+    await untilStill(page, 1000, 20000);
+    const still = ((performance.now() - touched) / 1000 - 1).toFixed(1);
+    console.log(`book page after the turn, still from ${still} s after the touch, for 5 s: ${await idleCpu(site, page, 5)}`);
     const shelf = await site.open(page, "index.html");
     await waitAfterFirstFrame(page, shelf, 3000);
-    console.log(`shelf, 3 s after opening, for 5 s: ${await idleCpu(site, page, 5)}`);
+    await untilStill(page, 1000, 20000);
+    console.log(`shelf, still, for 5 s: ${await idleCpu(site, page, 5)}`);
   } finally {
     await site.close();
   }
