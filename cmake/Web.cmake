@@ -56,6 +56,12 @@ add_link_options("SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/library.js")
 # folders), exiting with its status.
 function(picturebook_web_for_node target)
   target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+  picturebook_web_links_library(${target})
+endfunction()
+
+# Linked again when the page's library changes.
+function(picturebook_web_links_library target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/library.js)
 endfunction()
 
 # The reader itself, for a page (web/): the wasm and its JavaScript loader. The page fetches the
@@ -64,6 +70,7 @@ endfunction()
 function(picturebook_web_program target)
   target_link_options(${target} PRIVATE -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
                       "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency")
+  picturebook_web_links_library(${target})
 endfunction()
 
 # The same program for node, with the host's files: scripts/build-web.sh runs it headless beside the

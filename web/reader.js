@@ -153,6 +153,11 @@
     else console.log(line);
   }
 
+  // An error thrown before the first page is drawn means the reader will not start.
+  window.addEventListener("error", (event) => {
+    if (reader.state === "loading") fail("the reader could not start: " + event.message);
+  });
+
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: args,
