@@ -1,12 +1,6 @@
 #include "app/ReaderApp.h"
 
-#include "analytics/DataCollection.h"
-#include "app/BookScene.h"
 #include "app/ReaderRun.h"
-#include "app/ShelfScene.h"
-#include "engine/core/Engine.h"
-#include "performance/BenchScene.h"
-#include "runtime/PageScriptTypes.h"
 
 #ifdef __EMSCRIPTEN__
 #include "engine/storage/PersistentFiles.h"
@@ -14,14 +8,6 @@
 #include <emscripten.h>
 #include <utility>
 #endif
-
-void RegisterReaderScenes(engine::Engine& engine) {
-    DataCollection::RegisterTypes();
-    RegisterPageScriptTypes();
-    RegisterShelfScene(engine);
-    RegisterBookScene(engine);
-    Vellora::Performance::RegisterBenchScene(engine);
-}
 
 int RunReader(const CommandLine& commandLine) {
     auto started = ReaderRun::Start(commandLine);

@@ -5,7 +5,7 @@
 #include "analytics/AnalyticsSettings.h"
 #include "analytics/DeviceAnalytics.h"
 #include "app/LogFileSink.h"
-#include "app/ReaderApp.h"
+#include "app/ReaderScenes.h"
 #include "app/ScriptPlayer.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"

@@ -6,7 +6,7 @@
 // Frame n's picture is taken to show while frame n's stretch of sound plays, from (n-1)·dt on.
 // The figure is the largest |light-up time − heard time| in milliseconds; one frame is 16.7 ms.
 #include "QuietLog.h"
-#include "app/ReaderApp.h"
+#include "app/ReaderScenes.h"
 #include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
 #include "engine/audio/AudioSource.h"

@@ -1,6 +1,7 @@
 // The program as its users run it: the demo bundle, a script, the events file and screenshots.
 #include "app/CommandLine.h"
 #include "app/ReaderApp.h"
+#include "app/ReaderScenes.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/backends/headless/HeadlessDriver.h"

@@ -3,6 +3,7 @@
 // must turn yellow in the frame in which its click is heard.
 #include "app/CommandLine.h"
 #include "app/ReaderApp.h"
+#include "app/ReaderScenes.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/audio/AudioClip.h"

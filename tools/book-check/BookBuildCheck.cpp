@@ -1,6 +1,6 @@
 #include "tools/book-check/BookBuildCheck.h"
 
-#include "app/ReaderApp.h"
+#include "app/ReaderScenes.h"
 #include "book/BookDiagnostics.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
