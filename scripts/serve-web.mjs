@@ -1,65 +1,142 @@
-// Serves a folder (the browser build's site, build/web) on 127.0.0.1, for a person's browser and for
-// the browser tests:  node scripts/serve-web.mjs [FOLDER] [PORT]   (port 0: any free one).
-// Prints the address once it listens. Only files inside the folder are served.
-import {createReadStream, statSync} from "node:fs";
-import {createServer} from "node:http";
-import {extname, join, resolve, sep} from "node:path";
-import {fileURLToPath} from "node:url";
+// Serves a folder (the browser build's site, build/web) on 127.0.0.1 as a plain static host would:
+// the file's MIME type, an ETag to revalidate against, and 404 for anything else. For a person's
+// browser (scripts/run-web.sh) and for the browser test, which reads the failed answers and can
+// play a host that is gone (`setDown`).
+//   node scripts/serve-web.mjs [FOLDER] [PORT]   (port 0: any free one)
+import { createReadStream } from "node:fs";
+import { stat } from "node:fs/promises";
+import http from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 
-const TYPES = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8",
-  ".json": "application/json",
-  ".webmanifest": "application/manifest+json",
-  ".wasm": "application/wasm",
-  ".png": "image/png",
-  ".svg": "image/svg+xml",
-  ".ttf": "font/ttf",
-  ".wav": "audio/wav",
-  ".ogg": "audio/ogg",
-};
+const MIME_TYPES = new Map([
+  [".html", "text/html; charset=utf-8"],
+  [".js", "text/javascript; charset=utf-8"],
+  [".mjs", "text/javascript; charset=utf-8"],
+  [".css", "text/css; charset=utf-8"],
+  [".json", "application/json"],
+  [".webmanifest", "application/manifest+json"],
+  [".wasm", "application/wasm"],
+  [".png", "image/png"],
+  [".jpg", "image/jpeg"],
+  [".svg", "image/svg+xml"],
+  [".ico", "image/x-icon"],
+  [".ttf", "font/ttf"],
+  [".otf", "font/otf"],
+  [".woff2", "font/woff2"],
+  [".ogg", "audio/ogg"],
+  [".wav", "audio/wav"],
+  [".txt", "text/plain; charset=utf-8"],
+  [".zip", "application/zip"],
+]);
 
-// Starts the server; resolves to it once it listens (server.address().port is the port).
-export function serveFolder(folder, port = 0) {
-  const root = resolve(folder);
-  const server = createServer((request, response) => {
-    let path;
-    try {
-      path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
-    } catch (e) {
-      response.writeHead(400).end();
-      return;
-    }
-    if (path.endsWith("/")) path += "index.html";
-    const file = resolve(join(root, path));
-    let stat;
-    try {
-      stat = file.startsWith(root + sep) ? statSync(file) : null;
-    } catch (e) {
-      stat = null;
-    }
-    if (!stat || !stat.isFile() || (request.method !== "GET" && request.method !== "HEAD")) {
-      response.writeHead(stat ? 405 : 404, {"Content-Type": "text/plain"}).end(stat ? "GET only\n" : "not found\n");
-      return;
-    }
-    response.writeHead(200, {
-      "Content-Type": TYPES[extname(file)] || "application/octet-stream",
-      "Content-Length": stat.size,
-      // Every load asks again, so a new build is seen at once; the service worker keeps copies.
-      "Cache-Control": "no-cache",
-    });
-    if (request.method === "HEAD") response.end();
-    else createReadStream(file).pipe(response);
-  });
-  return new Promise((done, failed) => {
-    server.once("error", failed);
-    server.listen(port, "127.0.0.1", () => done(server));
-  });
+export function mimeType(file) {
+  const name = path.basename(file).toLowerCase();
+  if (name === "manifest.json") return "application/manifest+json";
+  return MIME_TYPES.get(path.extname(name)) ?? "application/octet-stream";
 }
 
-if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+export class StaticServer {
+  constructor(root) {
+    this.root = path.resolve(root);
+    this.failed = []; // answers of 400 and above
+    this.down = false;
+    this.sockets = new Set();
+    this.server = http.createServer((request, response) => this.#serve(request, response));
+    this.server.on("connection", (socket) => {
+      this.sockets.add(socket);
+      socket.on("close", () => this.sockets.delete(socket));
+    });
+  }
+
+  // Listens on `port` (0: a free one); returns the site's address.
+  async start(port = 0) {
+    await new Promise((resolve, reject) => {
+      this.server.once("error", reject);
+      this.server.listen(port, "127.0.0.1", resolve);
+    });
+    this.origin = `http://127.0.0.1:${this.server.address().port}`;
+    return this.origin;
+  }
+
+  // The host goes away: open connections are cut and new requests get no answer.
+  setDown(down) {
+    this.down = down;
+    if (down) for (const socket of this.sockets) socket.destroy();
+  }
+
+  async stop() {
+    for (const socket of this.sockets) socket.destroy();
+    await new Promise((resolve) => this.server.close(resolve));
+  }
+
+  failures() {
+    return this.failed;
+  }
+
+  async #serve(request, response) {
+    if (this.down) {
+      request.socket.destroy();
+      return;
+    }
+    const send = (status, headers = {}) => {
+      if (status >= 400) this.failed.push({ method: request.method, path: request.url, status });
+      response.writeHead(status, headers);
+    };
+    if (request.method !== "GET" && request.method !== "HEAD") {
+      send(405, { Allow: "GET, HEAD" });
+      response.end();
+      return;
+    }
+    let file;
+    try {
+      const { pathname } = new URL(request.url, "http://host");
+      file = path.join(this.root, decodeURIComponent(pathname));
+      if (pathname.endsWith("/")) file = path.join(file, "index.html");
+    } catch {
+      send(400);
+      response.end();
+      return;
+    }
+    if (file !== this.root && !file.startsWith(this.root + path.sep)) {
+      send(403);
+      response.end();
+      return;
+    }
+    let info;
+    try {
+      info = await stat(file);
+      if (!info.isFile()) throw new Error("not a file");
+    } catch {
+      send(404, { "Content-Type": "text/plain; charset=utf-8" });
+      response.end("not found\n");
+      return;
+    }
+    const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+    const headers = {
+      "Content-Type": mimeType(file),
+      "Cache-Control": "no-cache",
+      ETag: etag,
+      "Last-Modified": info.mtime.toUTCString(),
+    };
+    if (request.headers["if-none-match"] === etag) {
+      send(304, headers);
+      response.end();
+      return;
+    }
+    send(200, { ...headers, "Content-Length": info.size });
+    if (request.method === "HEAD") {
+      response.end();
+      return;
+    }
+    createReadStream(file)
+      .on("error", () => response.destroy())
+      .pipe(response);
+  }
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const folder = process.argv[2] || "build/web";
-  const server = await serveFolder(folder, Number(process.argv[3] || 8080));
-  console.log(`The reader is at http://127.0.0.1:${server.address().port}/ (${folder}); Ctrl+C stops it.`);
+  const origin = await new StaticServer(folder).start(Number(process.argv[3] || 8080));
+  console.log(`The reader is at ${origin}/ (${folder}); Ctrl+C stops it.`);
 }

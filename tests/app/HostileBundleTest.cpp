@@ -7,6 +7,7 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/ui/FixedFontMetric.h"
 #include "shelf/ShelfManager.h"
+#include "support/NestedTemplate.h"
 #include "support/RecordingAnalyticsService.h"
 #include "support/TestBundle.h"
 
@@ -157,16 +158,6 @@ void ClaimSize(Bytes& zip, const std::string& entry, std::uint32_t size) {
     patch("PK\x01\x02", 28, 46, 24);
 }
 
-std::string NestedTemplate(int levels) {
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += R"({"children":[)";
-    text += "{}";
-    for (int i = 0; i < levels; ++i)
-        text += "]}";
-    return text;
-}
-
 #ifndef __EMSCRIPTEN__
 long ResidentBytes() {
     long pages = 0, resident = 0;
@@ -229,7 +220,9 @@ struct HostileCase {
 
 const HostileCase kCases[] = {
     {"TemplateNested50000Deep",
-     [] { return HostileBook("deep").Raw("templates/deep.json", NestedTemplate(50000)).Bytes(); },
+     [] {
+         return HostileBook("deep").Raw("templates/deep.json", testsupport::NestedTemplate(50000)).Bytes();
+     },
      "templates/deep.json", "nested deeper than the limit of 64 levels"},
     {"ZipHeaderClaiming4GiB",
      [] {

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "support/NestedTemplate.h"
 #include "support/TestBundle.h"
 
 #include <gtest/gtest.h>
@@ -137,28 +138,12 @@ TEST(Material, RendererMaterialForChangeIsAnInstanceCopy) {
     EXPECT_EQ(copy->name, "Red");
 }
 
-namespace {
-
-// Objects each holding the next, `levels` below the root, as JSON text: written out by hand,
-// since nlohmann's dump recurses once per level.
-std::string NestedText(int levels) {
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += R"({"children":[)";
-    text += "{}";
-    for (int i = 0; i < levels; ++i)
-        text += "]}";
-    return text;
-}
-
-} // namespace
-
 TEST(ObjectTemplate, ATreeNestedPastTheLimitIsRefusedAtLoadAndCutWhenBuilt) {
-    auto parsed = ObjectTemplate::Parse("deep", NestedText(50000), true);
+    auto parsed = ObjectTemplate::Parse("deep", testsupport::NestedTemplate(50000), true);
     ASSERT_FALSE(parsed);
     EXPECT_NE(parsed.error().find("nested deeper than the limit of 64 levels"), std::string::npos)
         << parsed.error();
-    EXPECT_TRUE(ObjectTemplate::Parse("deep-enough", NestedText(31), true))
+    EXPECT_TRUE(ObjectTemplate::Parse("deep-enough", testsupport::NestedTemplate(31), true))
         << "31 objects are 63 JSON levels";
 
     // A tree made in code is not checked at load: building it stops at the limit instead.

@@ -13,7 +13,7 @@ import { parseArgs } from "node:util";
 import { imageDifference, readPng, writePng } from "./lib/ImageDifference.mjs";
 import { NativeReader } from "./lib/NativeReader.mjs";
 import { SiteBrowser, sleep, within } from "./lib/SiteBrowser.mjs";
-import { StaticServer } from "./lib/StaticServer.mjs";
+import { StaticServer } from "../../scripts/serve-web.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const { values: options } = parseArgs({

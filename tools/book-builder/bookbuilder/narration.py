@@ -52,6 +52,16 @@ def write_wav(path, rate, samples, width=2, channels=1):
         out.writeframes(samples)
 
 
+def to_reader_rate(source, target, failure):
+    """`source` as 16-bit WAV at the reader's own rate, so that the tablet has no resampling to do
+    when a page opens; `failure` begins the message when sox cannot."""
+    try:
+        subprocess.run(["sox", str(source), "-r", str(READER_RATE), "-b", "16", str(target)], check=True,
+                       capture_output=True)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise BuildFailed(f"{failure}: {error}") from error
+
+
 def speak(text, voice, workdir):
     """A trimmed recording of `text`: (sample rate, mono 16-bit samples)."""
     spoken = workdir / "spoken.wav"
@@ -61,12 +71,7 @@ def speak(text, voice, workdir):
                        check=True, capture_output=True)
     except (OSError, subprocess.CalledProcessError) as error:
         raise BuildFailed(f"espeak-ng could not speak {text!r} in {voice}: {error}") from error
-    # At the reader's own rate the tablet has no resampling to do when a page opens.
-    try:
-        subprocess.run(["sox", str(spoken), "-r", str(READER_RATE), "-b", "16", str(out)], check=True,
-                       capture_output=True)
-    except (OSError, subprocess.CalledProcessError) as error:
-        raise BuildFailed(f"sox could not resample the speech of {text!r}: {error}") from error
+    to_reader_rate(spoken, out, f"sox could not resample the speech of {text!r}")
     with wave.open(str(out), "rb") as recording:
         if recording.getnchannels() != 1 or recording.getsampwidth() != 2:
             raise BuildFailed("espeak-ng wrote an unexpected WAV format")
@@ -143,11 +148,7 @@ class Recording:
         wav = path
         if path.suffix.lower() != ".wav" or self._rate(path) != READER_RATE:
             wav = workdir / "recording.wav"
-            try:
-                subprocess.run(["sox", str(path), "-r", str(READER_RATE), "-b", "16", str(wav)], check=True,
-                               capture_output=True)
-            except (OSError, subprocess.CalledProcessError) as error:
-                raise BuildFailed(f"{path}: sox cannot read the recording: {error}") from error
+            to_reader_rate(path, wav, f"{path}: sox cannot read the recording")
         with wave.open(str(wav), "rb") as audio:
             self.rate = audio.getframerate()
             self.width = audio.getsampwidth()
