@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <png.h>
+#include <string>
 
 namespace engine {
 
@@ -130,6 +131,25 @@ bool EncodeInto(const Texture& texture, int level, std::vector<std::uint8_t>& ou
     return true;
 }
 
+// libpng allocates a whole ancillary chunk as its length field gives it, before reading it, and
+// only warns when that length is over its limit. A chunk may not claim more bytes than the file
+// still holds, so nothing libpng allocates for one is larger than the file itself.
+std::optional<std::string> ChunkOverrunningTheFile(const std::vector<std::uint8_t>& bytes) {
+    std::size_t at = 8;
+    while (bytes.size() - at >= 8) {
+        const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                                     (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+        const std::string type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+        const std::size_t left = bytes.size() - at - 8; // the chunk's data and its 4-byte CRC
+        if (left < 4 || length > left - 4)
+            return "its chunk \"" + type + "\" claims " + std::to_string(length) +
+                   " bytes, and the file ends before that";
+        if (type == "IEND") break;
+        at += std::size_t{12} + length;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<PngCodec::Size> PngCodec::HeaderSize(const std::vector<std::uint8_t>& bytes) {
@@ -146,6 +166,7 @@ std::optional<PngCodec::Size> PngCodec::HeaderSize(const std::vector<std::uint8_
 
 Result<Texture> PngCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes) {
     if (!HeaderSize(bytes)) return Failure{"Unsupported image format"};
+    if (auto overrun = ChunkOverrunningTheFile(bytes)) return Failure{std::move(*overrun)};
     Buffers buffers;
     ErrorText error;
     if (!DecodeInto(bytes, buffers, error)) return Failure{error.text};

@@ -240,6 +240,17 @@ const HostileCase kCases[] = {
     {"RealPng30000Square",
      [] { return HostileBook().Raw("sprites/bg.png", Png(30000, 30000, true)).Bytes(); }, "sprites/bg.png",
      "30000x30000 pixels, over the limit of 4096 per side"},
+    {"PngChunkClaiming2GiB",
+     [] {
+         // After the header, a text chunk whose length field says 2 GiB and whose data is one byte.
+         Bytes png = Png(3, 3, true);
+         Bytes lying;
+         PutBigEndian(lying, 0x7ffffff0u);
+         lying.insert(lying.end(), {'t', 'E', 'X', 't', 'x'});
+         png.insert(png.begin() + 8 + 25, lying.begin(), lying.end());
+         return HostileBook().Raw("sprites/bg.png", png).Bytes();
+     },
+     "sprites/bg.png", "its chunk \"tEXt\" claims 2147483632 bytes, and the file ends before that"},
     {"SvgDrawnAsFarAsItsShapesReach",
      [] { return HostileBook().SvgSprite("bg", R"(<svg><circle r="9000"/></svg>)").Bytes(); },
      "sprites/bg.svg", "it declares no size"},
