@@ -49,7 +49,9 @@ dictionary() {
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# The test run's suppressions, and the leaks known inside libraries that the fuzzers run on past.
+cat tests/lsan.supp fuzz/pending/library-leaks.supp >"$build/lsan.supp"
+export LSAN_OPTIONS="suppressions=$PWD/$build/lsan.supp:print_suppressions=0"
 mkdir -p "$build/logs"
 
 run() {
@@ -61,10 +63,14 @@ run() {
   export TMPDIR="$PWD/$build/tmp/$target"
   rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
   [[ -n "$dict" ]] && args+=("-dict=fuzz/dictionaries/$dict.dict")
+  # The library leaks suppressed for these targets are matched by the function that called into the
+  # library, which only a full stack shows: the fast unwinder stops inside the library.
+  local options="$ASAN_OPTIONS"
+  case "$target" in AudioOgg | SpriteSvg) options+=":fast_unwind_on_malloc=0" ;; esac
   # A single allocation above 512 MB, or 1.5 GB in all, is a finding: no input may cost that much.
   # Forked: a finding is kept and the campaign goes on.
   [[ "${KEEP_GOING:-}" == 1 ]] && args+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
-  "$build/fuzz/fuzz_$target" "${args[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=1536 \
+  ASAN_OPTIONS="$options" "$build/fuzz/fuzz_$target" "${args[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=1536 \
     -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "$build/seeds/$target" >"$build/logs/$target.log" 2>&1
 }
@@ -113,6 +119,8 @@ for target in "${targets[@]}"; do
   elif grep -qE '^==[0-9]+==ERROR|^SUMMARY: |Test unit written to' "$log" || [[ -z "$executions" ]]; then
     echo "fuzz: $target FAILED after ${executions:-?} executions (log $log):"
     grep -E '^==[0-9]+==ERROR|^SUMMARY|Test unit written to' "$log" | sed 's/^/  /' || tail -5 "$log"
+    # Where the findings folder does not outlive the run (CI), the input itself, to replay.
+    if [[ -f "$unit" && $(stat -c %s "$unit") -le 4096 ]]; then echo "  input, base64: $(base64 -w0 "$unit")"; fi
     failed=1
   else
     printf 'fuzz: %-16s %12s executions\n' "$target" "$executions"
