@@ -63,10 +63,10 @@ run() {
   export TMPDIR="$PWD/$build/tmp/$target"
   rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
   [[ -n "$dict" ]] && args+=("-dict=fuzz/dictionaries/$dict.dict")
-  # The library leaks suppressed for these targets are matched by the function that called into the
-  # library, which only a full stack shows: the fast unwinder stops inside the library.
+  # SDL_image's SVG leak is suppressed by the function that called into the library, which only a
+  # full stack shows (the fast unwinder stops inside it); the SVG target meets it all the time.
   local options="$ASAN_OPTIONS"
-  case "$target" in AudioOgg | SpriteSvg) options+=":fast_unwind_on_malloc=0" ;; esac
+  if [[ "$target" == SpriteSvg ]]; then options+=":fast_unwind_on_malloc=0"; fi
   # A single allocation above 512 MB, or 1.5 GB in all, is a finding: no input may cost that much.
   # Forked: a finding is kept and the campaign goes on.
   [[ "${KEEP_GOING:-}" == 1 ]] && args+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
@@ -75,11 +75,12 @@ run() {
     "$build/corpus/$target" "$build/seeds/$target" >"$build/logs/$target.log" 2>&1
 }
 
-# The pending fault the log reports, if it reports one.
+# The pending fault the log reports, if it reports one: any target's, since a fault inside a
+# library is met by every target that reaches the library.
 pending() {
   local note
-  for note in fuzz/pending/"$1"/*.txt; do
-    [[ -f "$note" ]] && grep -qF -- "$(head -1 "$note")" "$2" && { echo "${note%.txt}"; return; }
+  for note in fuzz/pending/*/*.txt; do
+    [[ -f "$note" ]] && grep -qF -- "$(head -1 "$note")" "$1" && { echo "${note%.txt}"; return; }
   done
   return 0
 }
@@ -106,13 +107,16 @@ for target in "${targets[@]}"; do
       "$(sed -n 's/.*oom\/timeout\/crash: \([0-9/]*\).*/oom\/timeout\/crash \1/p' "$log" | tail -1)"
     continue
   fi
-  known="$(pending "$target" "$log")"
+  known="$(pending "$log")"
   # Leak reports are unwound fast and stop at the first library without frame pointers: the
-  # whole stack needs a second, slow run of the input.
+  # whole stack needs a second, slow run of the input, where a suppressed library leak is seen.
   unit=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
   if [[ -z "$known" && -f "$unit" ]] && grep -q LeakSanitizer "$log"; then
-    ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" "$build/fuzz/fuzz_$target" "$unit" >"$log.slow" 2>&1 || true
-    known="$(pending "$target" "$log.slow")"
+    if ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" "$build/fuzz/fuzz_$target" "$unit" >"$log.slow" 2>&1; then
+      known="the leak inside a library that fuzz/pending/library-leaks.supp names"
+    else
+      known="$(pending "$log.slow")"
+    fi
   fi
   if [[ -n "$known" ]]; then
     echo "fuzz: $target stopped after ${executions:-?} executions at a pending fault ($known)"
