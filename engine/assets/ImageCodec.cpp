@@ -26,10 +26,15 @@ bool WithinLimit(double width, double height) {
     return width <= ContentLimits::kMaxImageSide && height <= ContentLimits::kMaxImageSide;
 }
 
+// Whole pixels as an integer; a length too large for one (an SVG may declare 1e100) as it reads.
+std::string PixelText(double length) {
+    length = std::ceil(length);
+    return std::abs(length) < 1e15 ? std::to_string(static_cast<long long>(length)) : ShortestText(length);
+}
+
 std::string OverLimit(std::string_view what, double width, double height) {
-    return std::string(what) + " " + std::to_string(static_cast<long long>(std::ceil(width))) + "x" +
-           std::to_string(static_cast<long long>(std::ceil(height))) + " pixels, over the limit of " +
-           std::to_string(ContentLimits::kMaxImageSide) + " per side";
+    return std::string(what) + " " + PixelText(width) + "x" + PixelText(height) +
+           " pixels, over the limit of " + std::to_string(ContentLimits::kMaxImageSide) + " per side";
 }
 
 bool IsSpace(char c) {

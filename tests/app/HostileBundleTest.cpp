@@ -261,6 +261,9 @@ const HostileCase kCases[] = {
              .Bytes();
      },
      "sprites/bg.svg", "18000x18000 pixels, over the limit of 4096 per side"},
+    {"SvgDeclaring3e100Wide",
+     [] { return HostileBook().SvgSprite("bg", R"(<svg width="3e100" height="10"/>)").Bytes(); },
+     "sprites/bg.svg", "3e+100x10 pixels, over the limit of 4096 per side"},
     {"Wav8BitMono8kHzOf20MiB",
      [] { return HostileBook().Raw("audio/narration.wav", Wav8(8000, 20u << 20)).Bytes(); },
      "audio/narration.wav", "over the limit of 600 seconds per clip"},
