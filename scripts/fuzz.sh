@@ -70,8 +70,8 @@ run() {
   # A single allocation above 512 MB, or 1.5 GB in all, is a finding: no input may cost that much.
   # Forked: a finding is kept and the campaign goes on.
   [[ "${KEEP_GOING:-}" == 1 ]] && args+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
-  ASAN_OPTIONS="$options" "$build/fuzz/fuzz_$target" "${args[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=1536 \
-    -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
+  ASAN_OPTIONS="$options" "$build/fuzz/fuzz_$target" "${args[@]}" -max_total_time="$seconds" -timeout=30 \
+    -rss_limit_mb=1536 -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "$build/seeds/$target" >"$build/logs/$target.log" 2>&1
 }
 

@@ -14,6 +14,11 @@ namespace {
 
 constexpr png_alloc_size_t kMaxChunkBytes = 1024 * 1024;
 
+std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
 struct Reading {
     const std::vector<std::uint8_t>* bytes = nullptr;
     std::size_t at = 0;
@@ -71,8 +76,8 @@ bool DecodeInto(const std::vector<std::uint8_t>& bytes, Buffers& buffers, ErrorT
         return false;
     }
     png_set_read_fn(png, &reading, ReadBytes);
-    // A chunk's length is the file's word: text and unknown chunks are skipped, and no chunk may
-    // make libpng allocate more than a picture's own rows would need.
+    // Unknown chunks are skipped, and no compressed chunk (zTXt, iCCP) may inflate past
+    // kMaxChunkBytes. A chunk's own length has been checked against the file already.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_user_limits(png, ContentLimits::kMaxImageSide, ContentLimits::kMaxImageSide);
@@ -137,8 +142,7 @@ bool EncodeInto(const Texture& texture, int level, std::vector<std::uint8_t>& ou
 std::optional<std::string> ChunkOverrunningTheFile(const std::vector<std::uint8_t>& bytes) {
     std::size_t at = 8;
     while (bytes.size() - at >= 8) {
-        const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-                                     (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+        const std::uint32_t length = BigEndian32(bytes, at);
         const std::string type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
         const std::size_t left = bytes.size() - at - 8; // the chunk's data and its 4-byte CRC
         if (left < 4 || length > left - 4)
@@ -157,11 +161,7 @@ std::optional<PngCodec::Size> PngCodec::HeaderSize(const std::vector<std::uint8_
     if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
         std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
         return std::nullopt;
-    auto bigEndian = [&](std::size_t at) {
-        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-    };
-    return Size{bigEndian(16), bigEndian(20)};
+    return Size{BigEndian32(bytes, 16), BigEndian32(bytes, 20)};
 }
 
 Result<Texture> PngCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes) {
