@@ -10,6 +10,7 @@
 #include "app/ReaderApp.h"
 #include "engine/log/Log.h"
 #include "shelf/ShelfManager.h"
+#include "support/SourceTree.h"
 
 #include <algorithm>
 #include <atomic>
@@ -205,7 +206,7 @@ BENCHMARK(BM_ReportEvent_Flood)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_PageTurns_SlowDisk(benchmark::State& state) {
     slowdisk::Install();
     QuietLog quiet;
-    const std::filesystem::path app = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app";
+    const std::filesystem::path app = testsupport::BinaryDir() / "app";
     const auto folder = NewFolder();
     constexpr int kTurns = 6;
     slowdisk::syncMillis = static_cast<int>(state.range(0));

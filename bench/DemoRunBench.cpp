@@ -6,13 +6,14 @@
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 #include "shelf/ShelfManager.h"
+#include "support/SourceTree.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
 
 namespace {
 
-const std::filesystem::path kApp = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app";
+const std::filesystem::path kApp = testsupport::BinaryDir() / "app";
 
 engine::Paths DemoPaths() {
     return {kApp / "StreamingAssets", std::filesystem::temp_directory_path() / "picturebook-bench",

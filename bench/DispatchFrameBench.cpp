@@ -19,6 +19,7 @@
 #include "shelf/ShelfManager.h"
 #include "support/MainCamera.h"
 #include "support/ReaderState.h"
+#include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
 #include <benchmark/benchmark.h>
@@ -80,7 +81,7 @@ std::shared_ptr<engine::AssetBundle> BookBundle(bool bodies) {
 
 engine::Paths BuiltInResources() {
     engine::Paths paths;
-    paths.resources = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
+    paths.resources = testsupport::SourceDir() / "resources";
     return paths;
 }
 

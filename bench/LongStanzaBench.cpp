@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "shelf/ShelfManager.h"
+#include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
 #include <benchmark/benchmark.h>
@@ -41,7 +42,7 @@ void BM_NarratedStanzaBuilt(benchmark::State& state) {
     QuietLog quiet;
     const testsupport::TempFolder data;
     engine::Paths paths;
-    paths.resources = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
+    paths.resources = testsupport::SourceDir() / "resources";
     paths.streamingAssets = data.path() / "StreamingAssets";
     paths.persistentData = data.path();
     const auto bundle = StanzaBook(static_cast<int>(state.range(0)));

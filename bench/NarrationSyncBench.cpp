@@ -14,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
 #include "shelf/ShelfManager.h"
+#include "support/SourceTree.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@
 
 namespace {
 
-const std::filesystem::path kApp = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app";
+const std::filesystem::path kApp = testsupport::BinaryDir() / "app";
 const std::vector<std::string> kBooks{"kiki_en", "kiki_sw", "bird_en", "bird_sw", "sky_en"};
 constexpr float kSilence = 1e-3f;
 

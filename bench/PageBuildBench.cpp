@@ -14,6 +14,7 @@
 #include "shelf/ShelfManager.h"
 #include "support/MainCamera.h"
 #include "support/ReaderState.h"
+#include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
 #include <benchmark/benchmark.h>
@@ -125,7 +126,7 @@ struct BookScene {
     static engine::Paths BuiltInResources() {
         engine::Paths paths;
         // The source tree's resources folder, found from this file (the build passes absolute paths).
-        paths.resources = std::filesystem::path(__FILE__).parent_path().parent_path() / "resources";
+        paths.resources = testsupport::SourceDir() / "resources";
         return paths;
     }
 

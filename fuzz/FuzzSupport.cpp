@@ -4,6 +4,7 @@
 #include "engine/assets/ImageCodec.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
+#include "support/SourceTree.h"
 
 #include <cstdlib>
 #include <string>
@@ -108,7 +109,7 @@ void EmptyScratch() {
 engine::HeadlessDriver& Driver() {
     static engine::HeadlessDriver* driver = [] {
         engine::Paths paths;
-        paths.resources = PICTUREBOOK_SOURCE_DIR "/resources";
+        paths.resources = testsupport::SourceDir() / "resources";
         paths.streamingAssets = Scratch() / "StreamingAssets";
         paths.persistentData = Scratch();
         // Never destroyed: the engine would outlive the static objects its teardown reaches.

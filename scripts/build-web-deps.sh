@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libraries of the browser build from Debian's own source packages with Emscripten, as
-# static libraries in one prefix, and prints that prefix. The prefix is kept in
-# build/web-deps/<key>/ (or $PICTUREBOOK_WEB_DEPS/<key>/), where the key is a hash of this script,
-# the Emscripten version and the source package versions, and reused while the key is the same.
-# build/web-deps/current points at the prefix last built or reused; the "web" preset reads it.
+# static libraries in one prefix, and prints that prefix. The prefix is kept outside the checkout,
+# in ~/.cache/picturebook/web-deps/<key>/ (or $PICTUREBOOK_WEB_DEPS/<key>/), where the key is a hash
+# of this script, the Emscripten version and the source package versions, and reused while the key
+# is the same, by every clone on the machine. The checkout's build/web-deps/current points at the
+# prefix last built or reused; the "web" preset reads it.
 #
 # Never Emscripten's "ports": they download from the internet. Every library here comes from the
 # Debian archive this machine installs from, through a deb-src entry in a private apt folder.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cache="${PICTUREBOOK_WEB_DEPS:-$root/build/web-deps}"
+cache="${PICTUREBOOK_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/picturebook/web-deps}"
+# What this checkout's "web" preset reads.
+current="$root/build/web-deps/current"
 jobs="$(nproc)"
 # Progress goes to the caller's standard error even from a build whose output goes to its log.
 exec 3>&2
@@ -26,6 +29,11 @@ done
 # Source packages, in build order; the header-only libraries come from the installed -dev packages.
 sources=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf libogg libvorbis libzip pcre2 sqlite3 googletest)
 headers=(nlohmann-json3-dev libglm-dev libcli11-dev)
+
+# One run at a time per machine: another clone may be fetching or building the same libraries.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
 
 # --- A private apt folder with deb-src entries for the archive this machine installs from --------
 apt_dir="$cache/apt"
@@ -74,9 +82,14 @@ key=$({
 } | sha256sum | cut -c1-16)
 work="$cache/$key"
 prefix="$work/prefix"
-if [[ -f "$prefix/.complete" ]]; then
-  ln -sfn "$key/prefix" "$cache/current"
+use_prefix() {
+  mkdir -p "$(dirname "$current")"
+  ln -sfn "$prefix" "$current"
   echo "$prefix"
+}
+if [[ -f "$prefix/.complete" ]]; then
+  touch "$prefix/.complete"
+  use_prefix
   exit 0
 fi
 
@@ -220,12 +233,12 @@ together sdl2 all_but_sdl2
 together sdl2_image sdl2_ttf
 
 touch "$prefix/.complete"
-ln -sfn "$key/prefix" "$cache/current"
-# Only the prefix is kept (the logs stay until the next build); older prefixes go.
+# Only the prefix is kept (the logs stay until the next build); of the older prefixes, the two last
+# used stay for clones of other commits.
 rm -rf "$work/src"
-for old in "$cache"/*/; do
-  old="$(basename "$old")"
-  [[ "$old" =~ ^[0-9a-f]{16}$ && "$old" != "$key" ]] && rm -rf "${cache:?}/$old"
+for old in $(ls -t "$cache"/*/prefix/.complete 2>/dev/null | tail -n +4); do
+  old="${old%/prefix/.complete}"
+  [[ "$(basename "$old")" =~ ^[0-9a-f]{16}$ ]] && rm -rf "${old:?}"
 done
 say "done in $((SECONDS - started)) s"
-echo "$prefix"
+use_prefix

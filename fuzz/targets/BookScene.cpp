@@ -9,6 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTarget.h"
 #include "shelf/ShelfManager.h"
+#include "support/SourceTree.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -24,7 +25,7 @@ constexpr int kMostPages = 12; // a page turn costs the same each time: a few sh
 const std::map<std::string, fuzz::Bytes>& DemoEntries() {
     static const std::map<std::string, fuzz::Bytes> entries = [] {
         std::map<std::string, fuzz::Bytes> found;
-        const std::filesystem::path folder = PICTUREBOOK_BINARY_DIR "/content/doririruvedazed";
+        const std::filesystem::path folder = testsupport::BinaryDir() / "content/doririruvedazed";
         std::error_code ec;
         for (const auto& file : std::filesystem::recursive_directory_iterator(folder, ec)) {
             if (!file.is_regular_file()) continue;
@@ -58,7 +59,7 @@ PICTUREBOOK_FUZZ_TARGET(BookScene) {
     ShelfManager::AutoNarrate = true;
     ShelfManager::LoadedAssetBundle = bundle;
     engine::Paths paths;
-    paths.resources = PICTUREBOOK_SOURCE_DIR "/resources";
+    paths.resources = testsupport::SourceDir() / "resources";
     paths.streamingAssets = fuzz::Scratch() / "StreamingAssets";
     paths.persistentData = fuzz::Scratch();
     {

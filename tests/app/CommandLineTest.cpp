@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/InputScript.h"
+#include "support/SourceTree.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ std::vector<std::string> Missing(const std::set<std::string>& from, const std::s
 
 TEST(CommandLineTest, ReadmeTableListsTheOptionsOfHelp) {
     const auto inHelp = OptionsInHelp(CommandLine::Usage());
-    std::ifstream readme(PICTUREBOOK_SOURCE_DIR "/README.md");
+    std::ifstream readme(testsupport::SourceDir() / "README.md");
     ASSERT_TRUE(readme);
     const auto inReadme = OptionsInReadme(readme);
     EXPECT_GT(inHelp.size(), 10u);

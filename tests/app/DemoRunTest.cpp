@@ -9,6 +9,7 @@
 #include "engine/storage/AtomicFile.h"
 #include "shelf/ShelfManager.h"
 #include "support/ReaderState.h"
+#include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
 #include <algorithm>
@@ -25,9 +26,8 @@
 
 namespace {
 
-const std::filesystem::path kAssets =
-    std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "StreamingAssets";
-const std::filesystem::path kResources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
+const std::filesystem::path kAssets = testsupport::BinaryDir() / "app" / "StreamingAssets";
+const std::filesystem::path kResources = testsupport::BinaryDir() / "app" / "Resources";
 
 struct Event {
     std::string name;

@@ -9,6 +9,7 @@
 #include "shelf/ShelfManager.h"
 #include "support/NestedTemplate.h"
 #include "support/RecordingAnalyticsService.h"
+#include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
 #include <cstdio>
@@ -181,7 +182,7 @@ int OpenBook(const Bytes& zip, const std::string& entry, const std::string& reas
         ShelfManager::SelectedBookFileName = "Hostile";
         ShelfManager::LoadedAssetBundle = engine::AssetBundle::LoadFromMemory(zip, "hostile");
         engine::Paths paths;
-        paths.resources = PICTUREBOOK_SOURCE_DIR "/resources";
+        paths.resources = testsupport::SourceDir() / "resources";
         paths.streamingAssets = data.path() / "StreamingAssets";
         paths.persistentData = data.path();
         {
@@ -270,7 +271,7 @@ const HostileCase kCases[] = {
     {"OggWithoutSamples",
      [] {
          // Made with: sox -n -r 44100 -c 1 empty.ogg trim 0 0
-         auto ogg = engine::ReadWholeFile(PICTUREBOOK_SOURCE_DIR "/tests/app/data/empty.ogg");
+         auto ogg = engine::ReadWholeFile(testsupport::SourceDir() / "tests/app/data/empty.ogg");
          return HostileBook().Raw("audio/narration.ogg", ogg.value_or("")).Bytes();
      },
      "audio/narration.ogg", "it holds no sound"},

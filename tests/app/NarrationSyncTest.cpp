@@ -14,6 +14,7 @@
 #include "runtime/StanzaObject.h"
 #include "shelf/ShelfManager.h"
 #include "support/ReaderState.h"
+#include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
 #include <cmath>
@@ -29,7 +30,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::filesystem::path kResources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
+const std::filesystem::path kResources = testsupport::BinaryDir() / "app" / "Resources";
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kFrequency = engine::AudioClip::kFrequency;
 // A small screen keeps the per-frame pictures cheap; the canvas scales to it.

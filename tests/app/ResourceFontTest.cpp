@@ -1,4 +1,5 @@
 #include "engine/text/FontLibrary.h"
+#include "support/SourceTree.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -8,7 +9,7 @@ using engine::FontLibrary;
 
 namespace {
 
-const std::filesystem::path kResources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
+const std::filesystem::path kResources = testsupport::BinaryDir() / "app" / "Resources";
 
 int DefaultFontWidth(const char* text) {
     glm::ivec2 size{};

@@ -13,6 +13,7 @@
 #include "shelf/ShelfUI.h"
 #include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
+#include "support/SourceTree.h"
 #include "support/TempFolder.h"
 #include "support/TestBundle.h"
 
@@ -27,7 +28,7 @@ using namespace engine;
 namespace {
 
 constexpr const char* kBookScene = "Books/Decodable/Global/BasicScene";
-const std::filesystem::path kResources = std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app" / "Resources";
+const std::filesystem::path kResources = testsupport::BinaryDir() / "app" / "Resources";
 
 // A fresh data folder per test; a run ("process") is one driver on it.
 class ShelfSceneTest : public ::testing::Test {

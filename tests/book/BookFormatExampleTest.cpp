@@ -2,6 +2,7 @@
 #include "runtime/PageScriptTypes.h"
 #include "support/BookStage.h"
 #include "support/ExampleBook.h"
+#include "support/SourceTree.h"
 
 #include <fstream>
 #include <sstream>
@@ -28,7 +29,7 @@ TEST_F(BookFormatExampleTest, BuildsEveryPageWithoutALine) {
 }
 
 TEST_F(BookFormatExampleTest, IsTheExampleTheDocumentationShows) {
-    std::ifstream file(PICTUREBOOK_SOURCE_DIR "/docs/examples/first-book/text/first_book.json");
+    std::ifstream file(testsupport::SourceDir() / "docs/examples/first-book/text/first_book.json");
     std::ostringstream text;
     text << file.rdbuf();
     const std::string shown = testsupport::ExampleInTheDocumentation();

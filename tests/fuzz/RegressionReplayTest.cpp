@@ -2,6 +2,7 @@
 // again to the same target function, built here without libFuzzer. Under the sanitizer build a
 // crash, a leak or undefined behaviour fails the case as it failed the fuzzer.
 #include "fuzz/FuzzTarget.h"
+#include "support/SourceTree.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::filesystem::path kFuzz = std::filesystem::path(PICTUREBOOK_SOURCE_DIR) / "fuzz";
+const std::filesystem::path kFuzz = testsupport::SourceDir() / "fuzz";
 
 struct KeptInput {
     std::string target;

@@ -10,6 +10,7 @@
 #include "runtime/GStanzaManager.h"
 #include "runtime/PageScriptTypes.h"
 #include "support/BookStage.h"
+#include "support/SourceTree.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,7 +21,7 @@
 namespace {
 
 const std::filesystem::path kDemoBundle =
-    std::filesystem::path(PICTUREBOOK_BINARY_DIR) / "app/StreamingAssets/AssetBundles/doririruvedazed";
+    testsupport::BinaryDir() / "app/StreamingAssets/AssetBundles/doririruvedazed";
 constexpr int kDayNightPage = 5;
 constexpr int kEndPage = 7;
 

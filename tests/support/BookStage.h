@@ -13,6 +13,7 @@
 #include "support/MainCamera.h"
 #include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
+#include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
 #include <filesystem>
@@ -31,7 +32,7 @@ struct BookSceneSetup {
     bool stanzaManager = true;    // the canvas's stanza manager, linked to the loader
     bool narrationPlayer = false; // the canvas's audio player for the page narration
     bool autoNarrate = false;     // the shelf's switch
-    std::filesystem::path resources = PICTUREBOOK_SOURCE_DIR "/resources";
+    std::filesystem::path resources = testsupport::SourceDir() / "resources";
     // Registers another book scene (the program's own, say) under `sceneName` instead.
     std::function<void(engine::Engine&)> registerScene;
     std::string sceneName = "book";

@@ -1,5 +1,7 @@
 #include "support/ExampleBook.h"
 
+#include "support/SourceTree.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -8,7 +10,7 @@ namespace testsupport {
 
 namespace {
 
-const std::filesystem::path kExample = PICTUREBOOK_SOURCE_DIR "/docs/examples/first-book";
+const std::filesystem::path kExample = testsupport::SourceDir() / "docs/examples/first-book";
 
 std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -39,7 +41,7 @@ TestBundle ExampleBook() {
 }
 
 std::string ExampleInTheDocumentation() {
-    const std::string doc = ReadText(PICTUREBOOK_SOURCE_DIR "/docs/book-format.md");
+    const std::string doc = ReadText(testsupport::SourceDir() / "docs/book-format.md");
     const std::string marker = "<!-- example: docs/examples/first-book/text/first_book.json -->";
     const auto at = doc.find(marker);
     if (at == std::string::npos) return {};

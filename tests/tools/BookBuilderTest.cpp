@@ -3,6 +3,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
+#include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <sys/wait.h>
 
 using nlohmann::json;
+using testsupport::BinaryDir;
+using testsupport::SourceDir;
 using testsupport::TempFolder;
 
 namespace {
@@ -88,10 +91,12 @@ protected:
 
     // Runs the builder; its exit code, with what it printed in `output`.
     int Build() {
-        const std::string command = std::string("python3 ") + BOOK_BUILDER + " " + source.string() +
-                                    " --bundle " + bundle.string() + " --packer " + BUNDLE_PACKER +
-                                    " --checker " + PICTUREBOOK_CHECK +
-                                    " --resources " PICTUREBOOK_SOURCE_DIR "/resources 2>&1";
+        const std::string command = "python3 " + (SourceDir() / "tools/book-builder/book-builder").string() +
+                                    " " + source.string() + " --bundle " + bundle.string() + " --packer " +
+                                    (BinaryDir() / "tools/bundle-packer/bundle-packer").string() +
+                                    " --checker " +
+                                    (BinaryDir() / "tools/book-check/picturebook-check").string() +
+                                    " --resources " + (SourceDir() / "resources").string() + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return -1;
         output.clear();

@@ -5,6 +5,7 @@
 #include "shelf/ShelfManager.h"
 #include "support/ExampleBook.h"
 #include "support/ReaderState.h"
+#include "support/SourceTree.h"
 #include "support/TestBundle.h"
 #include "tools/book-check/BookBuildCheck.h"
 
@@ -25,7 +26,7 @@ using testsupport::TestImage;
 
 namespace {
 
-const std::filesystem::path kResources = PICTUREBOOK_SOURCE_DIR "/resources";
+const std::filesystem::path kResources = testsupport::SourceDir() / "resources";
 
 // Pictures, templates, an animation and every clip the clean book names.
 TestBundle Assets() {
@@ -378,7 +379,8 @@ TEST_F(BookCheckerTest, TheProgramWritesOneJsonArrayOfFindings) {
     json broken = CleanBook();
     TriggerOf(broken, 1, 0)["Params"] = R"({"duration": "1"})";
     Assets().Text("book.json", broken.dump()).WriteZip(folder / "bundle");
-    const std::string command = std::string(PICTUREBOOK_CHECK) + " " + (folder / "bundle").string() +
+    const std::string command = (testsupport::BinaryDir() / "tools/book-check/picturebook-check").string() +
+                                " " + (folder / "bundle").string() +
                                 " --book Book --format json --resources " + kResources.string();
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
