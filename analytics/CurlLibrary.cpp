@@ -10,19 +10,29 @@ std::string s_why;
 
 // Every function or none: a libcurl without one of them is too old for the reader.
 bool Resolve(void* library, CurlLibrary& curl) {
+    bool all = true;
     auto find = [&](auto& function, const char* name) {
         function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        if (!function && s_why.empty()) s_why = std::string("libcurl lacks ") + name;
-        return function != nullptr;
+        if (function) return;
+        all = false;
+        if (s_why.empty()) s_why = std::string("libcurl lacks ") + name;
     };
-    return find(curl.global_init, "curl_global_init") & find(curl.easy_init, "curl_easy_init") &
-           find(curl.easy_cleanup, "curl_easy_cleanup") & find(curl.easy_reset, "curl_easy_reset") &
-           find(curl.easy_setopt, "curl_easy_setopt") & find(curl.easy_perform, "curl_easy_perform") &
-           find(curl.easy_getinfo, "curl_easy_getinfo") & find(curl.easy_strerror, "curl_easy_strerror") &
-           find(curl.slist_append, "curl_slist_append") & find(curl.slist_free_all, "curl_slist_free_all") &
-           find(curl.url, "curl_url") & find(curl.url_cleanup, "curl_url_cleanup") &
-           find(curl.url_get, "curl_url_get") & find(curl.url_set, "curl_url_set") &
-           find(curl.free, "curl_free");
+    find(curl.global_init, "curl_global_init");
+    find(curl.easy_init, "curl_easy_init");
+    find(curl.easy_cleanup, "curl_easy_cleanup");
+    find(curl.easy_reset, "curl_easy_reset");
+    find(curl.easy_setopt, "curl_easy_setopt");
+    find(curl.easy_perform, "curl_easy_perform");
+    find(curl.easy_getinfo, "curl_easy_getinfo");
+    find(curl.easy_strerror, "curl_easy_strerror");
+    find(curl.slist_append, "curl_slist_append");
+    find(curl.slist_free_all, "curl_slist_free_all");
+    find(curl.url, "curl_url");
+    find(curl.url_cleanup, "curl_url_cleanup");
+    find(curl.url_get, "curl_url_get");
+    find(curl.url_set, "curl_url_set");
+    find(curl.free, "curl_free");
+    return all;
 }
 
 } // namespace

@@ -113,8 +113,14 @@ void ScriptPlayer::Advance(engine::Input& input, double frameEnd) {
             auto save = [this, command, file](const engine::Texture& image) {
                 if (!engine::SavePng(image, file.string())) Fail(command, "cannot write " + file.string());
             };
-            if (!m_inner.CaptureNextFrame(save)) save(engine::RenderToImage(*m_engine));
-            continue;
+            if (!m_inner.CaptureNextFrame(save)) {
+                save(engine::RenderToImage(*m_engine));
+                continue;
+            }
+            // The window's picture is the frame this one draws: the next command waits for the
+            // next frame, so that a tap after the screenshot is not in it (as it is not headless).
+            m_engine->RequestFrame();
+            return;
         }
         case Kind::Quit:
             m_quit = true;

@@ -43,11 +43,6 @@ add_compile_options(-fexceptions)
 # Coroutines come from the Coroutines TS header here (engine/scheduling/CoroutineCompat.h); clang 14
 # warns that it will drop that header in a later version.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
-# Warnings clang gives beyond GCC's set, about things this code does on purpose: the performances'
-# Init families hide the base's Init, typeid looks at the performance a pointer holds, and a field
-# is kept for the bench's settings.
-target_compile_options(picturebook_warnings INTERFACE -Wno-overloaded-virtual -Wno-potentially-evaluated-expression
-                       -Wno-unused-private-field)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 # The reader's calls into the page: the collector's Fetch requests, the URL parser, the page's notices.
 add_link_options("SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/library.js")

@@ -4,9 +4,9 @@
 //
 //     PICTUREBOOK_FUZZ_TARGET(Bundle) { ... use data, size ...; return 0; }
 //
-// Built for libFuzzer (PICTUREBOOK_LIBFUZZER), the body is the program's LLVMFuzzerTestOneInput.
-// Built into the ordinary test suite, it is a function registered under its name, so that the
-// regression replay feeds the kept inputs to the very same code.
+// The body is a function registered under its name: a libFuzzer program links one target and
+// FuzzMain.cpp, which hands it every input; the regression replay of the tests links them all and
+// feeds the kept inputs to the very same code.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,12 +29,7 @@ inline bool Register(const char* name, TargetFunction function) {
 
 } // namespace fuzz
 
-#ifdef PICTUREBOOK_LIBFUZZER
-#define PICTUREBOOK_FUZZ_TARGET(name)                                                                        \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-#else
 #define PICTUREBOOK_FUZZ_TARGET(name)                                                                        \
     static int FuzzTarget##name(const std::uint8_t* data, std::size_t size);                                 \
     [[maybe_unused]] static const bool kRegistered##name = ::fuzz::Register(#name, FuzzTarget##name);        \
     static int FuzzTarget##name(const std::uint8_t* data, std::size_t size)
-#endif

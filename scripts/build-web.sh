@@ -25,7 +25,6 @@ deps_done=$SECONDS
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target demo_content
 
-if [[ "${CI:-}" == "true" ]]; then export PICTUREBOOK_WERROR=ON; else export PICTUREBOOK_WERROR="${PICTUREBOOK_WERROR:-OFF}"; fi
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)"
 

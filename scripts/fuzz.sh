@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (preset "fuzz": clang, libFuzzer, address and undefined-behaviour
-# sanitizers) and runs every one of them for SECONDS (default 20), all at once, at most JOBS at a
-# time (default: one per core).
-#   scripts/fuzz.sh [SECONDS] [TARGET...]
+# Builds the fuzz targets (in the "asan" preset: clang, address and undefined-behaviour sanitizers,
+# libFuzzer) and runs every one of them, all at once, at most JOBS at a time (default: one per core).
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      each target for SECONDS (default 20), from the seeds
+#                                              and the corpus earlier runs grew
 #   JOBS=3 KEEP_GOING=1 scripts/fuzz.sh 600    a campaign: three at a time, on past every finding
+#   scripts/fuzz.sh --runs N [TARGET...]       each target for N inputs (fewer for the slow ones)
+#                                              from a fixed random seed, starting from the seeds and
+#                                              the kept inputs only: one commit, one result (CI)
 # Each target's corpus grows in build/fuzz/corpus/<target>/, seeded from the demo content. An
 # input that fails a target is kept in build/fuzz/findings/<target>/ and the run exits 1; once the
 # fault is mended, keep the input as fuzz/regressions/<target>/<name> so that the tests replay it.
@@ -12,23 +15,43 @@
 # whose report holds it is listed as pending and does not fail the run.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-seconds="${1:-20}"
-shift || true
+runs=""
+if [[ "${1:-}" == "--runs" ]]; then
+  runs="${2:?--runs needs a number}"
+  [[ "$runs" =~ ^[0-9]+$ ]] || { echo "fuzz: --runs needs a number, not $runs"; exit 2; }
+  shift 2
+  seconds=""
+else
+  seconds="${1:-20}"
+  shift || true
+fi
 jobs="${JOBS:-$(nproc)}"
 
 scripts/setup.sh
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$(nproc)" --target fuzzers
 
+programs=build/asan/fuzz
 build=build/fuzz
-python3 fuzz/seeds.py --source . --build "$build" --out "$build/seeds" >/dev/null
+mkdir -p "$build"
+python3 fuzz/seeds.py --source . --build build/asan --out "$build/seeds" >/dev/null
 
 if (($#)); then
   targets=("$@")
 else
-  mapfile -t targets < <(find "$build/fuzz" -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f\n' |
+  mapfile -t targets < <(find "$programs" -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f\n' |
                          sed 's/^fuzz_//' | sort)
 fi
+
+# The inputs a fixed run gives each target, so that each takes about as long: the book scene builds
+# every page of its input, and an SVG is rasterised, at a fraction of the others' speed.
+fixed_runs() {
+  case "$1" in
+    BookScene) echo $((runs / 20)) ;;
+    SpriteSvg) echo $((runs / 4)) ;;
+    *) echo "$runs" ;;
+  esac
+}
 
 # The dictionary each target reads.
 dictionary() {
@@ -55,10 +78,19 @@ export LSAN_OPTIONS="suppressions=$PWD/$build/lsan.supp:print_suppressions=0"
 mkdir -p "$build/logs"
 
 run() {
-  local target="$1" args=()
+  local target="$1" args=() corpus=("$build/corpus/$target" "$build/seeds/$target")
   local dict
   dict="$(dictionary "$target")"
-  mkdir -p "$build/corpus/$target" "$build/findings/$target"
+  # A fixed number of inputs from a fixed seed, over a corpus that starts from the same files.
+  if [[ -n "$runs" ]]; then
+    corpus=("$build/fixed-corpus/$target" "$build/seeds/$target")
+    rm -rf "${corpus[0]}"
+    [[ -d "fuzz/regressions/$target" ]] && corpus+=("fuzz/regressions/$target")
+    args+=(-runs="$(fixed_runs "$target")" -seed=1)
+  else
+    args+=(-max_total_time="$seconds")
+  fi
+  mkdir -p "${corpus[0]}" "$build/findings/$target"
   # The targets' scratch folders, left behind by every input that ends the process.
   export TMPDIR="$PWD/$build/tmp/$target"
   rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
@@ -70,9 +102,9 @@ run() {
   # A single allocation above 512 MB, or 1.5 GB in all, is a finding: no input may cost that much.
   # Forked: a finding is kept and the campaign goes on.
   [[ "${KEEP_GOING:-}" == 1 ]] && args+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
-  ASAN_OPTIONS="$options" "$build/fuzz/fuzz_$target" "${args[@]}" -max_total_time="$seconds" -timeout=30 \
+  ASAN_OPTIONS="$options" "$programs/fuzz_$target" "${args[@]}" -timeout=30 \
     -rss_limit_mb=1536 -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
-    "$build/corpus/$target" "$build/seeds/$target" >"$build/logs/$target.log" 2>&1
+    "${corpus[@]}" >"$build/logs/$target.log" 2>&1
 }
 
 # The pending fault the log reports, if it reports one: any target's, since a fault inside a
@@ -87,7 +119,7 @@ pending() {
 
 running=0
 for target in "${targets[@]}"; do
-  [[ -x "$build/fuzz/fuzz_$target" ]] || { echo "fuzz: no target $target"; exit 2; }
+  [[ -x "$programs/fuzz_$target" ]] || { echo "fuzz: no target $target"; exit 2; }
   run "$target" &
   if ((++running >= jobs)); then
     wait -n || true
@@ -112,7 +144,7 @@ for target in "${targets[@]}"; do
   # whole stack needs a second, slow run of the input, where a suppressed library leak is seen.
   unit=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
   if [[ -z "$known" && -f "$unit" ]] && grep -q LeakSanitizer "$log"; then
-    if ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" "$build/fuzz/fuzz_$target" "$unit" >"$log.slow" 2>&1; then
+    if ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" "$programs/fuzz_$target" "$unit" >"$log.slow" 2>&1; then
       known="the leak inside a library that fuzz/pending/library-leaks.supp names"
     else
       known="$(pending "$log.slow")"

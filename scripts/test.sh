@@ -9,7 +9,6 @@ preset="${1:-release}"
 [[ "$preset" == "web" ]] && exec scripts/build-web.sh --test
 
 scripts/setup.sh
-if [[ "${CI:-}" == "true" ]]; then export PICTUREBOOK_WERROR=ON; else export PICTUREBOOK_WERROR="${PICTUREBOOK_WERROR:-OFF}"; fi
 
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"

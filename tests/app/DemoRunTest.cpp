@@ -71,13 +71,12 @@ int YellowPixelsInFirstWord(const engine::Texture& image) {
     return yellow;
 }
 
-// Runs the reader in a child process, as in a real start: a window's display and graphics driver
-// allocations end with it instead of being counted against this test program. `environment`
-// is set (or, for an empty value, unset) in the child first. The exit status, or -1.
-int RunInChild(const CommandLine& line, const std::map<std::string, std::string>& environment = {},
-               const std::filesystem::path& errorOutput = {}) {
+// Starts the reader in a child process, as in a real start: a window's display and graphics
+// driver allocations end with it instead of being counted against this test program.
+// `environment` is set (or, for an empty value, unset) in the child first. The child, or -1.
+pid_t StartChild(const CommandLine& line, const std::map<std::string, std::string>& environment = {},
+                 const std::filesystem::path& errorOutput = {}) {
     pid_t child = fork();
-    if (child < 0) return -1;
     if (child == 0) {
         for (const auto& [name, value] : environment)
             value.empty() ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
@@ -87,9 +86,19 @@ int RunInChild(const CommandLine& line, const std::map<std::string, std::string>
         }
         _exit(RunReader(line));
     }
+    return child;
+}
+
+// The child's exit status, or -1.
+int WaitForChild(pid_t child) {
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+int RunInChild(const CommandLine& line, const std::map<std::string, std::string>& environment = {},
+               const std::filesystem::path& errorOutput = {}) {
+    return WaitForChild(StartChild(line, environment, errorOutput));
 }
 
 std::string ReadText(const std::filesystem::path& file) {
@@ -249,35 +258,44 @@ TEST_F(DemoRunTest, AWindowThatWaitsWhileNothingMovesShowsAndReportsWhatOneThatD
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display (the test command runs the tests under xvfb-run)";
     // Screenshots where nothing moves any more; before each, taps that start sounds, tweens and
-    // page turns, and waits long enough for the loop to sleep.
-    const std::string script = "wait 1.5\ntap Button_Page_Right_Arrow\nwait 2.5\nscreenshot page1.png\n"
+    // page turns, and waits long enough for them to end and for the loop to sleep. Waits count
+    // game time, which in a window advances by the frames' real lengths, so however long the frames
+    // of a busy machine take, what is drawn at the end of a wait is the same.
+    const std::string script = "wait 1\ntap Button_Page_Right_Arrow\nwait 1\nscreenshot page1.png\n"
                                "tap Text_sees\nwait 2.5\nscreenshot word.png\n"
                                "tap ball\nwait 3\nscreenshot actor.png\n"
-                               "tap Button_Page_Right_Arrow\nwait 2.5\nscreenshot page2.png\nquit\n";
+                               "tap Button_Page_Right_Arrow\nwait 1\nscreenshot page2.png\nquit\n";
     const std::vector<std::string> shots = {"page1.png", "word.png", "actor.png", "page2.png"};
     struct Run {
+        CommandLine line;
+        pid_t child = -1;
         std::vector<std::string> events;
         std::map<std::string, std::shared_ptr<engine::Texture>> shots;
     };
-    auto run = [&](bool drawEveryFrame, const std::string& name) {
-        CommandLine line = Line(script);
-        line.headless = false;
-        line.book = "kiki_en";
-        line.narration = false;
-        line.drawEveryFrame = drawEveryFrame;
-        line.data = folder / (name + "-data");
-        line.eventsFile = folder / (name + "-events.jsonl");
-        line.screenshotDir = folder / name;
-        Run result;
-        EXPECT_EQ(RunInChild(line), 0) << name;
-        for (const auto& e : ReadEvents(*line.eventsFile))
-            result.events.push_back(e.name + " " + e.label + " " + std::to_string(e.section));
-        for (const auto& shot : shots)
-            result.shots[shot] = ReadPng(*line.screenshotDir / shot);
-        return result;
+    auto start = [&](bool drawEveryFrame, const std::string& name) {
+        Run run{.line = Line(script)};
+        run.line.headless = false;
+        run.line.book = "kiki_en";
+        run.line.narration = false;
+        run.line.drawEveryFrame = drawEveryFrame;
+        run.line.data = folder / (name + "-data");
+        run.line.eventsFile = folder / (name + "-events.jsonl");
+        run.line.screenshotDir = folder / name;
+        run.child = StartChild(run.line);
+        return run;
     };
-    const Run everyFrame = run(true, "every-frame");
-    const Run waiting = run(false, "waiting");
+    auto finish = [&](Run& run) {
+        EXPECT_EQ(WaitForChild(run.child), 0) << run.line.screenshotDir->string();
+        for (const auto& e : ReadEvents(*run.line.eventsFile))
+            run.events.push_back(e.name + " " + e.label + " " + std::to_string(e.section));
+        for (const auto& shot : shots)
+            run.shots[shot] = ReadPng(*run.line.screenshotDir / shot);
+    };
+    // Side by side: each window keeps its own clock.
+    Run everyFrame = start(true, "every-frame");
+    Run waiting = start(false, "waiting");
+    finish(everyFrame);
+    finish(waiting);
 
     EXPECT_GE(everyFrame.events.size(), 5u);
     EXPECT_EQ(waiting.events, everyFrame.events);
@@ -287,11 +305,8 @@ TEST_F(DemoRunTest, AWindowThatWaitsWhileNothingMovesShowsAndReportsWhatOneThatD
         ASSERT_TRUE(drawn && waited) << shot;
         ASSERT_EQ(drawn->width, waited->width) << shot;
         ASSERT_EQ(drawn->height, waited->height) << shot;
-        // Window frames last as long as they take (longer on a busy machine), and a scale pulsed
-        // twice over ends on a value summed over those frames: any two window runs differ at a
-        // few hundred edge pixels of the cat and the ball. A frame not drawn, or a tap's tween
-        // moved on by a whole sleep, differs at tens of thousands.
-        EXPECT_LE(PixelsThatDiffer(*drawn, *waited), 2000) << shot;
+        // A frame not drawn, or a tap's tween moved on by a whole sleep, differs at thousands.
+        EXPECT_EQ(PixelsThatDiffer(*drawn, *waited), 0) << shot;
     }
 }
 

@@ -19,10 +19,8 @@
 #include "support/BookStage.h"
 #include "support/RecordingAnalyticsService.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 namespace {
 
@@ -48,6 +46,8 @@ std::string EndPageBook() {
 class EndPageTest : public testsupport::BookStage {
 protected:
     void SetUp() override {
+        // The page's times come from a clock the test moves on.
+        previousClock = engine::DateTime::SetClock([this] { return now; });
         RegisterPageScriptTypes();
         OpenBundle(TestBundle().Text("book1.json", EndPageBook()).Open(), "Book1",
                    {.dispatcher = true, .narrationPlayer = true});
@@ -60,6 +60,14 @@ protected:
         analytics->recorder->events.clear();
     }
 
+    void TearDown() override {
+        testsupport::BookStage::TearDown();
+        engine::DateTime::SetClock(std::move(previousClock));
+    }
+
+    // A child on the end page for a while before pressing.
+    void StayOnThePage() { now = now + engine::TimeSpan::FromSeconds(kSecondsOnThePage); }
+
     const RecordingAnalyticsService::Event& Event(std::size_t index) const {
         return analytics->recorder->events.at(index);
     }
@@ -68,24 +76,21 @@ protected:
     }
 
     // The two reports of leaving the page: the touch with its label and the page's section with
-    // its entry time and the seconds spent, which lie between the start step and the press.
-    void ExpectLeavingReports(const char* label, engine::DateTime pressed) {
+    // its entry time and the seconds spent between the start step and the press.
+    void ExpectLeavingReports(const char* label) {
         ASSERT_GE(analytics->recorder->events.size(), 2u);
         EXPECT_EQ(Event(0).name, "IN_APP_TOUCH");
         EXPECT_EQ(Text(Event(0), "LABEL"), label);
         EXPECT_EQ(*Event(0).Find("SECTION_ID"), AnalyticsParameter("SECTION_ID", std::int64_t{2}));
         EXPECT_EQ(Event(1).name, "IN_APP_SECTION");
         EXPECT_EQ(*Event(1).Find("SECTION_ID"), AnalyticsParameter("SECTION_ID", std::int64_t{2}));
-        const double spent = std::get<double>(Event(1).Find("TIME_SPENT")->value);
-        EXPECT_GE(spent, 0.05);
-        EXPECT_LE(spent, (pressed - beforeStart).TotalSeconds() + 1e-6);
-        // Entered within the same second as the start step, or the next one.
-        const std::string entered = Text(Event(1), "TIME_ENTER");
-        EXPECT_TRUE(entered == beforeStart.ToString() ||
-                    entered == (beforeStart + engine::TimeSpan::FromSeconds(1)).ToString())
-            << entered;
+        EXPECT_DOUBLE_EQ(std::get<double>(Event(1).Find("TIME_SPENT")->value), kSecondsOnThePage);
+        EXPECT_EQ(Text(Event(1), "TIME_ENTER"), beforeStart.ToString());
     }
 
+    static constexpr double kSecondsOnThePage = 0.06;
+    engine::DateTime now = engine::DateTime::FromParts(2026, 3, 4, 17, 6, 7);
+    engine::DateTime::Clock previousClock;
     EndPage* endPage = nullptr;
     engine::DateTime beforeStart;
 };
@@ -101,21 +106,19 @@ TEST(PageScriptTypes, TheScriptsAreFoundByTheirTypeNamesAndTheHelperIsNoScript) 
 
 TEST_F(EndPageTest, HomeReportsTheButtonAndTheTimeOnThePageThenLoadsTheShelf) {
     EXPECT_EQ(driver->engine.Find("GameManager")->GetComponent<GGameManager>()->sceneManager.get(), endPage);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    StayOnThePage();
     endPage->OnMouseDown(driver->engine.Find("Home"));
-    const engine::DateTime pressed = engine::DateTime::Now();
     ASSERT_EQ(analytics->recorder->Names(), (std::vector<std::string>{"IN_APP_TOUCH", "IN_APP_SECTION"}));
-    ExpectLeavingReports("Button_Home_End", pressed);
+    ExpectLeavingReports("Button_Home_End");
     driver->RunFrames(1);
     EXPECT_EQ(driver->engine.activeScene()->name(), "shelf");
 }
 
 TEST_F(EndPageTest, ReadAgainReportsThenBuildsPageZeroOfTheSameBook) {
     const auto book = LoadAssetFromJSON::storyBookJson;
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    StayOnThePage();
     endPage->OnMouseDown(driver->engine.Find("ReadAgain"));
-    const engine::DateTime pressed = engine::DateTime::Now();
-    ExpectLeavingReports("Button_Read_Again_End", pressed);
+    ExpectLeavingReports("Button_Read_Again_End");
     // Then the loader's own turn to page 0 reports as every turn does.
     ASSERT_EQ(analytics->recorder->events.size(), 4u);
     EXPECT_EQ(Text(Event(2), "LABEL"), "Button_Page_Right_Arrow");
