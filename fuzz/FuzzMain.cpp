@@ -7,7 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fuzz::TargetFunction target = [] {
         if (fuzz::Targets().size() != 1) {
-            std::fprintf(stderr, "a fuzz program links exactly one target, not %zu\n", fuzz::Targets().size());
+            std::fprintf(stderr, "a fuzz program links exactly one target, not %zu\n",
+                         fuzz::Targets().size());
             std::abort();
         }
         return fuzz::Targets().begin()->second;
