@@ -15,7 +15,6 @@ if(PICTUREBOOK_CCACHE AND PICTUREBOOK_CCACHE_PROGRAM)
   # base_dir: the source tree's absolute paths become relative ones; hash_dir off: the build
   # folder's own path is left out of the hash (it only names the debug information's folder).
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env "CCACHE_DIR=${folder}" "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
-      CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=10G CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      ${PICTUREBOOK_CCACHE_PROGRAM})
+      CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=10G ${PICTUREBOOK_CCACHE_PROGRAM})
   message(STATUS "Compiling through ccache, cache in ${folder}")
 endif()
