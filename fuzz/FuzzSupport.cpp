@@ -4,6 +4,7 @@
 #include "engine/assets/ImageCodec.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
+#include "engine/time/DateTime.h"
 #include "support/SourceTree.h"
 
 #include <cstdlib>
@@ -31,6 +32,11 @@ void Quiet() {
     static SilentSink sink;
     static const bool pushed = (engine::Log::PushSink(&sink), true);
     (void)pushed;
+    // The time of day is part of what the reader reports and formats: held still, so that one
+    // input always takes one path through the code.
+    static const bool stopped =
+        (engine::DateTime::SetClock([] { return engine::DateTime::FromParts(2026, 3, 4, 17, 6, 7); }), true);
+    (void)stopped;
     // SDL keeps each thread's error message in memory it allocates at the thread's first error,
     // once: a failed decode here, so that the leak check does not count it against an input.
     static const bool primed =
@@ -89,7 +95,11 @@ Bytes TinyWav() {
 
 const std::filesystem::path& Scratch() {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("picturebook-fuzz-" + std::to_string(getpid()));
+        // A run from a fixed seed names its own folder, the same every time; otherwise one per process.
+        const char* fixed = std::getenv("PICTUREBOOK_FUZZ_SCRATCH");
+        auto path = fixed && *fixed ? std::filesystem::path(fixed)
+                                    : std::filesystem::temp_directory_path() /
+                                          ("picturebook-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
         std::atexit([] {
             std::error_code ec;

@@ -18,7 +18,8 @@ namespace fuzz {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Log lines go nowhere: a target writes thousands a second.
+// Log lines go nowhere (a target writes thousands a second), and the clock stands still at one
+// date-time, so that a run from a fixed seed always meets the same code.
 void Quiet();
 
 std::string_view TextOf(const std::uint8_t* data, std::size_t size);
@@ -30,7 +31,8 @@ std::shared_ptr<engine::AssetBundle> BundleOf(const std::map<std::string, Bytes>
 Bytes TinyPng();
 Bytes TinyWav();
 
-// A folder of this process's own, emptied on request and removed at exit.
+// A folder of this process's own, emptied on request and removed at exit; $PICTUREBOOK_FUZZ_SCRATCH
+// names it where a fixed run wants the same paths every time.
 const std::filesystem::path& Scratch();
 void EmptyScratch();
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Seed corpora for the fuzz targets, one folder per target, made from the demo content.
 
-    fuzz/seeds.py --source . --build build/fuzz --out build/fuzz/seeds
+    fuzz/seeds.py --source . --build build/asan --out build/fuzz/seeds
 
 Reads the demo bundle folder the build writes (BUILD/content/doririruvedazed), the built-in
 resources and the content sources. Pictures the demo has only as SVG and sounds it has only as

@@ -43,6 +43,17 @@ else
                          sed 's/^fuzz_//' | sort)
 fi
 
+# A single allocation above 512 MB, or 1.5 GB in all, is a finding: no input may cost that much.
+memory_limits=(-rss_limit_mb=1536 -malloc_limit_mb=512)
+# A fixed run places memory where it did the last time, since libFuzzer learns from the values the
+# code compares, pointers among them; and it checks the total with no thread beside the target's,
+# whose allocations would move the target's.
+fixed_addresses=()
+if [[ -n "$runs" ]]; then
+  fixed_addresses=(setarch "$(uname -m)" --addr-no-randomize)
+  memory_limits=(-rss_limit_mb=0 -malloc_limit_mb=512)
+fi
+
 # The inputs a fixed run gives each target, so that each takes about as long: the book scene builds
 # every page of its input, and an SVG is rasterised, at a fraction of the others' speed.
 fixed_runs() {
@@ -86,7 +97,8 @@ run() {
     corpus=("$build/fixed-corpus/$target" "$build/seeds/$target")
     rm -rf "${corpus[0]}"
     [[ -d "fuzz/regressions/$target" ]] && corpus+=("fuzz/regressions/$target")
-    args+=(-runs="$(fixed_runs "$target")" -seed=1)
+    # Without rereading the corpus folder every second, which would make the run depend on time.
+    args+=(-runs="$(fixed_runs "$target")" -seed=1 -reload=0)
   else
     args+=(-max_total_time="$seconds")
   fi
@@ -94,16 +106,16 @@ run() {
   # The targets' scratch folders, left behind by every input that ends the process.
   export TMPDIR="$PWD/$build/tmp/$target"
   rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
+  if [[ -n "$runs" ]]; then export PICTUREBOOK_FUZZ_SCRATCH="$TMPDIR/scratch"; else unset PICTUREBOOK_FUZZ_SCRATCH; fi
   [[ -n "$dict" ]] && args+=("-dict=fuzz/dictionaries/$dict.dict")
   # SDL_image's SVG leak is suppressed by the function that called into the library, which only a
   # full stack shows (the fast unwinder stops inside it); the SVG target meets it all the time.
   local options="$ASAN_OPTIONS"
   if [[ "$target" == SpriteSvg ]]; then options+=":fast_unwind_on_malloc=0"; fi
-  # A single allocation above 512 MB, or 1.5 GB in all, is a finding: no input may cost that much.
   # Forked: a finding is kept and the campaign goes on.
   [[ "${KEEP_GOING:-}" == 1 ]] && args+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
-  ASAN_OPTIONS="$options" "$programs/fuzz_$target" "${args[@]}" -timeout=30 \
-    -rss_limit_mb=1536 -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
+  ASAN_OPTIONS="$options" "${fixed_addresses[@]}" "$programs/fuzz_$target" "${args[@]}" -timeout=30 \
+    "${memory_limits[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
     "${corpus[@]}" >"$build/logs/$target.log" 2>&1
 }
 
