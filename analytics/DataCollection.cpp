@@ -184,7 +184,7 @@ void DataCollection::AddInSectionData(const std::string& inTime, const std::stri
     ordered_json record = ordered_json::object();
     record["inTime"] = inTime;
     record["timeSpent"] = timeSpent;
-    engine::Log::Info("tablet: " + *appID + *secID);
+    engine::Log::Info("tablet: {0}{1}", *appID, *secID);
     ordered_json* records = CurrentSectionArray("IN_APP_SECTION");
     if (!records) return;
     records->push_back(std::move(record));
