@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/RegularFile.h"
 
 #include <filesystem>
 #include <system_error>
@@ -84,10 +85,10 @@ void DataCollection::LoadLocalJSON() {
     const bool existed = std::filesystem::exists(file, ec);
     if (!existed) AddFile();
 
-    std::string problem = "it cannot be read";
-    if (std::filesystem::is_directory(file, ec)) {
-        problem = "it is a folder, not a file";
-    } else if (auto text = engine::ReadWholeFile(file)) {
+    // A folder, a named pipe or a device in its place is refused without being read.
+    auto text = engine::ReadRegularFile(file);
+    std::string problem = text.error();
+    if (text) {
         try {
             ordered_json document = engine::BoundedJson::Parse<ordered_json>(*text);
             // The log is an object of books under "tabletID"; anything else cannot take records.
@@ -183,7 +184,7 @@ void DataCollection::AddInSectionData(const std::string& inTime, const std::stri
     ordered_json record = ordered_json::object();
     record["inTime"] = inTime;
     record["timeSpent"] = timeSpent;
-    engine::Log::Info("tablet: " + *appID + *secID);
+    engine::Log::Info("tablet: {0}{1}", *appID, *secID);
     ordered_json* records = CurrentSectionArray("IN_APP_SECTION");
     if (!records) return;
     records->push_back(std::move(record));

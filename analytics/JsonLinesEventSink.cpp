@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/PersistentFiles.h"
+#include "engine/storage/RegularFile.h"
 
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -9,8 +10,13 @@
 JsonLinesEventSink::JsonLinesEventSink(std::filesystem::path file) : m_file(std::move(file)) {
     std::error_code ignored;
     if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ignored);
-    m_out.open(m_file, std::ios::out | std::ios::app | std::ios::binary);
-    if (!m_out) WarnOnce("opened");
+    // Only a regular file: a named pipe there would block the reader until someone reads it.
+    auto out = engine::OpenRegularFileToAppend(m_file);
+    if (!out) {
+        WarnOnce("opened (" + out.error() + ")");
+        return;
+    }
+    m_out = *std::move(out);
 }
 
 std::string JsonLinesEventSink::Line(std::string_view eventName,

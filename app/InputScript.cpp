@@ -1,7 +1,7 @@
 #include "app/InputScript.h"
 
 #include "engine/core/NumberText.h"
-#include "engine/storage/AtomicFile.h"
+#include "engine/storage/RegularFile.h"
 
 #include <cmath>
 #include <sstream>
@@ -114,9 +114,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-    auto text = engine::ReadWholeFile(file);
+    auto text = engine::ReadRegularFile(file, kMaxBytes);
     if (!text) {
-        error = "cannot read " + file.string();
+        error = text.error();
         return std::nullopt;
     }
     return Parse(*text, error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <optional>
@@ -25,8 +26,13 @@ struct ScriptCommand {
 
 class InputScript {
 public:
+    // A script of taps and waits is a few hundred bytes; this holds some fifty thousand lines.
+    static constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 20;
+
     // None, and "line N: reason" in `error`, when a line is bad.
     static std::optional<InputScript> Parse(std::string_view text, std::string& error);
+    // Only a regular file of at most kMaxBytes is read: a named pipe, a device or a folder is
+    // refused, with the reason in `error`.
     static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
 
     const std::vector<ScriptCommand>& commands() const { return m_commands; }

@@ -57,7 +57,8 @@ std::string BookProblem::Line() const {
 }
 
 void BookDiagnostics::Report(const BookProblem& problem) {
-    engine::Log::Write(problem.level, problem.Line());
+    // The book, its keys and its texts are the bundle's: the line carries them escaped and cut.
+    engine::Log::Write(problem.level, engine::Format("{0}", problem.Line()));
     if (const Listener& listener = CurrentListener()) listener(problem);
 }
 

@@ -60,8 +60,7 @@ void LoadAssetFromJSON::Awake() {
             throw std::runtime_error("cannot open the bundle file " + file.string());
         LoadStoryData();
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("Failed to load \"doririruvedazed\" asset bundle! Message: ") +
-                           e.what());
+        engine::Log::Error("Failed to load \"doririruvedazed\" asset bundle! Message: {0}", e.what());
         CloseBookAndReturnToShelf();
     }
 }
@@ -126,7 +125,7 @@ void LoadAssetFromJSON::LoadStoryData() {
         AnalyticsHelper::AddBook(storyBookJson->id);
         LoadPage(0);
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("Unable to load page. Error message: ") + e.what());
+        engine::Log::Error("Unable to load page. Error message: {0}", e.what());
         CloseBookAndReturnToShelf();
         return;
     }

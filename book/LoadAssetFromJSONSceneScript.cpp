@@ -26,8 +26,8 @@ void LoadAssetFromJSON::LoadSceneSpecificScript() {
     }
     std::unique_ptr<GSManager> created = SceneScriptRegistry::Create(scriptName);
     if (!created) {
-        engine::Log::Error("Scene script type: " + scriptName +
-                           " does not inherit GSManager. Not adding it to scene manager");
+        engine::Log::Error(
+            "Scene script type: {0} does not inherit GSManager. Not adding it to scene manager", scriptName);
         return;
     }
 

@@ -123,7 +123,7 @@ void WireNavigation(const TriggerWiring& wiring) {
     engine::GameObject* actor = wiring.actor;
     auto performance = PerformanceSystem::GetNavigationPerformance(&params.value());
     if (!PerformanceSystem::AddPerformance(actor, performance, PromptType::Click, actor, {}))
-        engine::Log::Error("could not add NavigationPerformance to " + actor->name() + "!");
+        engine::Log::Error("could not add NavigationPerformance to {0}!", actor->name());
 }
 
 void WireAnimation(const TriggerWiring& wiring, PromptType prompt) {

@@ -10,9 +10,9 @@ void book_specific_functions::OnMouseDown(engine::GameObject* go) {
         engine::Log::Info("Null");
         return;
     }
-    engine::Log::Info(go->name());
+    engine::Log::Info("{0}", go->name());
     if (go->name() != "blue") return;
-    engine::Log::Info(go->name());
+    engine::Log::Info("{0}", go->name());
     engine::GameObject* cat = engine().Find("cat");
     m_spriterenderer = cat ? cat->GetComponent<engine::SpriteRenderer>() : nullptr;
     if (m_spriterenderer) m_spriterenderer->color = blue;

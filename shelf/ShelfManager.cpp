@@ -54,7 +54,7 @@ void ShelfManager::onBookAutoNarrateButtonClick() {
 }
 
 engine::Coroutine ShelfManager::loadBookSceneAsync() {
-    engine::Log::Info("Loading Book: " + SelectedBookFileName.value_or(""));
+    engine::Log::Info("Loading Book: {0}", SelectedBookFileName.value_or(""));
     co_await engine::WaitForSeconds{0.5f};
 
     auto load = engine().LoadSceneAsync(kBookScenePath);

@@ -23,6 +23,31 @@ std::recursive_mutex& SinksLock() {
     return lock;
 }
 
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+// How one byte of an argument shows in a log line.
+std::string_view Shown(unsigned char byte, char (&buffer)[5]) {
+    switch (byte) {
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        break;
+    }
+    if (IsControl(static_cast<char>(byte))) {
+        std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
+        return {buffer, 4};
+    }
+    buffer[0] = static_cast<char>(byte);
+    return {buffer, 1};
+}
+
 } // namespace
 
 std::string_view LogLevelName(LogLevel level) {
@@ -74,6 +99,37 @@ std::string ToText(unsigned long long value) {
     return std::to_string(value);
 }
 
+std::string LogArgument(std::string_view text) {
+    if (text.size() <= kMaxLogArgumentBytes && std::none_of(text.begin(), text.end(), IsControl))
+        return std::string(text);
+
+    std::string out;
+    out.reserve(std::min(text.size(), kMaxLogArgumentBytes));
+    std::size_t at = 0;
+    std::size_t characterAt = 0, characterOut = 0; // where the last character started, in and out
+    for (; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const bool continues = (byte & 0xc0) == 0x80; // inside a UTF-8 sequence
+        if (!continues) {
+            characterAt = at;
+            characterOut = out.size();
+        }
+        char buffer[5];
+        const std::string_view shown = Shown(byte, buffer);
+        if (out.size() + shown.size() > kMaxLogArgumentBytes) {
+            // Never half a character; a long run of stray continuation bytes is cut where it is.
+            if (continues && at - characterAt < 4) {
+                out.resize(characterOut);
+                at = characterAt;
+            }
+            break;
+        }
+        out += shown;
+    }
+    if (at < text.size()) out += "... [cut: " + std::to_string(text.size()) + " bytes in all]";
+    return out;
+}
+
 std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::string>& args) {
     std::string out;
     out.reserve(pattern.size());
@@ -85,7 +141,7 @@ std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::
                 size_t index = 0;
                 auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
                 if (error == std::errc() && end == digits.data() + digits.size() && index < args.size()) {
-                    out += args[index];
+                    out += LogArgument(args[index]);
                     i = close;
                     continue;
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,18 @@ std::string ToText(unsigned value);
 std::string ToText(unsigned long value);
 std::string ToText(unsigned long long value);
 
-// Fills "{0}", "{1}", ... with the arguments in order. A placeholder without an argument stays.
+// Bytes of one argument in a log line; past them it is cut, with a mark. A name, a path or a
+// parser's message is far shorter; a 50 MB label from a bundle would be a 50 MB line.
+inline constexpr std::size_t kMaxLogArgumentBytes = 1024;
+
+// `text` as a log line carries it: control bytes as escapes ("\n", "\r", "\t", "\x1b"), so that
+// text from a bundle or a data file can neither break a line nor forge one, and cut at a
+// character's start within kMaxLogArgumentBytes, marked "... [cut: N bytes in all]". Ordinary text
+// is left as it is; a backslash too, so that the escaped text escaped again is the same.
+std::string LogArgument(std::string_view text);
+
+// Fills "{0}", "{1}", ... with the arguments in order, each as LogArgument gives it. A placeholder
+// without an argument stays.
 std::string FormatPlaceholders(std::string_view pattern, const std::vector<std::string>& args);
 
 template <typename... Args> std::string Format(std::string_view pattern, const Args&... args) {

@@ -1,14 +1,13 @@
 #include "engine/storage/AtomicFile.h"
 
 #include "engine/storage/PersistentFiles.h"
+#include "engine/storage/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace engine {
@@ -60,12 +59,9 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    auto text = ReadRegularFile(file);
+    if (!text) return std::nullopt;
+    return *std::move(text);
 }
 
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file) {

@@ -17,7 +17,7 @@ enum class FileAccess { Shared, OwnerOnly };
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
                          std::string* error = nullptr, FileAccess access = FileAccess::Shared);
 
-// The whole file, or none when it cannot be read.
+// The whole file, or none when it cannot be read or is not a regular file (ReadRegularFile says why).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 // Renames `file` to a new name beside it ("<name>.damaged-<date>-<n>") so that nothing is lost

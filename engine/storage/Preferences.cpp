@@ -3,6 +3,7 @@
 #include "engine/assets/BoundedJson.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/RegularFile.h"
 
 #include <cstdint>
 #include <limits>
@@ -18,10 +19,8 @@ void Preferences::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(m_file, ec)) return;
     std::string problem;
-    if (std::filesystem::is_directory(m_file, ec)) {
-        problem = "it is a folder, not a file";
-    } else if (auto text = ReadWholeFile(m_file); !text) {
-        problem = "it cannot be read";
+    if (auto text = ReadRegularFile(m_file); !text) {
+        problem = text.error();
     } else {
         try {
             auto document = BoundedJson::Parse(*text);

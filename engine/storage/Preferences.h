@@ -9,8 +9,9 @@
 namespace engine {
 
 // Integers and texts kept by key across runs, in a JSON file. Every change is written at once, atomically.
-// A damaged file is kept aside under a new name (never overwritten) and the defaults are used;
-// a folder that cannot be written gives one warning and the values live on in memory.
+// A damaged file, or something else in its place (a folder, a named pipe), is kept aside under a
+// new name (never overwritten) and the defaults are used; a folder that cannot be written gives
+// one warning and the values live on in memory.
 class Preferences {
 public:
     explicit Preferences(std::filesystem::path file);

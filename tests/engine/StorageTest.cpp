@@ -2,11 +2,16 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/RegularFile.h"
 #include "support/TempFolder.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -104,6 +109,103 @@ TEST(AtomicFileTest, FailedWriteLeavesThePreviousFile) {
     EXPECT_FALSE(WriteFileAtomically(file, "new", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadWholeFile(file), "old");
+}
+
+namespace {
+
+#ifndef __EMSCRIPTEN__
+// A call that blocks ends the test program with a line, instead of hanging until ctest's timeout.
+class BlockGuard {
+public:
+    explicit BlockGuard(unsigned seconds) {
+        std::signal(SIGALRM, [](int) {
+            const char text[] = "blocked: the file was waited on instead of refused\n";
+            [[maybe_unused]] auto written = ::write(STDERR_FILENO, text, sizeof text - 1);
+            _exit(1);
+        });
+        ::alarm(seconds);
+    }
+    ~BlockGuard() { ::alarm(0); }
+};
+#endif
+
+struct NotAFile {
+    const char* name;
+    // Makes the thing in the folder and gives its path; none when this platform cannot.
+    std::function<std::optional<fs::path>(const fs::path& folder)> make;
+    const char* reason;
+};
+
+const NotAFile kNotFiles[] = {
+    {"Folder",
+     [](const fs::path& folder) -> std::optional<fs::path> {
+         fs::create_directories(folder / "data.json" / "inside");
+         return folder / "data.json";
+     },
+     "it is a folder, not a file"},
+    {"NamedPipe",
+     [](const fs::path& folder) -> std::optional<fs::path> {
+         if (::mkfifo((folder / "data.json").c_str(), 0600) != 0) return std::nullopt;
+         return folder / "data.json";
+     },
+     "it is a named pipe, not a regular file"},
+    {"EndlessDevice",
+     [](const fs::path&) -> std::optional<fs::path> {
+         if (!fs::is_character_file("/dev/zero")) return std::nullopt;
+         return fs::path("/dev/zero");
+     },
+     "it is a character device, not a regular file"},
+};
+
+class NotARegularFile : public ::testing::TestWithParam<NotAFile> {};
+
+} // namespace
+
+// Read or appended to, a pipe would block the reader until someone comes to its other end and a
+// device would feed it without end: neither is opened.
+TEST_P(NotARegularFile, IsRefusedAtOnceWithWhatItIs) {
+    TempFolder folder;
+    const auto file = GetParam().make(folder.path());
+    if (!file) GTEST_SKIP() << "this file system has no " << GetParam().name;
+#ifndef __EMSCRIPTEN__
+    BlockGuard guard(10);
+#endif
+    auto text = ReadRegularFile(*file);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error(), GetParam().reason);
+    EXPECT_FALSE(ReadWholeFile(*file));
+    auto out = OpenRegularFileToAppend(*file);
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error(), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile, ::testing::ValuesIn(kNotFiles),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(RegularFileTest, AFileOverItsLimitIsRefusedWithItsSizeAndTheLimit) {
+    TempFolder folder;
+    ASSERT_TRUE(WriteFileAtomically(folder / "limit.txt", std::string(16, 'x')));
+    ASSERT_TRUE(WriteFileAtomically(folder / "over.txt", std::string(17, 'x')));
+    EXPECT_EQ(ReadRegularFile(folder / "limit.txt", 16).value_or("<refused>"), std::string(16, 'x'));
+    auto over = ReadRegularFile(folder / "over.txt", 16);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), "it is 17 bytes, over the limit of 16 bytes");
+#ifndef __EMSCRIPTEN__
+    // A file whose size says nothing of what it holds is cut off at the limit all the same.
+    auto unsized = ReadRegularFile("/proc/self/maps", 16);
+    ASSERT_FALSE(unsized);
+    EXPECT_EQ(unsized.error(), "it is more than 16 bytes, over the limit of 16 bytes");
+#endif
+}
+
+TEST(RegularFileTest, AppendingCreatesAMissingFileAndKeepsWhatAFileHolds) {
+    TempFolder folder;
+    for (const char* line : {"one\n", "two\n"}) {
+        auto out = OpenRegularFileToAppend(folder / "events.jsonl");
+        ASSERT_TRUE(out) << out.error();
+        *out << line;
+    }
+    EXPECT_EQ(ReadWholeFile(folder / "events.jsonl"), "one\ntwo\n");
 }
 
 TEST(LogTest, PlaceholdersAreFilledInOrder) {
