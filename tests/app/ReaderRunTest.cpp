@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 const fs::path kAssets = testsupport::BinaryDir() / "app" / "StreamingAssets";
 const fs::path kResources = testsupport::BinaryDir() / "app" / "Resources";
 constexpr long kMaxGrowthBytes = 300L << 20;
@@ -54,7 +55,6 @@ std::vector<std::string> Lines(const fs::path& file) {
     return lines;
 }
 
-#ifndef __EMSCRIPTEN__
 long ResidentBytes() {
     long pages = 0, resident = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {

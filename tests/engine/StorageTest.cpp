@@ -144,9 +144,14 @@ const NotAFile kNotFiles[] = {
      },
      "it is a folder, not a file"},
     {"NamedPipe",
-     [](const fs::path& folder) -> std::optional<fs::path> {
+     []([[maybe_unused]] const fs::path& folder) -> std::optional<fs::path> {
+#ifdef __EMSCRIPTEN__
+         // Emscripten's mkfifo makes no pipe on the host's files; a browser's data folder has none.
+         return std::nullopt;
+#else
          if (::mkfifo((folder / "data.json").c_str(), 0600) != 0) return std::nullopt;
          return folder / "data.json";
+#endif
      },
      "it is a named pipe, not a regular file"},
     {"EndlessDevice",
