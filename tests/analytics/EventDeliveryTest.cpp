@@ -5,11 +5,13 @@
 #include "analytics/DeviceAnalytics.h"
 #include "analytics/EventUploader.h"
 #include "analytics/EventWriter.h"
+#include "analytics/JsonLinesEventSink.h"
 #include "analytics/LocalCollector.h"
 #include "analytics/SqliteEventStore.h"
 #include "analytics/SqliteHandles.h"
 #include "analytics/UtcTimestamp.h"
 #include "engine/log/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "support/TestBundle.h"
 
 #include <csignal>
@@ -274,6 +276,34 @@ TEST(DeviceAnalytics, TheEndDeliversWhatIsUnsent) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].sent);
     EXPECT_EQ(collector.acceptedIds(), std::multiset<std::string>{events[0].messageId});
+}
+
+TEST(DeviceAnalytics, ADataFolderWithADamagedStoreGetsANewOneThatKeepsAndUploadsEvents) {
+    TempFolder folder;
+    const auto file = folder / SqliteEventStore::kFileName;
+    ASSERT_TRUE(engine::WriteFileAtomically(file, std::string(8192, '\xa5')));
+    const std::string earlier = JsonLinesEventSink::Line("IN_APP_TOUCH", {P("N", std::int64_t{0})}) + "\n";
+    ASSERT_TRUE(engine::WriteFileAtomically(folder / JsonLinesEventSink::kFileName, earlier));
+    LocalCollector collector;
+    collector.Start();
+    engine::LogCapture log;
+    {
+        DeviceAnalytics analytics(SettingsFor(collector), folder.path());
+        analytics.service()->LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{1})});
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text.rfind("Analytics event store \"" + file.string() + "\" is damaged (", 0), 0u)
+        << log.lines[0].text;
+    const auto aside = SqliteEventStore::KeptAsideIn(folder.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(engine::ReadWholeFile(aside[0]), std::string(8192, '\xa5'));
+    const auto events = SqliteEventStore(file).ReadEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].sent);
+    EXPECT_EQ(collector.acceptedIds(), std::multiset<std::string>{events[0].messageId});
+    // The JSON lines held before are all still there.
+    EXPECT_EQ(engine::ReadWholeFile(folder / JsonLinesEventSink::kFileName),
+              earlier + JsonLinesEventSink::Line("IN_APP_TOUCH", {P("N", std::int64_t{1})}) + "\n");
 }
 
 TEST(DeviceAnalytics, TheEndDoesNotWaitForACollectorThatDoesNotAnswer) {
