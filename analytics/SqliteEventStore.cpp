@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -121,21 +122,55 @@ SqliteEventStore::SqliteEventStore(std::filesystem::path file, Durability durabi
     std::string failure = m_openFailure->detail;
     if (m_openFailure->damaged) {
         m_damage = failure;
-        if (ifDamaged == IfDamaged::KeepAside) m_keptAside = KeepDamagedAside();
-        if (m_keptAside && Open(durability)) {
-            engine::Log::Warning(kReplacedLine, m_file.string(), *m_damage, m_keptAside->string());
-            engine::PersistentFilesChanged();
-            return;
-        }
-        if (m_keptAside) {
-            close();
-            failure = m_openFailure->detail + " (the damaged file before it is kept as \"" +
-                      m_keptAside->string() + "\")";
-        } else if (ifDamaged == IfDamaged::KeepAside) {
-            failure += " (and it cannot be moved aside)";
+        if (ifDamaged == IfDamaged::KeepAside) {
+            if (ReplaceDamaged(failure)) {
+                engine::PersistentFilesChanged();
+                return;
+            }
+            const std::string why = m_openFailure ? m_openFailure->detail : "it cannot be written";
+            failure += m_keptAside ? " (it is kept as \"" + m_keptAside->string() +
+                                         "\", but no new store can be started: " + why + ")"
+                                   : " (and it cannot be moved aside)";
         }
     }
     WarnOnce("opened", failure);
+}
+
+bool SqliteEventStore::ReplaceDamaged(std::string_view detail) {
+    m_insert.reset();
+    m_db.reset();
+    m_damage = std::string(detail);
+    // Another reader on this folder may have met the damage first and put a new store there.
+    struct stat info {};
+    const bool replacedMeanwhile = !m_identity || ::stat(m_file.c_str(), &info) != 0 ||
+                                   info.st_dev != m_identity->first || info.st_ino != m_identity->second;
+    if (!replacedMeanwhile) {
+        m_keptAside = KeepDamagedAside();
+        if (!m_keptAside) return false;
+    }
+    if (!Open(m_durability)) {
+        m_insert.reset();
+        m_db.reset();
+        return false;
+    }
+    // Ids go on from the damaged store's, so that a batch read from it and delivered now marks no
+    // row of this one.
+    bool seeded = true;
+    for (const char* sql : {"UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = 'events'",
+                            "INSERT INTO sqlite_sequence (name, seq) SELECT 'events', ?1 "
+                            "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'events')"}) {
+        SqlitePtr<sqlite3_stmt> seed = Prepare(sql);
+        if (seed) sqlite3_bind_int64(seed.get(), 1, m_highestId);
+        seeded = seeded && seed && sqlite3_step(seed.get()) == SQLITE_DONE;
+    }
+    if (!seeded) {
+        m_insert.reset();
+        m_db.reset();
+        return false;
+    }
+    if (!replacedMeanwhile)
+        engine::Log::Warning(kReplacedLine, m_file.string(), *m_damage, m_keptAside->string());
+    return true;
 }
 
 std::vector<std::filesystem::path> SqliteEventStore::KeptAsideIn(const std::filesystem::path& folder) {
@@ -190,9 +225,11 @@ bool SqliteEventStore::Execute(const char* sql) {
 
 bool SqliteEventStore::Open(Durability durability) {
     m_openFailure.reset();
+    m_identity.reset();
     std::error_code ec;
     if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
     // A folder or a pipe where the store belongs is never going to be one.
+    if (struct stat info{}; ::stat(m_file.c_str(), &info) == 0) m_identity = {info.st_dev, info.st_ino};
     const auto type = std::filesystem::status(m_file, ec).type();
     if (!ec && type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
         return OpenFailed(SQLITE_NOTADB, type == std::filesystem::file_type::directory
@@ -297,30 +334,6 @@ bool SqliteEventStore::Append(const std::vector<AnalyticsEvent>& events) {
     }
     WarnOnce("written", detail);
     return false;
-}
-
-bool SqliteEventStore::ReplaceDamaged(std::string_view detail) {
-    m_insert.reset();
-    m_db.reset();
-    m_damage = std::string(detail);
-    m_keptAside = KeepDamagedAside();
-    if (!m_keptAside || !Open(m_durability)) {
-        m_insert.reset();
-        m_db.reset();
-        return false;
-    }
-    // Ids go on from the damaged store's, so that a batch read from it and delivered now marks no
-    // row of this one.
-    SqlitePtr<sqlite3_stmt> seed = Prepare("INSERT INTO sqlite_sequence (name, seq) VALUES ('events', ?1)");
-    if (seed) sqlite3_bind_int64(seed.get(), 1, m_highestId);
-    if (!seed || sqlite3_step(seed.get()) != SQLITE_DONE) {
-        seed.reset();
-        m_insert.reset();
-        m_db.reset();
-        return false;
-    }
-    engine::Log::Warning(kReplacedLine, m_file.string(), *m_damage, m_keptAside->string());
-    return true;
 }
 
 bool SqliteEventStore::AppendLocked(const std::vector<AnalyticsEvent>& events) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The device's analytics event store: an SQLite database (normally "analytics.db" in the
@@ -132,8 +133,7 @@ private:
     // Renames the damaged file (and its write-ahead log) aside; none when that failed.
     std::optional<std::filesystem::path> KeepDamagedAside();
     bool AppendLocked(const std::vector<AnalyticsEvent>& events);
-    // A store found damaged while it is written: kept aside and a new one opened. False when the
-    // store is left closed.
+    // A store found damaged: kept aside and a new one opened. False when the store is left closed.
     bool ReplaceDamaged(std::string_view detail);
     bool RecordDeliveryLocked(std::string_view outcome, bool delivered);
     std::int64_t UsedBytes() const;
@@ -156,6 +156,8 @@ private:
     std::optional<std::string> m_damage;
     std::optional<std::filesystem::path> m_keptAside;
     mutable std::int64_t m_highestId = 0; // of the events stored or read so far
+    // The file as it was opened (device, inode), to tell it from one another process put there.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> m_identity;
     bool m_warned{false};
     bool m_warnedOverBudget{false};
 };

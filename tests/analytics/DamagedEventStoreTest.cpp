@@ -216,4 +216,26 @@ TEST(DamagedEventStore, DamageMetOnlyByWritingStartsANewStoreWhoseIdsFollowTheOl
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+TEST(DamagedEventStore, ANewStoreAnotherReaderPutThereMeanwhileIsTakenAsItIs) {
+    TempFolder folder;
+    const auto file = folder / SqliteEventStore::kFileName;
+    WriteStore(file, 3000);
+    const auto leaf = RightmostLeaf(file, "events");
+    if (!leaf) GTEST_SKIP() << "this SQLite has no dbstat table to find the page with";
+    Scribble(file, *leaf);
+    SqliteEventStore store(file);
+    ASSERT_TRUE(store.isOpen());
+    // Meanwhile another reader on the folder met the damage, kept it aside and started anew.
+    fs::rename(file, folder / "analytics.db.damaged-by-the-other-1");
+    SqliteEventStore(file).LogEvent("IN_APP_SECTION", {});
+
+    engine::LogCapture log;
+    store.LogEvent("IN_APP_TOUCH", kTouch);
+    EXPECT_FALSE(store.keptAside()) << "the other reader's new store stays where it is";
+    EXPECT_TRUE(log.lines.empty()) << "the other reader has said so";
+    const auto events = SqliteEventStore(file).ReadEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].parameters, kTouch);
+}
+
 } // namespace
