@@ -321,4 +321,35 @@ TEST(DeviceAnalytics, TheEndDoesNotWaitForACollectorThatDoesNotAnswer) {
         EXPECT_EQ(line.text.find("secret-write-key"), std::string::npos) << line.text;
 }
 
+// The end does not wait past its last attempt for a request already under way, whether the
+// collector never answers or answers a byte a second; what became of it is stored.
+TEST(DeviceAnalytics, TheEndCutsOffARequestLeftUnansweredAndStoresItsOutcome) {
+    for (const Answer answer : {Answer::Silent, Answer::Trickle}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        TempFolder folder;
+        LocalCollector collector([answer](int) { return answer; });
+        collector.Start();
+        engine::LogCapture log;
+        {
+            DeviceAnalytics analytics(SettingsFor(collector), folder.path());
+            analytics.service()->LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{1})});
+            ASSERT_TRUE(collector.WaitUntil([](const LocalCollector& l) { return l.requests() >= 1; }));
+        }
+        const SqliteEventStore store(folder / SqliteEventStore::kFileName);
+        EXPECT_EQ(store.ReadUnsentEvents().size(), 1u) << "kept for the next run";
+        const auto status = store.ReadStatus();
+        ASSERT_TRUE(status.lastDelivery) << "the attempt that was cut off is stored";
+        EXPECT_FALSE(status.lastDelivery->delivered);
+        EXPECT_EQ(status.lastDelivery->outcome.rfind("cut off at the end of the run (given up after ", 0), 0u)
+            << status.lastDelivery->outcome;
+        EXPECT_NE(status.lastDelivery->outcome.find(", 1 event kept for a later try"), std::string::npos)
+            << status.lastDelivery->outcome;
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].level, engine::LogLevel::Warning);
+        EXPECT_NE(log.lines[0].text.find("Analytics collector " + collector.url() + "/: cut off at the end"),
+                  std::string::npos)
+            << log.lines[0].text;
+    }
+}
+
 } // namespace
