@@ -228,8 +228,8 @@ bool SqliteEventStore::Open(Durability durability) {
     m_identity.reset();
     std::error_code ec;
     if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
-    // A folder or a pipe where the store belongs is never going to be one.
     if (struct stat info{}; ::stat(m_file.c_str(), &info) == 0) m_identity = {info.st_dev, info.st_ino};
+    // A folder or a pipe where the store belongs is never going to be one.
     const auto type = std::filesystem::status(m_file, ec).type();
     if (!ec && type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
         return OpenFailed(SQLITE_NOTADB, type == std::filesystem::file_type::directory
