@@ -6,7 +6,11 @@
 #include "analytics/CurlLibrary.h"
 #endif
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cctype>
 #include <memory>
+#include <netinet/in.h>
 #include <string>
 
 #ifdef __EMSCRIPTEN__
@@ -18,8 +22,25 @@ extern "C" int picturebook_parse_url(const char* text, char* out, int size);
 
 namespace {
 
+constexpr const char* kHttpsOnly = "it must start with https:// (plain http only to this machine: "
+                                   "127.0.0.0/8, [::1] or localhost, not a name that could lead elsewhere)";
+
+// Plain http goes only where no name server has a say: a numeric loopback address, or the name
+// localhost, which the system itself answers. `host` is as the URL parser left it: numeric forms
+// such as 0x7f000001 or 127.1 are already dotted quads, IPv6 addresses are in brackets.
 bool IsLoopback(std::string_view host) {
-    return host == "localhost" || host == "[::1]" || host == "::1" || host.starts_with("127.");
+    const std::string text(host);
+    if (text.size() > 2 && text.front() == '[' && text.back() == ']') {
+        in6_addr address{};
+        return inet_pton(AF_INET6, text.substr(1, text.size() - 2).c_str(), &address) == 1 &&
+               IN6_IS_ADDR_LOOPBACK(&address);
+    }
+    in_addr address{};
+    if (inet_pton(AF_INET, text.c_str(), &address) == 1) return (ntohl(address.s_addr) >> 24) == 127;
+    // Names are the same in any case; a browser's parser lowers them, libcurl's keeps them.
+    constexpr std::string_view kLocalhost = "localhost";
+    return std::equal(host.begin(), host.end(), kLocalhost.begin(), kLocalhost.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 #ifndef __EMSCRIPTEN__
@@ -53,7 +74,7 @@ std::optional<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url
     const auto parts = nlohmann::json::parse(parsed.c_str());
     const std::string scheme = parts.at("scheme");
     if (scheme != "https" && !(scheme == "http" && IsLoopback(parts.at("host").get<std::string>()))) {
-        error = "it must start with https:// (plain http only to this machine)";
+        error = kHttpsOnly;
         return std::nullopt;
     }
     // The key goes as the HTTP user name; one in the URL would end up in log lines.
@@ -85,7 +106,7 @@ std::optional<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url
     const std::string scheme = Part(parsed.get(), CURLUPART_SCHEME);
     const std::string host = Part(parsed.get(), CURLUPART_HOST);
     if (scheme != "https" && !(scheme == "http" && IsLoopback(host))) {
-        error = "it must start with https:// (plain http only to this machine)";
+        error = kHttpsOnly;
         return std::nullopt;
     }
     // The key goes as the HTTP user name; one in the URL would end up in log lines.

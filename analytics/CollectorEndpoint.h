@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Where the uploader posts batches: "<collector URL>/v1/batch". Only https, or plain http to this
-// machine (127.0.0.0/8, ::1, localhost), for a collector under test.
+// machine, for a collector under test: a numeric loopback address (127.0.0.0/8, [::1]) or the name
+// localhost; never another name, which a name server could send anywhere.
 class CollectorEndpoint {
 public:
     // The endpoint of a collector URL, or none and the reason why it cannot be used.

@@ -26,8 +26,8 @@ public:
 
     virtual ~CollectorTransport() = default;
 
-    // Sends the request and waits for the whole answer. `keepGoing` is asked now and then; false
-    // cancels the request.
+    // Sends the request and waits for the whole answer. `keepGoing` is asked often while it waits
+    // (a transport says how often); false cancels the request.
     virtual Response Post(const Request& request, const std::function<bool()>& keepGoing) = 0;
 
     // The same without waiting, for a loop that must not block (a browser's): Start sends, Poll

@@ -32,6 +32,13 @@ bool Resolve(void* library, CurlLibrary& curl) {
     find(curl.url_get, "curl_url_get");
     find(curl.url_set, "curl_url_set");
     find(curl.free, "curl_free");
+    find(curl.multi_init, "curl_multi_init");
+    find(curl.multi_cleanup, "curl_multi_cleanup");
+    find(curl.multi_add_handle, "curl_multi_add_handle");
+    find(curl.multi_remove_handle, "curl_multi_remove_handle");
+    find(curl.multi_perform, "curl_multi_perform");
+    find(curl.multi_poll, "curl_multi_poll");
+    find(curl.multi_info_read, "curl_multi_info_read");
     return all;
 }
 

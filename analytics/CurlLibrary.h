@@ -26,4 +26,11 @@ struct CurlLibrary {
     CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int);
     CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
     void (*free)(void*);
+    CURLM* (*multi_init)();
+    CURLMcode (*multi_cleanup)(CURLM*);
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_perform)(CURLM*, int*);
+    CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*);
+    CURLMsg* (*multi_info_read)(CURLM*, int*);
 };

@@ -2,24 +2,24 @@
 
 #include "analytics/CurlLibrary.h"
 
+#include <string>
+
 namespace {
 
 std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
     return size * count;
 }
 
-int Progress(void* keepGoing, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto& ask = *static_cast<const std::function<bool()>*>(keepGoing);
-    return ask && !ask() ? 1 : 0;
-}
-
 } // namespace
 
 struct CurlTransport::Handle {
     const CurlLibrary* lib = CurlLibrary::Get();
+    // The multi handle keeps the connection for the next batch, and lets a wait be cut short.
+    CURLM* multi = lib ? lib->multi_init() : nullptr;
     CURL* curl = lib ? lib->easy_init() : nullptr;
     ~Handle() {
         if (curl) lib->easy_cleanup(curl);
+        if (multi) lib->multi_cleanup(multi);
     }
 };
 
@@ -31,7 +31,8 @@ CollectorTransport::Response CurlTransport::Post(const Request& request,
                                                  const std::function<bool()>& keepGoing) {
     Response response;
     CURL* curl = m_handle->curl;
-    if (!curl) {
+    CURLM* multi = m_handle->multi;
+    if (!curl || !multi) {
         response.failure = Response::Failure::Network;
         response.detail = std::string("libcurl could not start: ") + CurlLibrary::why();
         return response;
@@ -50,9 +51,6 @@ CollectorTransport::Response CurlTransport::Post(const Request& request,
     lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
     lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
     lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
-    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-    lib.easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&keepGoing));
     if (!request.writeKey.empty()) {
         lib.easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
         lib.easy_setopt(curl, CURLOPT_USERNAME, request.writeKey.c_str());
@@ -61,17 +59,47 @@ CollectorTransport::Response CurlTransport::Post(const Request& request,
     char error[CURL_ERROR_SIZE] = {};
     lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
 
-    const CURLcode result = lib.easy_perform(curl);
+    // Driven here rather than by easy_perform, whose progress callback may come only once a second
+    // while nothing arrives: keepGoing is asked every kKeepGoingInterval.
+    const auto started = std::chrono::steady_clock::now();
+    CURLcode result = CURLE_FAILED_INIT;
+    bool cancelled = false;
+    if (lib.multi_add_handle(multi, curl) == CURLM_OK) {
+        for (;;) {
+            int running = 0;
+            if (lib.multi_perform(multi, &running) != CURLM_OK) break;
+            if (running == 0) {
+                int left = 0;
+                while (CURLMsg* message = lib.multi_info_read(multi, &left))
+                    if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+                        result = message->data.result;
+                break;
+            }
+            if (keepGoing && !keepGoing()) {
+                cancelled = true;
+                break;
+            }
+            lib.multi_poll(multi, nullptr, 0, static_cast<int>(kKeepGoingInterval.count()), nullptr);
+        }
+        // Gives up a request still under way, and its connection with it.
+        lib.multi_remove_handle(multi, curl);
+    }
     lib.slist_free_all(headers);
     // The key was copied into the handle; it must not linger for the next request.
     lib.easy_setopt(curl, CURLOPT_USERNAME, nullptr);
+    if (cancelled) {
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        response.failure = Response::Failure::Cancelled;
+        response.detail = "given up after " + std::to_string(waited.count()) + " ms without a whole answer";
+        return response;
+    }
     if (result == CURLE_OK) {
         lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
         return response;
     }
-    response.failure = result == CURLE_OPERATION_TIMEDOUT    ? Response::Failure::Timeout
-                       : result == CURLE_ABORTED_BY_CALLBACK ? Response::Failure::Cancelled
-                                                             : Response::Failure::Network;
+    response.failure =
+        result == CURLE_OPERATION_TIMEDOUT ? Response::Failure::Timeout : Response::Failure::Network;
     response.detail = error[0] ? error : lib.easy_strerror(result);
     return response;
 }

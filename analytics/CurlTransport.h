@@ -2,6 +2,7 @@
 
 #include "analytics/CollectorTransport.h"
 
+#include <chrono>
 #include <memory>
 
 // The collector transport over libcurl: TLS with the system's certificates and verification on,
@@ -13,6 +14,9 @@ public:
     ~CurlTransport() override;
     CurlTransport(const CurlTransport&) = delete;
     CurlTransport& operator=(const CurlTransport&) = delete;
+
+    // How often, at most, a request under way goes by without keepGoing being asked.
+    static constexpr std::chrono::milliseconds kKeepGoingInterval{50};
 
     Response Post(const Request& request, const std::function<bool()>& keepGoing) override;
 

@@ -37,10 +37,14 @@ void EventUploader::Stop() {
     if (m_options.work == BackgroundWork::Pumped) {
         m_stopping = true;
         if (m_underWay) {
-            if (auto response = m_transport->Poll())
-                Settle(*m_underWay, *response);
-            else
+            auto response = m_transport->Poll();
+            if (!response) {
                 m_transport->Cancel();
+                response =
+                    CollectorTransport::Response{.failure = CollectorTransport::Response::Failure::Cancelled,
+                                                 .detail = "the page ended before it was answered"};
+            }
+            Settle(*m_underWay, *response);
             m_underWay.reset();
         }
         return;
@@ -149,8 +153,6 @@ EventUploader::Outcome EventUploader::Settle(const Batch& batch,
                                              const CollectorTransport::Response& response) {
     const auto& events = batch.events;
     using Failure = CollectorTransport::Response::Failure;
-    if (response.failure == Failure::Cancelled) return Outcome::Retry;
-
     const long status = response.status;
     if (response.failure == Failure::None && status >= 200 && status < 300) {
         std::vector<std::int64_t> ids;
@@ -168,7 +170,9 @@ EventUploader::Outcome EventUploader::Settle(const Batch& batch,
 
     const bool retried = response.failure != Failure::None || status == 429 || status >= 500;
     std::string outcome;
-    if (response.failure == Failure::Timeout)
+    if (response.failure == Failure::Cancelled)
+        outcome = "cut off at the end of the run (" + response.detail + ")";
+    else if (response.failure == Failure::Timeout)
         outcome = "no answer in time (" + response.detail + ")";
     else if (response.failure == Failure::Network)
         outcome = "not reached (" + response.detail + ")";

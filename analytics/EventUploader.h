@@ -22,7 +22,8 @@
 // errors are retried with backoff; any other answer gives one error line, keeps the rows and is
 // retried later too. Delivery is at least once: a batch whose answer was lost is sent again, and
 // the collector drops repeats by messageId. Stop (or the destructor) makes one last attempt of
-// at most `lastAttempt` to deliver what is unsent.
+// at most `lastAttempt` to deliver what is unsent: a request still unanswered then, already under
+// way or sent for the attempt, is given up, and its outcome stored like any other.
 //
 // Without a thread (BackgroundWork::Pumped) Pump, once a frame, does the same a step at a time
 // through the transport's Start and Poll, never waiting. Stop then takes an answer that is there
@@ -37,7 +38,9 @@ public:
         std::chrono::milliseconds requestTimeout{10'000};
         std::chrono::milliseconds firstRetry{1'000};
         std::chrono::milliseconds longestRetry{std::chrono::minutes(5)};
-        std::chrono::milliseconds lastAttempt{2'000};
+        // A run ends at most 2 s after its last frame whatever the collector does: this, then the
+        // outcome stored and the threads ended.
+        std::chrono::milliseconds lastAttempt{1'750};
         // Unsent events left by an earlier run are looked for this often, even when not woken.
         std::chrono::milliseconds idleCheck{30'000};
         BackgroundWork work = kPlatformBackgroundWork;

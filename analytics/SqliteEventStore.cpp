@@ -3,10 +3,13 @@
 #include "analytics/MessageId.h"
 #include "analytics/UtcTimestamp.h"
 #include "engine/log/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/PersistentFiles.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -87,18 +90,127 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+constexpr const char* kReplacedLine = "Analytics event store \"{0}\" is damaged ({1}); a new store is "
+                                      "started and the old file is kept as \"{2}\".";
+
+// Errors that say the file itself is at fault, not the folder, the disk or another process.
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix) {
+    file += suffix;
+    return file;
+}
+
 } // namespace
 
-SqliteEventStore::SqliteEventStore(std::filesystem::path file, Durability durability)
-    : m_file(std::move(file)) {
+SqliteEventStore::SqliteEventStore(std::filesystem::path file, Durability durability, IfDamaged ifDamaged)
+    : m_file(std::move(file)), m_durability(durability), m_ifDamaged(ifDamaged) {
     std::lock_guard lock(m_mutex);
-    if (!Open(durability)) {
+    const auto close = [this] {
         m_insert.reset();
         m_db.reset();
+    };
+    if (Open(durability)) {
+        // A new store, or one brought up to the schema.
+        engine::PersistentFilesChanged();
         return;
     }
-    // A new store, or one brought up to the schema.
-    engine::PersistentFilesChanged();
+    close();
+    std::string failure = m_openFailure->detail;
+    if (m_openFailure->damaged) {
+        m_damage = failure;
+        if (ifDamaged == IfDamaged::KeepAside) {
+            if (ReplaceDamaged(failure)) {
+                engine::PersistentFilesChanged();
+                return;
+            }
+            const std::string why = m_openFailure ? m_openFailure->detail : "it cannot be written";
+            failure += m_keptAside ? " (it is kept as \"" + m_keptAside->string() +
+                                         "\", but no new store can be started: " + why + ")"
+                                   : " (and it cannot be moved aside)";
+        }
+    }
+    WarnOnce("opened", failure);
+}
+
+bool SqliteEventStore::ReplaceDamaged(std::string_view detail) {
+    m_insert.reset();
+    m_db.reset();
+    m_damage = std::string(detail);
+    // Another reader on this folder may have met the damage first and put a new store there.
+    struct stat info {};
+    const bool replacedMeanwhile = !m_identity || ::stat(m_file.c_str(), &info) != 0 ||
+                                   info.st_dev != m_identity->first || info.st_ino != m_identity->second;
+    if (!replacedMeanwhile) {
+        m_keptAside = KeepDamagedAside();
+        if (!m_keptAside) return false;
+    }
+    if (!Open(m_durability)) {
+        m_insert.reset();
+        m_db.reset();
+        return false;
+    }
+    // Ids go on from the damaged store's, so that a batch read from it and delivered now marks no
+    // row of this one.
+    bool seeded = true;
+    for (const char* sql : {"UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = 'events'",
+                            "INSERT INTO sqlite_sequence (name, seq) SELECT 'events', ?1 "
+                            "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'events')"}) {
+        SqlitePtr<sqlite3_stmt> seed = Prepare(sql);
+        if (seed) sqlite3_bind_int64(seed.get(), 1, m_highestId);
+        seeded = seeded && seed && sqlite3_step(seed.get()) == SQLITE_DONE;
+    }
+    if (!seeded) {
+        m_insert.reset();
+        m_db.reset();
+        return false;
+    }
+    if (!replacedMeanwhile)
+        engine::Log::Warning(kReplacedLine, m_file.string(), *m_damage, m_keptAside->string());
+    return true;
+}
+
+std::vector<std::filesystem::path> SqliteEventStore::KeptAsideIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> kept;
+    const std::string prefix = std::string(kFileName) + ".damaged-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm"))
+            kept.push_back(it->path());
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+std::optional<std::filesystem::path> SqliteEventStore::KeepDamagedAside() {
+    auto aside = engine::KeepAside(m_file);
+    if (!aside) return std::nullopt;
+    // The log belongs to the damaged file and goes with it: a new store must not take its pages.
+    std::error_code ec;
+    const auto log = WithSuffix(m_file, "-wal");
+    if (std::filesystem::exists(log, ec)) {
+        std::filesystem::rename(log, WithSuffix(*aside, "-wal"), ec);
+        if (ec) {
+            std::filesystem::rename(*aside, m_file, ec);
+            return std::nullopt;
+        }
+    }
+    // Only an index of the log, made again for the new one.
+    std::filesystem::remove(WithSuffix(m_file, "-shm"), ec);
+    return aside;
+}
+
+bool SqliteEventStore::OpenFailed(int code, std::string_view detail) {
+    if (!m_openFailure)
+        m_openFailure = OpenFailure{.detail = !detail.empty() ? std::string(detail)
+                                              : m_db          ? std::string(sqlite3_errmsg(m_db.get()))
+                                                              : std::string(sqlite3_errstr(code)),
+                                    .damaged = IsDamage(code)};
+    return false;
 }
 
 SqliteEventStore::~SqliteEventStore() = default;
@@ -108,24 +220,32 @@ bool SqliteEventStore::Execute(const char* sql) {
     if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
     std::string detail = message ? message : sqlite3_errmsg(m_db.get());
     sqlite3_free(message);
-    WarnOnce("opened", detail);
-    return false;
+    return OpenFailed(sqlite3_extended_errcode(m_db.get()), detail);
 }
 
 bool SqliteEventStore::Open(Durability durability) {
-    std::error_code ignored;
-    if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ignored);
+    m_openFailure.reset();
+    m_identity.reset();
+    std::error_code ec;
+    if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
+    if (struct stat info{}; ::stat(m_file.c_str(), &info) == 0) m_identity = {info.st_dev, info.st_ino};
+    // A folder or a pipe where the store belongs is never going to be one.
+    const auto type = std::filesystem::status(m_file, ec).type();
+    if (!ec && type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
+        return OpenFailed(SQLITE_NOTADB, type == std::filesystem::file_type::directory
+                                             ? "it is a folder, not a file"
+                                             : "it is not a regular file");
 
     sqlite3* opened = nullptr;
     int result =
         sqlite3_open_v2(m_file.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     m_db.reset(opened); // a connection that failed to open still has to be closed
-    if (result != SQLITE_OK) {
-        WarnOnce("opened", m_db ? sqlite3_errmsg(m_db.get()) : sqlite3_errstr(result));
-        return false;
-    }
+    if (result != SQLITE_OK) return OpenFailed(m_db ? sqlite3_extended_errcode(m_db.get()) : result);
     // Another process (a QA script, picturebook-events) may hold the database for a moment.
     sqlite3_busy_timeout(m_db.get(), 2000);
+    // Until the file has proved to be a store, closing leaves it and its log as they are: a
+    // checkpoint on close would write the log into a damaged file, then delete the log.
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Incremental vacuum gives the pages of deleted events back; it can be chosen only before the
     // first table exists (Migrate converts an older store).
     const std::string pragmas = std::string("PRAGMA auto_vacuum = INCREMENTAL; PRAGMA journal_mode = WAL; "
@@ -138,10 +258,8 @@ bool SqliteEventStore::Open(Durability durability) {
         "INSERT INTO events (name, params, stored_at, message_id, tablet_id) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
         SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
     m_insert.reset(insert);
-    if (prepared != SQLITE_OK) {
-        WarnOnce("opened", sqlite3_errmsg(m_db.get()));
-        return false;
-    }
+    if (prepared != SQLITE_OK) return OpenFailed(sqlite3_extended_errcode(m_db.get()));
+    sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return true;
 }
 
@@ -175,8 +293,8 @@ bool SqliteEventStore::Migrate() {
         converted = ok && Count("PRAGMA auto_vacuum") == 0 && Count("SELECT count(*) FROM events") > 0;
     }
     if (!ok || !Execute("COMMIT")) {
+        OpenFailed(sqlite3_extended_errcode(m_db.get()));
         sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        WarnOnce("opened", sqlite3_errmsg(m_db.get()));
         return false;
     }
     // A store from before incremental vacuum is rebuilt once; if that fails it only stays larger.
@@ -197,8 +315,24 @@ bool SqliteEventStore::Append(const std::vector<AnalyticsEvent>& events) {
         engine::PersistentFilesChanged();
         return true;
     }
-    WarnOnce("written", sqlite3_errmsg(m_db.get()));
+    const int code = sqlite3_extended_errcode(m_db.get());
+    std::string detail = sqlite3_errmsg(m_db.get());
     sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (IsDamage(code) && m_ifDamaged == IfDamaged::KeepAside) {
+        // Damage that only writing meets (in pages the start did not read) is dealt with as at the
+        // start, and the events go into the new store.
+        if (!ReplaceDamaged(detail)) {
+            WarnOnce("opened", detail + " (and no new store can be started in its place)");
+            return false;
+        }
+        if (AppendLocked(events)) {
+            engine::PersistentFilesChanged();
+            return true;
+        }
+        detail = sqlite3_errmsg(m_db.get());
+        sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    WarnOnce("written", detail);
     return false;
 }
 
@@ -215,6 +349,7 @@ bool SqliteEventStore::AppendLocked(const std::vector<AnalyticsEvent>& events) {
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
         if (result != SQLITE_DONE) return false;
+        m_highestId = std::max<std::int64_t>(m_highestId, sqlite3_last_insert_rowid(m_db.get()));
     }
     return sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -245,6 +380,7 @@ std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::Read(const Filter& 
     while (sqlite3_step(select) == SQLITE_ROW) {
         StoredEvent event;
         event.id = sqlite3_column_int64(select, 0);
+        m_highestId = std::max(m_highestId, event.id);
         event.messageId = ColumnText(select, 1);
         event.name = ColumnText(select, 2);
         event.parameters = ParametersFromText(reinterpret_cast<const char*>(sqlite3_column_text(select, 3)));

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The device's analytics event store: an SQLite database (normally "analytics.db" in the
@@ -18,9 +19,12 @@
 // was delivered. docs/analytics.md describes the schema.
 //
 // Writes go in transactions in write-ahead-log mode, so an event that was committed survives the
-// process being killed. A database that cannot be opened or written gives one warning for the life
-// of the store; events are then dropped and the app goes on. Every operation may be called from
-// any thread: one connection, used under the store's own lock.
+// process being killed. A file that is damaged (not a database, or one SQLite finds malformed) or
+// is no file at all (a folder, a pipe) is kept aside beside a new store, with one warning, so that
+// events are kept again and nothing of the old file is lost. A database that cannot be opened or
+// written otherwise gives one warning for the life of the store; events are then dropped and the
+// app goes on. Every operation may be called from any thread: one connection, used under the
+// store's own lock.
 class SqliteEventStore : public AnalyticsService {
 public:
     static constexpr const char* kFileName = "analytics.db";
@@ -30,6 +34,9 @@ public:
     // How far a committed event is safe: SurvivesProcessKill syncs the log at checkpoints only;
     // SurvivesPowerLoss syncs it at every commit as well.
     enum class Durability { SurvivesProcessKill, SurvivesPowerLoss };
+    // What opening does with a damaged file: keeps it aside and starts a new store (the reader), or
+    // leaves it as it is and says so through damage() (a tool that only reads).
+    enum class IfDamaged { KeepAside, Report };
 
     struct StoredEvent {
         std::int64_t id = 0;
@@ -80,7 +87,8 @@ public:
     };
 
     explicit SqliteEventStore(std::filesystem::path file,
-                              Durability durability = Durability::SurvivesPowerLoss);
+                              Durability durability = Durability::SurvivesPowerLoss,
+                              IfDamaged ifDamaged = IfDamaged::KeepAside);
     ~SqliteEventStore() override;
     SqliteEventStore(const SqliteEventStore&) = delete;
     SqliteEventStore& operator=(const SqliteEventStore&) = delete;
@@ -93,6 +101,12 @@ public:
     // False when the database could not be opened; events are dropped.
     bool isOpen() const { return m_insert != nullptr; }
     const std::filesystem::path& file() const { return m_file; }
+    // Why the file was found damaged when the store opened; none when it was not.
+    const std::optional<std::string>& damage() const { return m_damage; }
+    // Where the damaged file went; none when nothing was kept aside.
+    const std::optional<std::filesystem::path>& keptAside() const { return m_keptAside; }
+    // The damaged stores kept aside in `folder` so far, by name.
+    static std::vector<std::filesystem::path> KeptAsideIn(const std::filesystem::path& folder);
 
     // Stored events in the order they were logged, oldest first; at most `limit` (0: all).
     std::vector<StoredEvent> ReadEvents(std::size_t limit = 0) const;
@@ -110,10 +124,17 @@ public:
     Trimmed Trim(const Limits& limits, std::chrono::system_clock::time_point now);
 
 private:
+    // Opens the file as a store; false with the reason in m_openFailure.
     bool Open(Durability durability);
     bool Migrate();
+    // Notes why opening failed: `detail`, else the connection's last error. Always false.
+    bool OpenFailed(int code, std::string_view detail = {});
     bool Execute(const char* sql);
+    // Renames the damaged file (and its write-ahead log) aside; none when that failed.
+    std::optional<std::filesystem::path> KeepDamagedAside();
     bool AppendLocked(const std::vector<AnalyticsEvent>& events);
+    // A store found damaged: kept aside and a new one opened. False when the store is left closed.
+    bool ReplaceDamaged(std::string_view detail);
     bool RecordDeliveryLocked(std::string_view outcome, bool delivered);
     std::int64_t UsedBytes() const;
     std::int64_t Count(const char* sql) const;
@@ -122,9 +143,21 @@ private:
     void WarnOnce(std::string_view what, std::string_view detail);
 
     std::filesystem::path m_file;
+    Durability m_durability;
+    IfDamaged m_ifDamaged;
     mutable std::mutex m_mutex;
     SqlitePtr<sqlite3> m_db;
     SqlitePtr<sqlite3_stmt> m_insert; // finalized before m_db closes
+    struct OpenFailure {
+        std::string detail;
+        bool damaged = false; // the file, not the folder or the moment, is at fault
+    };
+    std::optional<OpenFailure> m_openFailure;
+    std::optional<std::string> m_damage;
+    std::optional<std::filesystem::path> m_keptAside;
+    mutable std::int64_t m_highestId = 0; // of the events stored or read so far
+    // The file as it was opened (device, inode), to tell it from one another process put there.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> m_identity;
     bool m_warned{false};
     bool m_warnedOverBudget{false};
 };

@@ -37,6 +37,7 @@ public:
         if (m_fd >= 0) ::close(m_fd);
     }
     int fd() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd = -1;
@@ -112,6 +113,12 @@ Result<std::ofstream> OpenRegularFileToAppend(const std::filesystem::path& file)
     std::ofstream out(file, std::ios::out | std::ios::app | std::ios::binary);
     if (!out) return Failure{"it cannot be opened to append to"};
     return out;
+}
+
+Result<int> OpenRegularFileDescriptor(const std::filesystem::path& file, int flags) {
+    auto opened = OpenRegular(file, flags, "opened");
+    if (!opened) return Failure{opened.error()};
+    return opened->descriptor.release();
 }
 
 } // namespace engine

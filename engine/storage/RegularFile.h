@@ -24,4 +24,8 @@ Result<std::string> ReadRegularFile(const std::filesystem::path& file,
 // waiting for a reader at its other end.
 Result<std::ofstream> OpenRegularFileToAppend(const std::filesystem::path& file);
 
+// `file` opened with open(2)'s `flags` (O_CREAT creates it when missing), as a descriptor the caller
+// owns and closes; or why not, as above.
+Result<int> OpenRegularFileDescriptor(const std::filesystem::path& file, int flags);
+
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "analytics/DataCollection.h"
 
 #include "analytics/FileSizeChecker.h"
+#include "analytics/FileSizeLimit.h"
 #include "analytics/IOHelper.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/ComponentRegistry.h"
@@ -282,26 +283,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 namespace {
-
-// Lets writes run into a file-size limit, so a write stops part-way with EFBIG (even as root).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 enum class Failure { FileSizeLimitMidWrite, ReadOnlyFolder };
 

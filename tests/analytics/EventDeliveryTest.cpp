@@ -5,11 +5,13 @@
 #include "analytics/DeviceAnalytics.h"
 #include "analytics/EventUploader.h"
 #include "analytics/EventWriter.h"
+#include "analytics/JsonLinesEventSink.h"
 #include "analytics/LocalCollector.h"
 #include "analytics/SqliteEventStore.h"
 #include "analytics/SqliteHandles.h"
 #include "analytics/UtcTimestamp.h"
 #include "engine/log/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "support/TestBundle.h"
 
 #include <csignal>
@@ -276,6 +278,34 @@ TEST(DeviceAnalytics, TheEndDeliversWhatIsUnsent) {
     EXPECT_EQ(collector.acceptedIds(), std::multiset<std::string>{events[0].messageId});
 }
 
+TEST(DeviceAnalytics, ADataFolderWithADamagedStoreGetsANewOneThatKeepsAndUploadsEvents) {
+    TempFolder folder;
+    const auto file = folder / SqliteEventStore::kFileName;
+    ASSERT_TRUE(engine::WriteFileAtomically(file, std::string(8192, '\xa5')));
+    const std::string earlier = JsonLinesEventSink::Line("IN_APP_TOUCH", {P("N", std::int64_t{0})}) + "\n";
+    ASSERT_TRUE(engine::WriteFileAtomically(folder / JsonLinesEventSink::kFileName, earlier));
+    LocalCollector collector;
+    collector.Start();
+    engine::LogCapture log;
+    {
+        DeviceAnalytics analytics(SettingsFor(collector), folder.path());
+        analytics.service()->LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{1})});
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text.rfind("Analytics event store \"" + file.string() + "\" is damaged (", 0), 0u)
+        << log.lines[0].text;
+    const auto aside = SqliteEventStore::KeptAsideIn(folder.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(engine::ReadWholeFile(aside[0]), std::string(8192, '\xa5'));
+    const auto events = SqliteEventStore(file).ReadEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].sent);
+    EXPECT_EQ(collector.acceptedIds(), std::multiset<std::string>{events[0].messageId});
+    // The JSON lines held before are all still there.
+    EXPECT_EQ(engine::ReadWholeFile(folder / JsonLinesEventSink::kFileName),
+              earlier + JsonLinesEventSink::Line("IN_APP_TOUCH", {P("N", std::int64_t{1})}) + "\n");
+}
+
 TEST(DeviceAnalytics, TheEndDoesNotWaitForACollectorThatDoesNotAnswer) {
     TempFolder folder;
     LocalCollector collector([](int) { return LocalCollector::Answer::NoAnswer; });
@@ -289,6 +319,37 @@ TEST(DeviceAnalytics, TheEndDoesNotWaitForACollectorThatDoesNotAnswer) {
     EXPECT_EQ(SqliteEventStore(folder / SqliteEventStore::kFileName).ReadUnsentEvents().size(), 1u);
     for (const auto& line : log.lines)
         EXPECT_EQ(line.text.find("secret-write-key"), std::string::npos) << line.text;
+}
+
+// The end does not wait past its last attempt for a request already under way, whether the
+// collector never answers or answers a byte a second; what became of it is stored.
+TEST(DeviceAnalytics, TheEndCutsOffARequestLeftUnansweredAndStoresItsOutcome) {
+    for (const Answer answer : {Answer::Silent, Answer::Trickle}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        TempFolder folder;
+        LocalCollector collector([answer](int) { return answer; });
+        collector.Start();
+        engine::LogCapture log;
+        {
+            DeviceAnalytics analytics(SettingsFor(collector), folder.path());
+            analytics.service()->LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{1})});
+            ASSERT_TRUE(collector.WaitUntil([](const LocalCollector& l) { return l.requests() >= 1; }));
+        }
+        const SqliteEventStore store(folder / SqliteEventStore::kFileName);
+        EXPECT_EQ(store.ReadUnsentEvents().size(), 1u) << "kept for the next run";
+        const auto status = store.ReadStatus();
+        ASSERT_TRUE(status.lastDelivery) << "the attempt that was cut off is stored";
+        EXPECT_FALSE(status.lastDelivery->delivered);
+        EXPECT_EQ(status.lastDelivery->outcome.rfind("cut off at the end of the run (given up after ", 0), 0u)
+            << status.lastDelivery->outcome;
+        EXPECT_NE(status.lastDelivery->outcome.find(", 1 event kept for a later try"), std::string::npos)
+            << status.lastDelivery->outcome;
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].level, engine::LogLevel::Warning);
+        EXPECT_NE(log.lines[0].text.find("Analytics collector " + collector.url() + "/: cut off at the end"),
+                  std::string::npos)
+            << log.lines[0].text;
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@ LocalCollector::LocalCollector(Script script)
             if (answer == Answer::Ok) m_accepted.insert(ids.begin(), ids.end());
             m_changed.notify_all();
             if (answer == Answer::NoAnswer) m_changed.wait_for(lock, kHold, [this] { return m_stopping; });
+            if (answer == Answer::Silent) m_changed.wait(lock, [this] { return m_stopping; });
         }
         switch (answer) {
         case Answer::Ok:
@@ -48,6 +49,17 @@ LocalCollector::LocalCollector(Script script)
             break;
         case Answer::NoAnswer:
             response.status = 504;
+            break;
+        case Answer::Silent:
+            response.status = 504;
+            break;
+        case Answer::Trickle:
+            response.set_content_provider(
+                1000, "application/json", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    sink.write(offset % 2 ? " " : "{", 1);
+                    std::unique_lock lock(m_mutex);
+                    return !m_changed.wait_for(lock, std::chrono::seconds(1), [this] { return m_stopping; });
+                });
             break;
         case Answer::ClosedMidway:
             // The headers and a promise of 64 bytes go out; the connection closes before them.

@@ -26,6 +26,8 @@ public:
         BadRequest,   // 400
         NoAnswer,     // holds the request past the client's time-out, then drops it
         ClosedMidway, // 200 and half a body, then the connection closes
+        Silent,       // holds the request for as long as the collector lives
+        Trickle,      // 200, then a body of 1000 bytes at one byte a second
     };
     // The answer to the n-th request, from 0; may be called on several server threads at once.
     using Script = std::function<Answer(int request)>;

@@ -112,6 +112,10 @@ TEST(PumpedUploader, StopTakesAnAnswerThatIsThereAndGivesUpOneThatIsNot) {
         upload.uploader->Stop();
         EXPECT_EQ(upload.transport.cancels, 1);
         EXPECT_EQ(upload.store->ReadUnsentEvents(10).size(), 2u) << "kept for the next run";
+        const auto status = upload.store->ReadStatus();
+        ASSERT_TRUE(status.lastDelivery) << "the request given up is stored";
+        EXPECT_EQ(status.lastDelivery->outcome, "cut off at the end of the run (the page ended before it was "
+                                                "answered), 2 events kept for a later try");
         upload.uploader->Pump();
         EXPECT_EQ(upload.transport.started.size(), 1u) << "a stopped uploader sends nothing";
     }

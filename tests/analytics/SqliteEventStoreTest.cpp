@@ -124,11 +124,11 @@ TEST(SqliteEventStore, KeepsEveryLoggedEventWhenTheProcessIsKilled) {
     EXPECT_EQ(store.ReadEvents().back().name, "IN_APP_SECTION");
 }
 
+// A damaged file is no longer one of these: DamagedEventStoreTest.cpp.
 TEST(SqliteEventStore, OneWarningWhenItCannotBeOpened) {
     TempFolder folder;
     ASSERT_TRUE(engine::WriteFileAtomically(folder / "not-a-folder", "x"));
-    ASSERT_TRUE(engine::WriteFileAtomically(folder / "analytics.db", std::string(4096, 'x')));
-    for (const auto& file : {folder / "not-a-folder" / "analytics.db", folder / "analytics.db"}) {
+    for (const auto& file : {folder / "not-a-folder" / "analytics.db"}) {
         engine::LogCapture log;
         SqliteEventStore store(file);
         store.LogEvent("IN_APP_TOUCH", kTouch);

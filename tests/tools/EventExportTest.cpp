@@ -1,4 +1,5 @@
 #include "analytics/SqliteEventStore.h"
+#include "engine/storage/AtomicFile.h"
 #include "support/TestBundle.h"
 #include "tools/picturebook-events/EventsTool.h"
 
@@ -121,6 +122,32 @@ TEST_F(EventExportTest, StatusCountsStoredAndUnsent) {
     EXPECT_NE(run.out.find("unsent: 1\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("oldest unsent: " + events[1].storedAt + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(", delivered 1 event (HTTP 200)\n"), std::string::npos) << run.out;
+}
+
+TEST(EventsTool, StatusSaysWhenTheStoreIsDamagedAndWhenOneWasKeptAside) {
+    TempFolder folder;
+    const auto file = folder / SqliteEventStore::kFileName;
+    ASSERT_TRUE(engine::WriteFileAtomically(file, std::string(4096, 'x')));
+    // Before the reader has started again: the tool leaves the file as it is.
+    auto damaged = Tool({"status", "--data", folder.path().string()});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.err, "picturebook-events: the event store " + file.string() +
+                               " is damaged (file is not a database); the reader keeps it aside and starts a "
+                               "new store the next time it starts\n");
+    EXPECT_EQ(engine::ReadWholeFile(file), std::string(4096, 'x'));
+
+    // The reader has kept it aside and stored an event in a new store.
+    SqliteEventStore(file).LogEvent("IN_APP_TOUCH", {P("N", std::int64_t{1})});
+    auto after = Tool({"status", "--data", folder.path().string()});
+    ASSERT_EQ(after.status, 0) << after.err;
+    EXPECT_NE(after.out.find("stored: 1\n"), std::string::npos) << after.out;
+    const auto aside = SqliteEventStore::KeptAsideIn(folder.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(after.out.find("kept aside: " + aside[0].filename().string() +
+                             ", 4096 bytes: a store found damaged and replaced by a new one; nothing in it "
+                             "is uploaded\n"),
+              std::string::npos)
+        << after.out;
 }
 
 TEST(EventsTool, BadArgumentsAndAMissingStoreGiveOneLine) {

@@ -10,6 +10,17 @@
 
 namespace {
 
+// Stores the reader found damaged and kept aside; nothing in them is uploaded.
+void PrintKeptAside(const std::filesystem::path& folder, std::ostream& out) {
+    for (const auto& file : SqliteEventStore::KeptAsideIn(folder)) {
+        std::error_code ec;
+        const auto size =
+            std::filesystem::is_regular_file(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+        out << "kept aside: " << file.filename().string() << ", " << size
+            << " bytes: a store found damaged and replaced by a new one; nothing in it is uploaded\n";
+    }
+}
+
 void PrintStatus(const SqliteEventStore::Status& status, std::ostream& out) {
     out << "stored: " << status.stored << "\n"
         << "unsent: " << status.unsent << "\n"
@@ -73,18 +84,27 @@ int EventsTool::Run(const std::vector<std::string>& arguments, std::ostream& out
 
     const auto file = data / SqliteEventStore::kFileName;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (!std::filesystem::exists(file, ec)) {
         err << "picturebook-events: there is no event store " << file.string() << "\n";
         return 1;
     }
-    SqliteEventStore store(file);
+    // A tool that reads leaves a damaged store where it is; the reader keeps it aside.
+    SqliteEventStore store(file, SqliteEventStore::Durability::SurvivesPowerLoss,
+                           SqliteEventStore::IfDamaged::Report);
+    if (!store.isOpen() && store.damage()) {
+        err << "picturebook-events: the event store " << file.string() << " is damaged (" << *store.damage()
+            << "); the reader keeps it aside and starts a new store the next time it starts\n";
+        if (*statusCommand) PrintKeptAside(data, out);
+        return 1;
+    }
     if (!store.isOpen()) {
         err << "picturebook-events: the event store " << file.string() << " cannot be read\n";
         return 1;
     }
-    if (*statusCommand)
+    if (*statusCommand) {
         PrintStatus(store.ReadStatus(), out);
-    else
+        PrintKeptAside(data, out);
+    } else
         EventExport::Write(store.Read({.unsentOnly = unsentOnly, .storedSince = since}), format, out);
     return 0;
 }
