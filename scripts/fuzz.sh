@@ -43,15 +43,18 @@ else
                          sed 's/^fuzz_//' | sort)
 fi
 
-# A single allocation above 512 MB, or 1.5 GB in all, is a finding: no input may cost that much.
-memory_limits=(-rss_limit_mb=1536 -malloc_limit_mb=512)
+# What one input may cost before it is a finding: the slowest real input (a book scene of every
+# page) takes a tenth of a second, the largest picture or entry the limits allow 64 MiB in one
+# piece; an input ten times over either is a hang or an amplification.
+per_input_seconds=10
+memory_limits=(-rss_limit_mb=1024 -malloc_limit_mb=256)
 # A fixed run places memory where it did the last time, since libFuzzer learns from the values the
 # code compares, pointers among them; and it checks the total with no thread beside the target's,
 # whose allocations would move the target's.
 fixed_addresses=()
 if [[ -n "$runs" ]]; then
   fixed_addresses=(setarch "$(uname -m)" --addr-no-randomize)
-  memory_limits=(-rss_limit_mb=0 -malloc_limit_mb=512)
+  memory_limits=(-rss_limit_mb=0 -malloc_limit_mb=256)
 fi
 
 # The inputs a fixed run gives each target, so that each takes about as long: the book scene builds
@@ -114,7 +117,7 @@ run() {
   if [[ "$target" == SpriteSvg ]]; then options+=":fast_unwind_on_malloc=0"; fi
   # Forked: a finding is kept and the campaign goes on.
   [[ "${KEEP_GOING:-}" == 1 ]] && args+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
-  ASAN_OPTIONS="$options" "${fixed_addresses[@]}" "$programs/fuzz_$target" "${args[@]}" -timeout=30 \
+  ASAN_OPTIONS="$options" "${fixed_addresses[@]}" "$programs/fuzz_$target" "${args[@]}" -timeout="$per_input_seconds" \
     "${memory_limits[@]}" -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
     "${corpus[@]}" >"$build/logs/$target.log" 2>&1
 }
