@@ -28,16 +28,20 @@ struct ContentLimits {
 
     // What an SVG may make SDL_image (nanosvg) do, counted on its text before it is drawn: the
     // library cannot be stopped once it runs. The demo's pictures have under 20 elements and 100
-    // nodes; a detailed drawing a few thousand. At the limits, the worst a picture can be made to
-    // cost is a few seconds of one core (measured on 4096x4096 pictures of crossing edges).
+    // nodes; a detailed drawing a few thousand. At these limits a picture of thin strokes costs at
+    // most a few seconds of one core (measured on 4096x4096 pictures of crossing edges); wide
+    // strokes with round caps and joins cost more, which the text alone does not tell.
     static constexpr int kMaxSvgElements = 10000;
     // Path nodes: a line or a move's end counts 1, a curve 4 (it is flattened into several
     // edges), an arc 16. nanosvg sorts one element's edges against each other on every scanline.
     static constexpr int kMaxSvgPathNodes = 100000;
     static constexpr int kMaxSvgPathNodesPerElement = 10000;
+    // Edge steps, SvgWork::EdgeWork: the nodes times five scanlines a pixel of height, plus each
+    // element's nodes squared. 60000 nodes on a picture 1000 pixels high, 14000 on one 4096 high.
+    static constexpr std::int64_t kMaxSvgEdgeWork = 300000000;
     // Dashes stroked one by one: a dashed element's length over its dash pattern, summed. A
     // dashed border of a picture has a few hundred.
-    static constexpr int kMaxSvgDashes = 20000;
+    static constexpr int kMaxSvgDashes = 5000;
     // Drawn elements times the picture's pixels: nanosvg sweeps every scanline of the picture for
     // each element. 1024 elements on a 4096x4096 picture, 10000 on a 1280x1280 one.
     static constexpr std::int64_t kMaxSvgShapePixels = std::int64_t{1} << 34;

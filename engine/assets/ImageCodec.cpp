@@ -192,7 +192,7 @@ Result<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint
         return Failure{OverLimit("it declares", size->width, size->height)};
     // Its work is counted before SDL_image starts, which cannot be stopped once it runs.
     const SvgWork work = SvgWork::Measure(text, declared->user.width, declared->user.height);
-    if (auto over = work.OverLimit(std::ceil(size->width) * std::ceil(size->height))) return Failure{*over};
+    if (auto over = work.OverLimit(std::ceil(size->width), std::ceil(size->height))) return Failure{*over};
     // Drawn within the declared size, which is the size SDL_image finds too: whatever else the
     // file says, the picture cannot come out larger.
     SdlPtr<SDL_Surface> loaded(IMG_LoadSizedSVG_RW(stream.get(), static_cast<int>(std::ceil(size->width)),

@@ -425,6 +425,7 @@ private:
         ++work.shapes;
         work.nodes += outline.nodes;
         work.nodesInOneElement = std::max(work.nodesInOneElement, outline.nodes);
+        work.nodesSquared += static_cast<double>(outline.nodes) * static_cast<double>(outline.nodes);
         if (scope.dashValues > 0) {
             // Every piece starts a dash of its own; the rest is the length over the pattern.
             const double dashes =
@@ -527,7 +528,8 @@ SvgWork SvgWork::Measure(std::string_view svg, double userWidth, double userHeig
     return walk.work;
 }
 
-std::optional<std::string> SvgWork::OverLimit(double pixels) const {
+std::optional<std::string> SvgWork::OverLimit(double width, double height) const {
+    const double pixels = width * height;
     const auto over = [](const std::string& what, double limit, const char* per) {
         return what + ", over the limit of " + Count(limit) + " " + per;
     };
@@ -541,6 +543,10 @@ std::optional<std::string> SvgWork::OverLimit(double pixels) const {
         return over("one of its elements has " + Count(static_cast<double>(nodesInOneElement)) +
                         " path nodes",
                     ContentLimits::kMaxSvgPathNodesPerElement, "per element");
+    if (const double work = EdgeWork(height); work > static_cast<double>(ContentLimits::kMaxSvgEdgeWork))
+        return over("its " + Count(static_cast<double>(nodes)) + " path nodes, drawn " + Count(height) +
+                        " pixels high, make " + Count(work) + " edge steps",
+                    static_cast<double>(ContentLimits::kMaxSvgEdgeWork), "per picture");
     if (!(dashes <= ContentLimits::kMaxSvgDashes))
         return over("its dash patterns make " + Count(dashes) + " dashes", ContentLimits::kMaxSvgDashes,
                     "per picture");

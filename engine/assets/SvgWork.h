@@ -23,6 +23,9 @@ public:
     // kCurveNodes, since it is flattened to several edges, and an arc as four curves.
     std::int64_t nodes = 0;
     std::int64_t nodesInOneElement = 0;
+    // The sum of each element's nodes squared: sorting an element's edges on a scanline costs up to
+    // their number, once for each edge that crosses another.
+    double nodesSquared = 0;
     // Dashes nanosvg would stroke one by one: each dashed element's length over its dash pattern.
     // Lengths and patterns scale alike, so transforms and the picture's size change this little
     // (by at most 4x, for shapes stretched unevenly). Infinite when a dashed length is not finite.
@@ -34,10 +37,14 @@ public:
     // against which percentages are taken.
     static SvgWork Measure(std::string_view svg, double userWidth, double userHeight);
 
+    // What sorting the edges costs at most when drawn `height` pixels high: nanosvg steps every
+    // edge on each of five scanlines a pixel, and an element's edges may cross each other.
+    double EdgeWork(double height) const { return static_cast<double>(nodes) * 5 * height + nodesSquared; }
+
     // The first limit of ContentLimits this work is over, as the end of a sentence ("it has 120000
     // path nodes, over the limit of 100000 per picture"); none when it is within all of them.
-    // `pixels` is the size it would be drawn at, width times height.
-    std::optional<std::string> OverLimit(double pixels) const;
+    // `width` and `height`: the pixels it would be drawn at.
+    std::optional<std::string> OverLimit(double width, double height) const;
 };
 
 } // namespace engine

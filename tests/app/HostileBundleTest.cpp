@@ -293,7 +293,7 @@ const HostileCase kCases[] = {
                               R"(stroke-dasharray="1e-06 1e-06"/></svg>)")
              .Bytes();
      },
-     "sprites/bg.svg", "dashes, over the limit of 20000 per picture"},
+     "sprites/bg.svg", "dashes, over the limit of 5000 per picture"},
     {"WordOf100000Characters", [] { return HostileBook("actor", std::string(100000, 'a')).Bytes(); },
      "hostile.json", "word 0 has 100000 characters, over the limit of 100 per word"},
     {"FontSize20000", [] { return HostileBook("actor", "The sun is up.", 20000).Bytes(); }, "hostile.json",

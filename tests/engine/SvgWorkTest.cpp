@@ -34,43 +34,45 @@ struct EdgeCase {
     const char* name;
     std::function<std::string(int)> svg; // the picture with `n` of what the limit counts
     int limit;
-    double pixels;      // the size it is drawn at
-    const char* reason; // what the refusal says, one over the limit
+    double width, height; // the pixels it is drawn at
+    const char* reason;   // what the refusal says, one over the limit
 };
 
 // Counts from SvgWork::Measure, compared with each limit just under and just over it.
 const EdgeCase kEdges[] = {
     // The <svg> element counts too.
-    {"Elements", [](int n) { return Svg(Repeat("<g></g>", n - 1)); }, ContentLimits::kMaxSvgElements, 1e4,
-     "elements, over the limit of 10000 per picture"},
+    {"Elements", [](int n) { return Svg(Repeat("<g></g>", n - 1)); }, ContentLimits::kMaxSvgElements, 100,
+     100, "elements, over the limit of 10000 per picture"},
     {"PathNodesInOneElement", [](int n) { return Svg(PathOfLines(n)); },
-     ContentLimits::kMaxSvgPathNodesPerElement, 1e4,
+     ContentLimits::kMaxSvgPathNodesPerElement, 100, 100,
      "one of its elements has 10001 path nodes, over the limit of 10000 per element"},
     {"CurvesCountFourNodes",
      [](int n) {
          return Svg(R"(<path d="M0 0)" + Repeat(" C1 2 3 4 5 6", n / 4) + Repeat(" L1 1", n % 4) + R"("/>)");
      },
-     ContentLimits::kMaxSvgPathNodesPerElement, 1e4, "path nodes, over the limit of 10000 per element"},
-    {"PathNodesInAll",
-     [](int n) { return Svg(Repeat(PathOfLines(10000), n / 10000) + PathOfLines(n % 10000)); },
-     ContentLimits::kMaxSvgPathNodes, 1e4, "it has 100001 path nodes, over the limit of 100000 per picture"},
+     ContentLimits::kMaxSvgPathNodesPerElement, 100, 100, "path nodes, over the limit of 10000 per element"},
+    {"PathNodesInAll", [](int n) { return Svg(Repeat(PathOfLines(1000), n / 1000) + PathOfLines(n % 1000)); },
+     ContentLimits::kMaxSvgPathNodes, 1, 1, "it has 100001 path nodes, over the limit of 100000 per picture"},
+    // Paths of ten nodes on a picture 4096 high: every node's edge may cross every scanline.
+    {"EdgeStepsOnA4096HighPicture", [](int n) { return Svg(Repeat(PathOfLines(10), n)); }, 1464, 1, 4096,
+     "its 14650 path nodes, drawn 4096 pixels high, make 300178500 edge steps, over the limit of 300000000"},
     // A line as long as n - 1 dashes of one and gaps of one, and the dash it starts with.
     {"DashesOfALine",
      [](int n) {
          return Svg(R"(<line x1="0" y1="0" x2=")" + std::to_string(n - 1) + R"(" y2="0" stroke="#000" )" +
                     R"(stroke-dasharray="1 1"/>)");
      },
-     ContentLimits::kMaxSvgDashes, 1e4, "dashes, over the limit of 20000 per picture"},
+     ContentLimits::kMaxSvgDashes, 100, 100, "dashes, over the limit of 5000 per picture"},
     // A group's style reaches its paths, with the unit it gives: 0.75pt is one pixel.
     {"DashesInheritedFromAGroupStyle",
      [](int n) {
          return Svg(R"(<g style="stroke:#000; stroke-dasharray: 0.75pt,0.75pt"><path d="M0 0H)" +
                     std::to_string(n - 1) + R"("/></g><path d="M0 0H100000"/>)");
      },
-     ContentLimits::kMaxSvgDashes, 1e4, "dashes, over the limit of 20000 per picture"},
+     ContentLimits::kMaxSvgDashes, 100, 100, "dashes, over the limit of 5000 per picture"},
     // Each shape sweeps the whole picture.
     {"ShapesOnA4096Picture", [](int n) { return Svg(Repeat(R"(<rect width="1" height="1"/>)", n)); }, 1024,
-     4096.0 * 4096.0, "its 1025 shapes, each drawn over its 16777216 pixels"},
+     4096, 4096, "its 1025 shapes, each drawn over its 16777216 pixels"},
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* out) {
@@ -84,8 +86,8 @@ class SvgWorkEdge : public ::testing::TestWithParam<EdgeCase> {};
 TEST_P(SvgWorkEdge, AtTheLimitPassesAndOneOverIsRefusedWithTheLimit) {
     const EdgeCase& c = GetParam();
     const SvgWork atLimit = SvgWork::Measure(c.svg(c.limit), 100, 100);
-    EXPECT_EQ(atLimit.OverLimit(c.pixels), std::nullopt) << "at the limit";
-    const auto over = SvgWork::Measure(c.svg(c.limit + 1), 100, 100).OverLimit(c.pixels);
+    EXPECT_EQ(atLimit.OverLimit(c.width, c.height), std::nullopt) << "at the limit";
+    const auto over = SvgWork::Measure(c.svg(c.limit + 1), 100, 100).OverLimit(c.width, c.height);
     ASSERT_TRUE(over) << "one over the limit";
     EXPECT_NE(over->find(c.reason), std::string::npos) << *over;
 }
@@ -121,7 +123,7 @@ TEST(SvgWork, APictureOverALimitIsRefusedBeforeItIsDrawn) {
         Svg(R"(<path d="M10 10L90 10L50 90Z" stroke="#000" stroke-dasharray="1e-06 1e-06"/>)");
     const auto image = engine::ImageCodec::Decode("dashed", {dashed.begin(), dashed.end()}, true);
     ASSERT_FALSE(image);
-    EXPECT_EQ(image.error(), "its dash patterns make 258885440 dashes, over the limit of 20000 per picture");
+    EXPECT_EQ(image.error(), "its dash patterns make 258885440 dashes, over the limit of 5000 per picture");
 
     const std::string plain = Svg(R"(<path d="M10 10L90 10L50 90Z" stroke="#000" stroke-dasharray="4 2"/>)");
     EXPECT_TRUE(engine::ImageCodec::Decode("plain", {plain.begin(), plain.end()}, true));
