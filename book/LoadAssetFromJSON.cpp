@@ -4,6 +4,7 @@
 #include "book/BookDiagnostics.h"
 #include "book/BookJsonMapper.h"
 #include "book/BookKeyCheck.h"
+#include "book/BookTextLimits.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
 #include "engine/assets/TextAsset.h"
@@ -122,6 +123,8 @@ void LoadAssetFromJSON::LoadStoryData() {
         if (!storyBookJson->pages) throw unreadable("the book description has no \"pages\"");
         noOfPages = static_cast<int>(storyBookJson->pages->size());
         ReportKeysPassedOver(assetName, asset->text);
+        // Before anything is built from it, or reported with it.
+        BookTextLimits::Apply(*storyBookJson, assetName);
         AnalyticsHelper::AddBook(storyBookJson->id);
         LoadPage(0);
     } catch (const std::exception& e) {

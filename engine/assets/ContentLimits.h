@@ -21,6 +21,46 @@ struct ContentLimits {
     static constexpr int kMaxImageSide = 4096;
     // Seconds of one decoded audio clip (a narration is a few minutes at most).
     static constexpr double kMaxClipSeconds = 600;
+    // Sample rates a clip may declare, in Hz: telephone sound to studio masters. Converting from
+    // a rate far outside them costs its ratio in memory, or fails inside SDL.
+    static constexpr int kMinSampleRate = 8000;
+    static constexpr int kMaxSampleRate = 192000;
+
+    // What an SVG may make SDL_image (nanosvg) do, counted on its text before it is drawn: the
+    // library cannot be stopped once it runs. The demo's pictures have under 20 elements and 100
+    // nodes; a detailed drawing a few thousand. At these limits a picture of thin strokes costs at
+    // most a few seconds of one core (measured on 4096x4096 pictures of crossing edges); wide
+    // strokes with round caps and joins cost more, which the text alone does not tell.
+    static constexpr int kMaxSvgElements = 10000;
+    // Path nodes: a line or a move's end counts 1, a curve 4 (it is flattened into several
+    // edges), an arc 16. nanosvg sorts one element's edges against each other on every scanline.
+    static constexpr int kMaxSvgPathNodes = 100000;
+    static constexpr int kMaxSvgPathNodesPerElement = 10000;
+    // Edge steps, SvgWork::EdgeWork: the nodes times five scanlines a pixel of height, plus each
+    // element's nodes squared. 60000 nodes on a picture 1000 pixels high, 14000 on one 4096 high.
+    static constexpr std::int64_t kMaxSvgEdgeWork = 300000000;
+    // Dashes stroked one by one: a dashed element's length over its dash pattern, summed. A
+    // dashed border of a picture has a few hundred.
+    static constexpr int kMaxSvgDashes = 5000;
+    // Drawn elements times the picture's pixels: nanosvg sweeps every scanline of the picture for
+    // each element. 1024 elements on a 4096x4096 picture, 10000 on a 1280x1280 one.
+    static constexpr std::int64_t kMaxSvgShapePixels = std::int64_t{1} << 34;
+
+    // Text of a book (a description's stanzas, labels and font size), as the page builder meets it.
+    // Characters are Unicode code points. A word is one text element drawn as one line; the
+    // longest words of English or Swahili books for children are under 30 characters.
+    static constexpr int kMaxWordCharacters = 100;
+    // A stanza is laid out as one line that is never wrapped: a few dozen characters fill a page.
+    static constexpr int kMaxStanzaCharacters = 1000;
+    // Names that become object names, tags and analytics labels: an actor's label and tag, the
+    // names in an object template.
+    static constexpr int kMaxNameCharacters = 256;
+    // A book's font size, in canvas units (the canvas is 800 high); the demo books use 40 to 60.
+    static constexpr int kMaxFontSize = 300;
+    // Pixels of one line of text once drawn (a word, a label), however it is scaled: as wide as
+    // two 4K screens and a third as high as a picture may be, 64 MiB of pixels at most.
+    static constexpr int kMaxTextLineWidth = 8192;
+    static constexpr int kMaxTextLineHeight = 2048;
 };
 
 } // namespace engine

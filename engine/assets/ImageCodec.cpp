@@ -2,6 +2,7 @@
 
 #include "engine/assets/ContentLimits.h"
 #include "engine/assets/PngCodec.h"
+#include "engine/assets/SvgWork.h"
 #include "engine/backends/SdlHandles.h"
 #include "engine/core/NumberText.h"
 
@@ -20,6 +21,12 @@ namespace {
 struct Size {
     double width = 0;
     double height = 0;
+};
+
+// What the <svg> elements declare: the size drawn, and the size of its own units (its viewBox).
+struct DeclaredSize {
+    Size size;
+    Size user;
 };
 
 bool WithinLimit(double width, double height) {
@@ -119,7 +126,7 @@ std::optional<Size> ViewBoxSize(std::string_view text) {
 // and height, each else from the viewBox; a later <svg> element overrides what it gives again.
 // None when it declares none: SDL_image would then draw it as large as its shapes reach, which
 // could be any size at all.
-std::optional<Size> SvgDeclaredSize(std::string_view text) {
+std::optional<DeclaredSize> SvgDeclaredSize(std::string_view text) {
     std::optional<double> width, height;
     std::optional<Size> viewBox;
     std::size_t at = 0;
@@ -158,7 +165,7 @@ std::optional<Size> SvgDeclaredSize(std::string_view text) {
     if (!width && viewBox) width = viewBox->width;
     if (!height && viewBox) height = viewBox->height;
     if (!width || !height) return std::nullopt;
-    return Size{*width, *height};
+    return DeclaredSize{{*width, *height}, viewBox.value_or(Size{*width, *height})};
 }
 
 } // namespace
@@ -176,11 +183,16 @@ Result<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint
     if (!stream) return Failure{SDL_GetError()};
     // What SDL_image takes for SVG, so that other data fails as it always has.
     if (!IMG_isSVG(stream.get())) return Failure{"Unsupported image format"};
-    const auto size =
-        SvgDeclaredSize(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!size) return Failure{"it declares no size: its <svg> element needs a width and height or a viewBox"};
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto declared = SvgDeclaredSize(text);
+    if (!declared)
+        return Failure{"it declares no size: its <svg> element needs a width and height or a viewBox"};
+    const Size* size = &declared->size;
     if (!WithinLimit(std::ceil(size->width), std::ceil(size->height)))
         return Failure{OverLimit("it declares", size->width, size->height)};
+    // Its work is counted before SDL_image starts, which cannot be stopped once it runs.
+    const SvgWork work = SvgWork::Measure(text, declared->user.width, declared->user.height);
+    if (auto over = work.OverLimit(std::ceil(size->width), std::ceil(size->height))) return Failure{*over};
     // Drawn within the declared size, which is the size SDL_image finds too: whatever else the
     // file says, the picture cannot come out larger.
     SdlPtr<SDL_Surface> loaded(IMG_LoadSizedSVG_RW(stream.get(), static_cast<int>(std::ceil(size->width)),

@@ -1,6 +1,8 @@
 #include "engine/assets/ObjectTemplate.h"
 
 #include "engine/assets/BoundedJson.h"
+#include "engine/assets/CharacterCount.h"
+#include "engine/assets/ContentLimits.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -55,6 +57,27 @@ std::string TooDeepText() {
     return "objects are nested deeper than the limit of " + std::to_string(kMaxObjectDepth) + " levels";
 }
 
+// A name or tag becomes an object's, and reaches log lines and analytics labels: it is bounded.
+bool NameWithinLimit(const json& node, const char* key) {
+    auto it = node.find(key);
+    return it == node.end() || !it->is_string() ||
+           CharacterCount(it->get_ref<const std::string&>()) <= ContentLimits::kMaxNameCharacters;
+}
+
+void CheckNameLength(const json& node, const char* key, const std::string& where) {
+    if (NameWithinLimit(node, key)) return;
+    throw std::runtime_error(where + ": its \"" + key + "\" has " +
+                             std::to_string(CharacterCount(node.at(key).get_ref<const std::string&>())) +
+                             " characters, over the limit of " +
+                             std::to_string(ContentLimits::kMaxNameCharacters));
+}
+
+// How a child is named in the path of objects that leads to a mistake.
+std::string ChildName(const json& child) {
+    if (!child.is_object() || !NameWithinLimit(child, "name")) return "?";
+    return child.value("name", std::string("?"));
+}
+
 // Reads every value the builder will read, so that a bad tree fails at load and never halfway
 // through building a copy.
 void Check(const json& node, bool checkTypes, const std::string& where, int depth = 0) {
@@ -62,6 +85,8 @@ void Check(const json& node, bool checkTypes, const std::string& where, int dept
     if (depth > kMaxObjectDepth) throw std::runtime_error(where + ": " + TooDeepText());
     Member(node, "name", json::value_t::string);
     Member(node, "tag", json::value_t::string);
+    CheckNameLength(node, "name", where);
+    CheckNameLength(node, "tag", where);
     Member(node, "active", json::value_t::boolean);
     try {
         if (auto* t = Member(node, "transform", json::value_t::object)) {
@@ -94,8 +119,7 @@ void Check(const json& node, bool checkTypes, const std::string& where, int dept
         }
     if (auto* children = Member(node, "children", json::value_t::array))
         for (const auto& child : *children)
-            Check(child, checkTypes,
-                  where + "/" + (child.is_object() ? child.value("name", std::string("?")) : "?"), depth + 1);
+            Check(child, checkTypes, where + "/" + ChildName(child), depth + 1);
 }
 
 void Collect(const json& node, const char* key, std::vector<std::string>& names, std::set<std::string>& seen,
@@ -199,7 +223,10 @@ Result<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view 
         ObjectTemplate objectTemplate;
         objectTemplate.tree = BoundedJson::Parse(text);
         // The check throws at the first bad value, with the path of objects that leads to it.
-        Check(objectTemplate.tree, checkComponentTypes, objectTemplate.tree.value("name", name));
+        // The root's own name, unless it is too long to print (its check then says so).
+        const std::string where =
+            NameWithinLimit(objectTemplate.tree, "name") ? objectTemplate.tree.value("name", name) : name;
+        Check(objectTemplate.tree, checkComponentTypes, where);
         objectTemplate.name = std::move(name);
         return objectTemplate;
     } catch (const std::exception& e) {

@@ -33,12 +33,23 @@ std::int16_t AudioClip::FromFloat(float sample) {
 
 namespace {
 
+bool RateWithinLimits(int frequency) {
+    return frequency >= ContentLimits::kMinSampleRate && frequency <= ContentLimits::kMaxSampleRate;
+}
+
+std::string RateOutsideLimits(long frequency) {
+    return "its sample rate is " + std::to_string(frequency) + " Hz, outside the limits of " +
+           std::to_string(ContentLimits::kMinSampleRate) + " to " +
+           std::to_string(ContentLimits::kMaxSampleRate) + " Hz";
+}
+
 struct FreeWav {
     void operator()(Uint8* pcm) const { SDL_FreeWAV(pcm); }
 };
 
 // SDL allocates the size a WAV's data chunk claims before it reads a byte: a few bytes that claim
-// gigabytes would cost as much. A claim past the end of the file is refused here first.
+// gigabytes would cost as much. A claim past the end of the file is refused here first, and so is
+// a rate above the limit, before SDL copies the sound.
 Result<void> CheckWavChunks(const std::vector<std::uint8_t>& bytes) {
     auto u32 = [&](std::size_t at) {
         return std::uint32_t{bytes[at]} | (std::uint32_t{bytes[at + 1]} << 8) |
@@ -47,6 +58,10 @@ Result<void> CheckWavChunks(const std::vector<std::uint8_t>& bytes) {
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
         const std::uint64_t size = u32(at + 4);
         const std::uint64_t left = bytes.size() - (at + 8);
+        // The rate follows the format tag and the channel count.
+        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 8 && left >= 8 &&
+            u32(at + 12) > static_cast<std::uint32_t>(ContentLimits::kMaxSampleRate))
+            return Failure{RateOutsideLimits(static_cast<long>(u32(at + 12)))};
         if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
             if (size > left)
                 return Failure{"its data chunk claims " + std::to_string(size) +
@@ -81,6 +96,9 @@ Result<void> ToClipFormat(SDL_AudioFormat format, int channels, int frequency, c
     if (length < frameBytes) return Failure{"it holds no sound"};
     const double seconds = static_cast<double>(length / frameBytes) / frequency;
     if (seconds > ContentLimits::kMaxClipSeconds) return Failure{TooLong(seconds)};
+    // Converting from a rate far outside these costs its ratio in memory, and SDL's resampler
+    // overflows on its own sizes past 4 MHz.
+    if (!RateWithinLimits(frequency)) return Failure{RateOutsideLimits(frequency)};
 
     clipChannels = channels == 1 ? 1 : 2;
     if (format == AUDIO_S16SYS && frequency == AudioClip::kFrequency && channels == clipChannels) {
@@ -101,6 +119,17 @@ Result<void> ToClipFormat(SDL_AudioFormat format, int channels, int frequency, c
     cvt.len = static_cast<int>(length);
     if (built > 0 && SDL_ConvertAudio(&cvt) != 0) return Failure{SDL_GetError()};
     const std::size_t bytes = built > 0 ? static_cast<std::size_t>(cvt.len_cvt) : length;
+    // SDL's filters give up without saying so (its resampler, when it cannot allocate): the sound
+    // is then left as it was, and would play at the wrong speed. Its length tells.
+    const double frames = static_cast<double>(length / frameBytes);
+    const double expected = frames * AudioClip::kFrequency / frequency;
+    const double converted =
+        static_cast<double>(bytes / (sizeof(float) * static_cast<std::size_t>(clipChannels)));
+    if (std::abs(converted - expected) > 16 + expected * 0.001)
+        return Failure{"its sound could not be converted from " + std::to_string(frequency) + " Hz to " +
+                       std::to_string(AudioClip::kFrequency) + " Hz (" +
+                       std::to_string(std::llround(converted)) + " sample frames instead of " +
+                       std::to_string(std::llround(expected)) + ")"};
     samples.resize(bytes / sizeof(float));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = AudioClip::FromFloat(buffer[i]);
@@ -158,6 +187,9 @@ Result<VorbisPcm> DecodeVorbisPcm(const std::vector<std::uint8_t>& bytes) {
     } clear{&file};
     const vorbis_info* info = ov_info(&file, -1);
     if (!info || info->channels <= 0 || info->rate <= 0) return Failure{"it has no sample format"};
+    // Its rate is checked before a long file is decoded at it.
+    if (info->rate < ContentLimits::kMinSampleRate || info->rate > ContentLimits::kMaxSampleRate)
+        return Failure{RateOutsideLimits(info->rate)};
     // The length the file gives is checked before the whole of it is decoded.
     if (const double seconds = ov_time_total(&file, -1); seconds > ContentLimits::kMaxClipSeconds)
         return Failure{TooLong(seconds)};

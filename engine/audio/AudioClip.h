@@ -22,9 +22,10 @@ public:
 
     // Decodes a WAV or OGG file held in memory into the clip format. On bad data the failure is one
     // sentence naming the clip ("Audio clip "x" could not be decoded: ..."), for the caller's log
-    // line; so is a clip that holds no sound or lasts longer than ContentLimits::kMaxClipSeconds,
-    // which is found before the sound is converted. WAV is read by SDL, OGG by stb_vorbis: neither
-    // needs an audio device, so decoding works without a sound card.
+    // line; so is a clip that holds no sound, lasts longer than ContentLimits::kMaxClipSeconds or
+    // has a sample rate outside kMinSampleRate..kMaxSampleRate, all found before the sound is
+    // converted, and a clip whose conversion fails. WAV is read by SDL, OGG by libvorbisfile:
+    // neither needs an audio device, so decoding works without a sound card.
     static Result<AudioClip> Decode(std::string name, const std::vector<std::uint8_t>& bytes);
 
     // A clip from PCM already in memory (generated tones, tests): samples -1..1, kept as 16-bit.

@@ -1,11 +1,14 @@
 #include "engine/text/FontLibrary.h"
 
+#include "engine/assets/CharacterCount.h"
+#include "engine/assets/ContentLimits.h"
 #include "engine/backends/SdlHandles.h"
 #include "engine/log/Log.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +22,12 @@ struct CloseFont {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 
+// The start of a line for a log line: a line may be as long as a whole book description.
+std::string Beginning(std::string_view utf8) {
+    const std::string_view shown = FirstCharacters(utf8, 40);
+    return shown.size() < utf8.size() ? std::string(shown) + "..." : std::string(shown);
+}
+
 } // namespace
 
 struct FontLibrary::Fonts {
@@ -26,6 +35,9 @@ struct FontLibrary::Fonts {
     std::string defaultPath = kDefaultFontPath;
     std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, CloseFont>, std::less<>> open;
     std::set<std::string, std::less<>> missing;
+    // Lines refused for their size, by a hash of their text and their pixel size: each is told once,
+    // however often it is drawn.
+    std::set<std::pair<std::size_t, int>> refused;
 };
 
 FontLibrary& FontLibrary::Shared() {
@@ -90,9 +102,25 @@ int FontLibrary::LineHeight(std::string_view fontPath, int pixelSize) {
 }
 
 Texture FontLibrary::RenderLine(std::string_view fontPath, int pixelSize, std::string_view utf8) {
+    if (utf8.empty()) return {};
+    // A line's pixels cost width x height x 4 bytes, whatever its text: they are measured first.
+    const auto refuse = [&](const std::string& why) {
+        if (m_fonts->refused.emplace(std::hash<std::string_view>{}(utf8), pixelSize).second)
+            Log::Error("Text line \"{0}\" ({1} bytes) is not drawn: {2}", Beginning(utf8), utf8.size(), why);
+        return Texture{};
+    };
+    if (pixelSize > ContentLimits::kMaxTextLineHeight)
+        return refuse("its font size of " + std::to_string(pixelSize) + " pixels is over the limit of " +
+                      std::to_string(ContentLimits::kMaxTextLineHeight) + " pixels of height per line");
     auto* font = static_cast<TTF_Font*>(Open(fontPath, pixelSize));
-    if (!font || utf8.empty()) return {};
+    if (!font) return {};
     std::string line(utf8);
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(font, line.c_str(), &width, &height) != 0) return {};
+    if (width > ContentLimits::kMaxTextLineWidth || height > ContentLimits::kMaxTextLineHeight)
+        return refuse("it would be " + std::to_string(width) + "x" + std::to_string(height) +
+                      " pixels, over the limit of " + std::to_string(ContentLimits::kMaxTextLineWidth) + "x" +
+                      std::to_string(ContentLimits::kMaxTextLineHeight) + " per line");
     SdlPtr<SDL_Surface> rendered(TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255}));
     if (!rendered) return {};
     SdlPtr<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));

@@ -30,7 +30,8 @@ public:
     int LineSkip(std::string_view fontPath, int pixelSize);
     // Height of a line (ascent + descent), in pixels; 0 when the font is missing.
     int LineHeight(std::string_view fontPath, int pixelSize);
-    // One line drawn in white with anti-aliased alpha; empty for empty text or a missing font.
+    // One line drawn in white with anti-aliased alpha; empty for empty text, a missing font, or a
+    // line larger than ContentLimits::kMaxTextLineWidth x kMaxTextLineHeight (logged once).
     Texture RenderLine(std::string_view fontPath, int pixelSize, std::string_view utf8);
 
     FontLibrary(const FontLibrary&) = delete;

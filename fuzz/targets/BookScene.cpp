@@ -1,10 +1,11 @@
 // The book scene on a fuzzed book description: the demo bundle's templates, materials and
 // animations beside it (its pictures and sounds stood in for by small ones), every page built in
-// turn, narrated and tapped at a few places.
+// turn, drawn, narrated and tapped at a few places.
 #include "app/BookScene.h"
 
 #include "book/LoadAssetFromJSON.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/AtomicFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTarget.h"
@@ -77,6 +78,8 @@ PICTUREBOOK_FUZZ_TARGET(BookScene) {
             if (!loader || !LoadAssetFromJSON::storyBookJson) break;
             if (page > 0) loader->LoadPage(page);
             driver.RunFrames(2);
+            // Drawn once, as a window draws it: words and pictures cost their pixels only then.
+            (void)engine::RenderToImage(driver.engine);
             for (glm::vec2 point : {glm::vec2(640, 400), glm::vec2(320, 300), glm::vec2(960, 500)})
                 driver.Tap(point);
             driver.RunFor(0.5f);

@@ -4,6 +4,7 @@
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/ui/FixedFontMetric.h"
 #include "shelf/ShelfManager.h"
@@ -12,6 +13,7 @@
 #include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -33,17 +35,21 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr long kMaxGrowthBytes = 300L << 20;
 
 // A book of one page whose actor is the template `actor` and whose narration is the clip
-// `narration`: opening it loads both, and whatever they name.
-TestBundle HostileBook(const std::string& actor = "actor") {
+// `narration`: opening it loads both, and whatever they name. Its stanza is `text`, drawn at
+// `fontSize`.
+TestBundle HostileBook(const std::string& actor = "actor", const std::string& text = "hi",
+                       int fontSize = 40) {
     const json page = {
         {"script", "GSManager"},
         {"gameObjects", json::array({{{"imageName", actor}, {"label", "x"}, {"scaleX", 1}, {"scaleY", 1}}})},
-        {"texts", json::array({{{"text", "hi"}}})},
+        {"texts", json::array({{{"text", text}}})},
         {"audioFile", "narration"},
         {"timestamps", json::array({{{"start", 0}, {"end", 500}, {"audio", "narration"}}})},
         {"triggers", json::array()}};
     TestBundle bundle;
-    bundle.Text("hostile.json", json{{"id", 1}, {"pages", json::array({page})}}.dump())
+    bundle
+        .Text("hostile.json",
+              json{{"id", 1}, {"textFontSize", fontSize}, {"pages", json::array({page})}}.dump())
         .Template("actor", {{"spriteRenderer", {{"sprite", "bg"}}}});
     return bundle;
 }
@@ -191,6 +197,8 @@ int OpenBook(const Bytes& zip, const std::string& entry, const std::string& reas
             driver.engine.RegisterScene("shelf", [](engine::Scene&) {});
             driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
             driver.RunFrames(30);
+            // Drawn once, as a window would draw it: text costs its pixels only then.
+            (void)engine::RenderToImage(driver.engine);
         }
         ShelfManager::LoadedAssetBundle.reset();
         for (const auto& line : log.lines)
@@ -215,8 +223,9 @@ int OpenBook(const Bytes& zip, const std::string& entry, const std::string& reas
 struct HostileCase {
     const char* name;
     std::function<Bytes()> bundle;
-    const char* entry;  // the line names it...
-    const char* reason; // ...and says this
+    const char* entry;     // the line names it...
+    const char* reason;    // ...and says this
+    unsigned seconds = 60; // the book opens within this, or the case fails
 };
 
 const HostileCase kCases[] = {
@@ -275,6 +284,24 @@ const HostileCase kCases[] = {
          return HostileBook().Raw("audio/narration.ogg", ogg.value_or("")).Bytes();
      },
      "audio/narration.ogg", "it holds no sound"},
+    // 167 bytes that kept SDL_image busy for good.
+    {"SvgTriangleDashedAtAMillionth",
+     [] {
+         return HostileBook()
+             .SvgSprite("bg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                              R"(<path d="M10 10L90 10L50 90Z" fill="none" stroke="#000" )"
+                              R"(stroke-dasharray="1e-06 1e-06"/></svg>)")
+             .Bytes();
+     },
+     "sprites/bg.svg", "dashes, over the limit of 5000 per picture"},
+    {"WordOf100000Characters", [] { return HostileBook("actor", std::string(100000, 'a')).Bytes(); },
+     "hostile.json", "word 0 has 100000 characters, over the limit of 100 per word"},
+    {"FontSize20000", [] { return HostileBook("actor", "The sun is up.", 20000).Bytes(); }, "hostile.json",
+     "textFontSize: 20000 is over the limit of 300"},
+    // Converting it failed in SDL without a word, and the clip was kept at 95 times its length.
+    {"Wav8BitMonoAt4194302Hz",
+     [] { return HostileBook().Raw("audio/narration.wav", Wav8(4194302, 32u << 20)).Bytes(); },
+     "audio/narration.wav", "its sample rate is 4194302 Hz, outside the limits of 8000 to 192000 Hz"},
 };
 
 class HostileBundle : public ::testing::TestWithParam<HostileCase> {};
@@ -299,11 +326,17 @@ TEST_P(HostileBundle, OpensWithALineNamingTheAssetAndLittleMemory) {
     std::fflush(nullptr);
     const pid_t child = fork();
     ASSERT_GE(child, 0) << std::strerror(errno);
-    if (child == 0) OpenBookAndExit(zip, c.entry, c.reason);
+    if (child == 0) {
+        // A book that keeps the reader busy ends the child here.
+        alarm(c.seconds);
+        OpenBookAndExit(zip, c.entry, c.reason);
+    }
 
     int status = 0;
     rusage usage{};
     ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        << "the book did not open within " << c.seconds << " seconds";
     ASSERT_TRUE(WIFEXITED(status)) << "the reader died of signal "
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "no line names " << c.entry << " with \"" << c.reason << "\"";

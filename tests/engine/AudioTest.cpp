@@ -113,6 +113,23 @@ TEST(AudioClipTest, BadDataGivesNoClipAndASentenceNamingIt) {
     }
 }
 
+// Rates far from the device's cost their ratio to convert, and past 4 MHz broke SDL's resampler.
+TEST(AudioClipTest, SampleRatesOutsideTheLimitsAreRefused) {
+    for (int rate : {7999, 8000, 192000, 192001, 4194302}) {
+        const auto clip = AudioClip::Decode("tone", MakeWav(0.05f, rate));
+        const bool within = rate >= 8000 && rate <= 192000;
+        EXPECT_EQ(clip.ok(), within) << rate << ": " << clip.error();
+        if (within) {
+            EXPECT_NEAR(clip->length(), 0.05f, 0.001f) << rate;
+        } else {
+            EXPECT_NE(clip.error().find("its sample rate is " + std::to_string(rate) +
+                                        " Hz, outside the limits of 8000 to 192000 Hz"),
+                      std::string::npos)
+                << clip.error();
+        }
+    }
+}
+
 struct AudioSourceTest : ::testing::Test {
     AudioSourceTest() : driver({}, {1280, 800}, 0.125f) {
         driver.engine.RegisterScene(

@@ -170,3 +170,24 @@ TEST(ObjectTemplate, ATreeNestedPastTheLimitIsRefusedAtLoadAndCutWhenBuilt) {
     EXPECT_EQ(levels, 64);
     EXPECT_TRUE(made.SpriteNames().empty());
 }
+
+// A name or tag becomes an object's and reaches log lines and analytics labels.
+TEST(ObjectTemplate, ANameOrTagOverTheLimitIsRefusedAtLoad) {
+    const std::string atLimit(256, 'n'), over(257, 'n');
+    struct Case {
+        nlohmann::json tree;
+        const char* reason; // empty: the template loads
+    } cases[] = {
+        {{{"name", atLimit}, {"tag", atLimit}}, ""},
+        {{{"name", over}}, "cat: its \"name\" has 257 characters, over the limit of 256"},
+        {{{"name", "cat"}, {"tag", over}}, "cat: its \"tag\" has 257 characters, over the limit of 256"},
+        {{{"name", "cat"}, {"children", {{{"name", over}}}}}, "cat/?: its \"name\" has 257 characters"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ObjectTemplate::Parse("cat", c.tree.dump(), true);
+        EXPECT_EQ(parsed.ok(), std::string(c.reason).empty()) << c.tree.dump().substr(0, 80);
+        if (!parsed) {
+            EXPECT_NE(parsed.error().find(c.reason), std::string::npos) << parsed.error();
+        }
+    }
+}
