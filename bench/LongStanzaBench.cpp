@@ -1,4 +1,4 @@
-// A page with one very long stanza in the book scene, narrated: every word is built, and every
+// A page with very many words in the book scene, narrated: every word is built, and every
 // untimed word takes its turn at once (each turn asks whether its word is tweening, then starts
 // its highlight), so the turns should cost what the words are, not a scan of every tween per word.
 #include "app/BookScene.h"
@@ -11,6 +11,7 @@
 #include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <memory>
@@ -28,11 +29,16 @@ public:
     void Write(engine::LogLevel, std::string_view) override {}
 };
 
+// Stanzas of a hundred words each, as long as a stanza may be and more.
 std::shared_ptr<engine::AssetBundle> StanzaBook(int words) {
-    std::string text;
-    for (int w = 0; w < words; ++w)
-        text += (w ? " w" : "w") + std::to_string(w % 100);
-    const json page = {{"script", "GSManager"}, {"texts", json::array({{{"text", text}}})}};
+    json stanzas = json::array();
+    for (int first = 0; first < words; first += 100) {
+        std::string text;
+        for (int w = first; w < std::min(words, first + 100); ++w)
+            text += (w > first ? " w" : "w") + std::to_string(w % 100);
+        stanzas.push_back({{"text", text}});
+    }
+    const json page = {{"script", "GSManager"}, {"texts", stanzas}};
     const json book = {{"id", 1}, {"textStartPositionY", 200}, {"textFontSize", 30}, {"pages", {page}}};
     return testsupport::TestBundle().Text("book.json", book.dump()).Open();
 }
