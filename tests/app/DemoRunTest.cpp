@@ -209,6 +209,39 @@ TEST_F(DemoRunTest, HeadlessEventTimesFollowGameTimeFromTheGivenClock) {
     EXPECT_EQ(params.at("TIME_ENTER"), "3/4/2026 5:06:07 PM");
 }
 
+TEST_F(DemoRunTest, WaitsInARowLastWhatTheySayToTheFrame) {
+    struct Case {
+        const char* name;
+        std::string waits;
+    };
+    std::string tenSeconds, halvesAroundAScreenshot;
+    for (int i = 0; i < 10; ++i)
+        tenSeconds += "wait 1\n";
+    for (int i = 0; i < 20; ++i)
+        halvesAroundAScreenshot += i == 10 ? "screenshot half.png\nwait 0.5\n" : "wait 0.5\n";
+    const Case cases[] = {
+        {"one wait", "wait 10\n"},
+        {"ten waits", tenSeconds},
+        {"twenty halves, a screenshot between", halvesAroundAScreenshot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedReaderState::Reset();
+        CommandLine line = Line(c.waits + "tap LoadButton\nquit\n");
+        line.eventsFile = folder / (std::string(c.name) + ".jsonl");
+        ASSERT_EQ(RunReader(line), 0);
+        std::ifstream in(*line.eventsFile);
+        std::string text;
+        ASSERT_TRUE(std::getline(in, text)) << "no shelf visit was reported";
+        const auto visit = nlohmann::json::parse(text);
+        double spent = -1;
+        for (const auto& p : visit.at("params"))
+            if (p.at("name") == "TIME_SPENT") spent = p.at("value").get<double>();
+        // The press comes in the frame that ends at 10 s; one frame off is 1/60 s.
+        EXPECT_NEAR(spent, 10.0, 0.25 / 60);
+    }
+}
+
 TEST_F(DemoRunTest, ABadScriptLineStopsTheRunWithItsLineNumber) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "captures standard error: a WebAssembly program's goes to node's console, which "
