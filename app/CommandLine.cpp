@@ -121,7 +121,7 @@ void Declare(CLI::App& app, CommandLine& line) {
                if (!ParseSize(text, line.size))
                    Reject("--size needs WIDTHxHEIGHT in pixels (16 to 16384), not \"" + text + "\"");
            },
-           "window or headless screen size (default 1280x800)")
+           "window or headless screen size (default 1280x800); the 16:10 page is letterboxed in it")
         ->type_name("WxH");
 
     // Analytics settings; a bad tablet id is refused when the settings are read, like one from

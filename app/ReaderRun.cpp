@@ -26,6 +26,9 @@ namespace {
 
 // Among the built-in resources.
 constexpr const char* kWindowIcon = "app/icon";
+// The page's proportions, the canvas's reference resolution (16:10): a window and a headless
+// screen of another shape letterbox it alike.
+constexpr glm::ivec2 kPageSize{1280, 800};
 
 // The tablet's analytics, from its settings; the tablet id is what every event reports.
 std::unique_ptr<DeviceAnalytics> StartAnalytics(const CommandLine& commandLine, engine::Engine& engine) {
@@ -98,9 +101,11 @@ std::variant<std::unique_ptr<ReaderRun>, int> ReaderRun::Start(const CommandLine
     engine::FontLibrary::Shared().UseResourcesFolder(paths.resources);
 
     if (commandLine.headless) {
-        run->m_backend = std::make_unique<engine::HeadlessBackend>(commandLine.size, commandLine.dt);
+        run->m_backend =
+            std::make_unique<engine::HeadlessBackend>(commandLine.size, commandLine.dt, kPageSize);
     } else {
         auto window = engine::SdlBackend::Open({.windowSize = commandLine.size,
+                                                .pageSize = kPageSize,
                                                 .fullscreen = commandLine.fullscreen,
                                                 .waitWhenIdle = !commandLine.drawEveryFrame});
         if (!window) {

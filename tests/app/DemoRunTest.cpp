@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,6 +240,53 @@ TEST_F(DemoRunTest, WaitsInARowLastWhatTheySayToTheFrame) {
             if (p.at("name") == "TIME_SPENT") spent = p.at("value").get<double>();
         // The press comes in the frame that ends at 10 s; one frame off is 1/60 s.
         EXPECT_NEAR(spent, 10.0, 0.25 / 60);
+    }
+}
+
+// A tablet of another shape shows the whole 16:10 page between bands, as a window and the browser
+// do: every control of the shelf is on the screen and takes its tap.
+TEST_F(DemoRunTest, OnAScreenOfAnotherShapeTheShelfShowsWholeAndItsButtonsTakeTaps) {
+    struct Case {
+        const char* name;
+        glm::ivec2 screen;
+        glm::ivec2 page; // the letterboxed page: the screenshots' size
+    };
+    const Case cases[] = {
+        {"portrait", {800, 1280}, {800, 500}},
+        {"four by three", {1024, 768}, {1024, 640}},
+    };
+    const std::regex tapLine(R"re(Script taps "([^"]+)" at (-?[\d.]+), (-?[\d.]+))re");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedReaderState::Reset();
+        CommandLine line = Line("wait 2\nscreenshot shelf.png\ntap LanguageToggle\nwait 1\n"
+                                "tap AutoNarrateButton\nwait 1\ntap LoadButton\nwait 5\n"
+                                "screenshot book.png\nquit\n");
+        line.size = c.screen;
+        line.data = folder / c.name / "data";
+        line.screenshotDir = folder / c.name;
+        engine::LogCapture log;
+        ASSERT_EQ(RunReader(line), 0);
+
+        std::map<std::string, glm::vec2> taps;
+        for (const auto& l : log.lines)
+            if (std::smatch m; std::regex_search(l.text, m, tapLine))
+                taps[m[1]] = {std::stof(m[2]), std::stof(m[3])};
+        for (const char* name : {"LanguageToggle", "AutoNarrateButton", "LoadButton"}) {
+            ASSERT_TRUE(taps.count(name)) << name;
+            const glm::vec2 at = taps[name];
+            EXPECT_TRUE(at.x >= 0 && at.x < c.page.x && at.y >= 0 && at.y < c.page.y)
+                << name << " at " << at.x << ", " << at.y;
+        }
+        // The toggle chose Swahili, the sound button turned narration off, the play button opened it.
+        EXPECT_EQ(ShelfManager::SelectedBookFileName, "kiki_sw");
+        EXPECT_FALSE(ShelfManager::AutoNarrate);
+        EXPECT_TRUE(LoadAssetFromJSON::storyBookJson) << "the book did not open";
+        for (const char* shot : {"shelf.png", "book.png"}) {
+            auto image = ReadPng(folder / c.name / shot);
+            ASSERT_TRUE(image) << shot;
+            EXPECT_EQ(glm::ivec2(image->width, image->height), c.page) << shot;
+        }
     }
 }
 
