@@ -243,6 +243,20 @@ TEST_F(DemoRunTest, WaitsInARowLastWhatTheySayToTheFrame) {
     }
 }
 
+TEST_F(DemoRunTest, FileOptionsMakeTheFoldersTheirFilesGoIn) {
+    CommandLine line = Line("frames 2\nscreenshot shot.png\nquit\n");
+    const std::filesystem::path missing = folder / "not" / "yet";
+    line.logFile = missing / "log" / "run.log";
+    line.recordAudio = missing / "sound" / "run.wav";
+    line.eventsFile = missing / "events" / "run.jsonl";
+    line.screenshotDir = missing / "shots";
+    ASSERT_EQ(RunReader(line), 0);
+    for (const auto& file :
+         {*line.logFile, *line.recordAudio, *line.eventsFile, *line.screenshotDir / "shot.png"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    EXPECT_GT(std::filesystem::file_size(*line.recordAudio), 44u) << "a header and some sound";
+}
+
 // A tablet of another shape shows the whole 16:10 page between bands, as a window and the browser
 // do: every control of the shelf is on the screen and takes its tap.
 TEST_F(DemoRunTest, OnAScreenOfAnotherShapeTheShelfShowsWholeAndItsButtonsTakeTaps) {
