@@ -95,7 +95,8 @@ void Declare(CLI::App& app, CommandLine& line) {
            "quit after this much game time")
         ->type_name("SECONDS");
 
-    app.add_option("--log", line.logFile, "also write every log line to FILE (level, a tab, the text)")
+    app.add_option("--log", line.logFile,
+                   "also write every log line to FILE (level, a tab, the text), debug lines too")
         ->type_name("FILE");
     app.add_option("--events", line.eventsFile, "write each analytics event as one JSON line to FILE")
         ->type_name("FILE");

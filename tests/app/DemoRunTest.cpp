@@ -405,6 +405,32 @@ TEST_F(DemoRunTest, AWindowThatWaitsWhileNothingMovesShowsAndReportsWhatOneThatD
     }
 }
 
+TEST_F(DemoRunTest, TheSoundLibrarysOwnMessagesGoToTheLogFileAtDebugLevelNotToStandardError) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork() and a display: a WebAssembly program is one process, under node "
+                    "without a window";
+#endif
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (the test command runs the tests under xvfb-run)";
+    CommandLine line = Line("frames 2\nquit\n");
+    line.headless = false;
+    line.logFile = folder / "log.txt";
+    // A sound device no machine has: ALSA complains of it on its own, and the reader warns once.
+    const std::map<std::string, std::string> noSuchDevice{{"SDL_AUDIODRIVER", "alsa"},
+                                                          {"AUDIODEV", "picturebook-no-such-device"}};
+    ASSERT_EQ(RunInChild(line, noSuchDevice, folder / "stderr.txt"), 0);
+    const std::string log = ReadText(folder / "log.txt");
+    if (log.find("the audio system cannot start") != std::string::npos)
+        GTEST_SKIP() << "SDL has no ALSA driver here: " << log;
+    const std::string printed = ReadText(folder / "stderr.txt");
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("warning\tNo sound: the audio device cannot be opened"), std::string::npos)
+        << printed;
+    EXPECT_NE(log.find("debug\tALSA lib "), std::string::npos) << log;
+    EXPECT_NE(log.find("picturebook-no-such-device"), std::string::npos) << log;
+    EXPECT_EQ(log.find("warning\tNo sound: "), log.rfind("warning\tNo sound: ")) << log;
+}
+
 TEST_F(DemoRunTest, WithoutADisplayTheWindowRunFailsWithOneLineThatNamesHeadless) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "needs fork() and the child's standard error: a WebAssembly program is one process";
