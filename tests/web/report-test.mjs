@@ -124,7 +124,7 @@ function readPage() {
   }
   const drawn = [];
   for (const canvas of document.querySelectorAll("canvas[data-chart]")) {
-    const spec = charts[canvas.dataset.chart];
+    const drawing = charts[canvas.dataset.chart];
     const chart = window.Chart && Chart.getChart(canvas);
     const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     let painted = 0;
@@ -132,23 +132,23 @@ function readPage() {
     // The chart's numbers against its table's rows.
     const table = canvas.closest(".part").querySelector("table");
     const columns = [...table.querySelectorAll("thead th")].map((th) => th.textContent);
-    const rows = [...table.querySelectorAll("tbody tr")].map(cells).slice(0, spec.limit ?? undefined);
+    const rows = [...table.querySelectorAll("tbody tr")].map(cells).slice(0, drawing.limit ?? undefined);
     const at = (name) => columns.indexOf(name);
     const mismatches = [];
     let shown = 0;
     if (chart) {
       for (const dataset of chart.data.datasets) shown += dataset.data.filter((value) => value !== 0).length;
       for (const row of rows) {
-        const label = row[at(spec.category)];
-        const series = spec.seriesColumn ? row[at(spec.seriesColumn)] : chart.data.datasets[0]?.label;
+        const label = row[at(drawing.category)];
+        const series = drawing.seriesColumn ? row[at(drawing.seriesColumn)] : chart.data.datasets[0]?.label;
         const dataset = chart.data.datasets.find((d) => d.label === series);
         const value = dataset?.data[chart.data.labels.indexOf(label)];
-        if (value !== Number(row[at(spec.value)])) mismatches.push(`${label}/${series}: chart ${value}, table ${row[at(spec.value)]}`);
+        if (value !== Number(row[at(drawing.value)])) mismatches.push(`${label}/${series}: chart ${value}, table ${row[at(drawing.value)]}`);
       }
-      const expectedShown = rows.filter((row) => Number(row[at(spec.value)]) !== 0).length;
+      const expectedShown = rows.filter((row) => Number(row[at(drawing.value)]) !== 0).length;
       if (shown !== expectedShown) mismatches.push(`${shown} bars, ${expectedShown} rows`);
     }
-    drawn.push({ id: canvas.dataset.chart, table: spec.table, chart: !!chart, share: painted / (canvas.width * canvas.height),
+    drawn.push({ id: canvas.dataset.chart, table: drawing.table, chart: !!chart, share: painted / (canvas.width * canvas.height),
       mismatches });
   }
   return { tables, drawn };

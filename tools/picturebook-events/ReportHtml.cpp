@@ -62,8 +62,12 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
+// A count or seconds, as the tables write them: right-aligned.
 bool IsNumber(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789.-") == std::string::npos;
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    if (digits == 0 || text.empty()) return false;
+    return digits == std::string::npos ||
+           (text[digits] == '.' && text.find_first_not_of("0123456789", digits + 1) == std::string::npos);
 }
 
 ordered_json Number(const std::string& text) {
