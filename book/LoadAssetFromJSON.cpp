@@ -10,8 +10,10 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/storage/Preferences.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
+#include "shelf/ReaderLanguage.h"
 #include "shelf/ShelfManager.h"
 
 #include <nlohmann/json.hpp>
@@ -43,6 +45,14 @@ void ReportKeysPassedOver(const std::string& assetName, const std::string& text)
     const auto document = nlohmann::json::parse(text, nullptr, false);
     for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckBook(document))
         BookDiagnostics::Report(BookProblem::At(finding.level, assetName, finding.path, finding.message));
+}
+
+// The language of an edition: the reader language its description names, else the one the shelf
+// keeps in the preferences (a book opened without the shelf, or a description that names none).
+std::string EditionLanguage(const StoryBookJson& book, const engine::Preferences& preferences) {
+    for (ReaderLanguage language : {ReaderLanguage::English, ReaderLanguage::Swahili})
+        if (book.language == ReaderLanguageName(language)) return *book.language;
+    return ReaderLanguageName(static_cast<ReaderLanguage>(preferences.GetInt("reader_language", 0)));
 }
 
 } // namespace
@@ -126,6 +136,9 @@ void LoadAssetFromJSON::LoadStoryData() {
         // Before anything is built from it, or reported with it.
         BookTextLimits::Apply(*storyBookJson, assetName);
         AnalyticsHelper::AddBook(storyBookJson->id);
+        // The editions of a book may share its id: their events are told apart by name and language.
+        AnalyticsHelper::AddBookEdition(engine::AsciiLower(*selected),
+                                        EditionLanguage(*storyBookJson, engine().preferences()));
         LoadPage(0);
     } catch (const std::exception& e) {
         engine::Log::Error("Unable to load page. Error message: {0}", e.what());

@@ -230,3 +230,38 @@ TEST_F(BookBuilderTest, SourcesThatDoNotMatchAreRefusedWithWhatIsWrong) {
         EXPECT_FALSE(std::filesystem::exists(bundle)) << "nothing is packed";
     }
 }
+
+TEST_F(BookBuilderTest, EachEditionGetsAnIdOfItsOwn) {
+    struct Case {
+        const char* name;
+        json swahili; // more keys of the Swahili edition
+        int exit;
+        int englishId, swahiliId;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"counted on from the book's", json::object(), 0, 55, 56, ""},
+        {"its own", {{"id", 70}}, 0, 55, 70, ""},
+        {"the same as another's", {{"id", 55}}, 1, 0, 0, "'id' 55 is also edition en's"},
+        {"not a number", {{"id", "55b"}}, 1, 0, 0, "'id' is the edition's id, an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json swahili = {{"file", "hen_sw"}, {"voice", "sw"}, {"language", "Swahili"}};
+        swahili.update(c.swahili);
+        WriteSource(HenBook({{"en", {{"file", "hen_en"}, {"voice", "en-us"}, {"language", "English"}}},
+                             {"sw", swahili}}),
+                    kTexts);
+        std::filesystem::remove(bundle);
+        ASSERT_EQ(Build(), c.exit) << output;
+        if (c.exit != 0) {
+            EXPECT_NE(output.find(c.message), std::string::npos) << output;
+            continue;
+        }
+        engine::LogCapture quiet;
+        auto opened = engine::AssetBundle::LoadFromFile(bundle);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(Description(*opened, "hen_en.json")["id"], c.englishId);
+        EXPECT_EQ(Description(*opened, "hen_sw.json")["id"], c.swahiliId);
+    }
+}

@@ -320,6 +320,23 @@ TEST_F(BookCheckerTest, ABundleShelfListMustNameBooksTheBundleHolds) {
     EXPECT_EQ(report.findings[1].field, "books[0].language");
 }
 
+TEST_F(BookCheckerTest, BooksOfABundleThatShareAnIdAreWarnedOfOnce) {
+    json other = CleanBook();
+    other["id"] = 10;
+    Assets()
+        .Text("book_en.json", CleanBook().dump())
+        .Text("book_sw.json", CleanBook().dump())
+        .Text("other.json", other.dump())
+        .WriteZip(folder / "bundle");
+    const auto report = BookChecker::Check(folder / "bundle", {.resources = kResources});
+    ASSERT_TRUE(report) << report.error();
+    ASSERT_EQ(report->findings.size(), 1u);
+    EXPECT_EQ(
+        report->findings[0].Line(),
+        "warning: book_sw.json, id: the id 9 is also book_en.json's: analytics report both as APP_ID 9; "
+        "give each book its own id");
+}
+
 TEST_F(BookCheckerTest, TheExitCodeSaysWhetherThereAreErrorsOrNoBundleAtAll) {
     json broken = CleanBook();
     Page(broken, 0)["audioFile"] = "p9";

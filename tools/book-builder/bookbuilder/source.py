@@ -8,7 +8,7 @@ from pathlib import Path
 from .names import PROMPTS, TRIGGER_TYPES, listed
 
 BOOK_KEYS = {"id", "textStartPositionY", "textFontSize", "editions", "actors", "pages"}
-EDITION_KEYS = {"file", "voice", "language", "narration"}
+EDITION_KEYS = {"id", "file", "voice", "language", "narration"}
 NARRATIONS = ("espeak", "recorded")
 PAGE_KEYS = {"actors", "script", "narrate", "draggable", "triggers"}
 TRIGGER_KEYS = {"actor", "type", "prompts", "invokers", "params"}
@@ -42,6 +42,7 @@ class Edition:
     code: str
     file: str
     language: str
+    id: int = 0  # reported to analytics as APP_ID: one of its own per edition
     voice: str = None
     narration: str = "espeak"
     pages: list = field(default_factory=list)
@@ -159,14 +160,23 @@ def read_book(folder, problems):
     problems.stop_if_any()
 
     editions = []
-    for code, entry in book["editions"].items():
+    for position, (code, entry) in enumerate(book["editions"].items()):
         where = f"{book_file}: editions.{code}"
         if not isinstance(entry, dict):
             problems.error(where, "must be an object")
             continue
         unknown_keys(entry, EDITION_KEYS, where, problems)
+        # Without an id of its own, an edition counts on from the book's: the first keeps it.
         edition = Edition(code=code, file=entry.get("file", ""), language=entry.get("language", ""),
-                          voice=entry.get("voice"), narration=entry.get("narration", "espeak"))
+                          voice=entry.get("voice"), narration=entry.get("narration", "espeak"),
+                          id=entry.get("id", book["id"] + position))
+        if not isinstance(edition.id, int) or isinstance(edition.id, bool):
+            problems.error(where, "'id' is the edition's id, an integer (analytics report it as APP_ID)")
+        else:
+            for other in editions:
+                if other.id == edition.id:
+                    problems.error(where, f"'id' {edition.id} is also edition {other.code}'s: analytics could not "
+                                          "tell the two apart")
         if not edition.file or not isinstance(edition.file, str):
             problems.error(where, "'file' names the book description (the shelf's book name)")
         if edition.language not in LANGUAGES:
