@@ -422,13 +422,19 @@ void Physics2D::UpdateContacts() {
     }
 
     FindTouchingPairs(candidates, fresh, m_tested);
-    if (sameCandidates && m_tested.empty()) {
-        // Words that light up, an actor moved across an empty part of the page: when none of the
-        // changed ones touched anything or touches anything now, the contacts stay as they are.
-        bool touchedBefore = false;
-        for (std::size_t j = 0; j < candidates.size() && !touchedBefore; ++j)
-            touchedBefore = fresh[j] && m_touchCount[j] > 0;
-        if (!touchedBefore) {
+    if (sameCandidates && m_tested.size() <= m_contacts.size() / 16) {
+        // An actor dragged within a heap, words that light up away from the actors: when every
+        // touching pair with a changed one touched before, and the changed ones had no more
+        // contacts than that, nothing began or ended. (Counts weigh a pair of two changed ones
+        // twice, on both sides.)
+        std::uint64_t had = 0, has = 0;
+        for (std::size_t j = 0; j < candidates.size(); ++j)
+            if (fresh[j]) had += m_touchCount[j];
+        for (Contact c : m_tested)
+            has += fresh[c.first] + fresh[c.second];
+        if (had == has && std::all_of(m_tested.begin(), m_tested.end(), [&](Contact c) {
+                return std::binary_search(m_contacts.begin(), m_contacts.end(), c);
+            })) {
             m_candidates = std::move(candidates);
             ReleaseWorkingLists();
             return;
@@ -495,10 +501,21 @@ void Physics2D::UpdateContacts() {
             hasWas = nextEarlier(was);
         }
     }
-    m_touchCount.assign(candidates.size(), 0);
-    for (Contact c : m_nextContacts) {
-        ++m_touchCount[c.first];
-        ++m_touchCount[c.second];
+    if (sameCandidates) { // the same indices: only what began or ended changes a count
+        for (auto c = m_tested.begin(); c != begun; ++c) {
+            ++m_touchCount[c->first];
+            ++m_touchCount[c->second];
+        }
+        for (Contact c : ended) {
+            --m_touchCount[c.first];
+            --m_touchCount[c.second];
+        }
+    } else {
+        m_touchCount.assign(candidates.size(), 0);
+        for (Contact c : m_nextContacts) {
+            ++m_touchCount[c.first];
+            ++m_touchCount[c.second];
+        }
     }
     // Endings are reported in the order the contacts were.
     if (!std::is_sorted(ended.begin(), ended.end())) std::sort(ended.begin(), ended.end());
