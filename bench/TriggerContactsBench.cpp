@@ -16,6 +16,7 @@ namespace {
 // Counts what reaches it, as a page's graphic would react to it.
 class ContactCounter : public Component {
 public:
+    bool HearsContacts() const override { return true; }
     void OnTriggerEnter2D(Collider2D&) override { ++enters; }
     void OnTriggerExit2D(Collider2D&) override { ++exits; }
     long enters = 0;
@@ -25,8 +26,8 @@ public:
 // `count` actors as a book page makes them: a kinematic body, a trigger outline (an octagon), all
 // within a fraction of their size of each other, or apart, on a grid three sizes wide.
 struct HeapOfActors {
-    explicit HeapOfActors(int count, bool apart = false) {
-        driver.engine.RegisterScene("page", [count, apart](Scene& scene) {
+    explicit HeapOfActors(int count, bool apart = false, bool heard = true) {
+        driver.engine.RegisterScene("page", [count, apart, heard](Scene& scene) {
             Polygon2D octagon;
             for (int k = 0; k < 8; ++k) {
                 const float angle = static_cast<float>(k) * 0.785398f;
@@ -43,7 +44,7 @@ struct HeapOfActors {
                 auto& outline = actor.AddComponent<PolygonCollider2D>();
                 outline.SetPath(0, octagon);
                 outline.isTrigger = true;
-                actor.AddComponent<ContactCounter>();
+                if (heard) actor.AddComponent<ContactCounter>();
             }
         });
         driver.engine.LoadSceneNow("page");
@@ -53,7 +54,7 @@ struct HeapOfActors {
     long Enters() const {
         long sum = 0;
         for (GameObject* actor : actors)
-            sum += actor->GetComponent<ContactCounter>()->enters;
+            if (auto* counter = actor->GetComponent<ContactCounter>()) sum += counter->enters;
         return sum;
     }
 
@@ -118,6 +119,18 @@ void BM_AllActorsMovingApart(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(page.Enters() / 2);
 }
 
+// The heap a book page makes: its actors move, but none of them hears contacts.
+void BM_AllActorsMovingUnheard(benchmark::State& state) {
+    HeapOfActors heap(static_cast<int>(state.range(0)), false, false);
+    int frame = 0;
+    for (auto _ : state) {
+        const float step = 0.001f * static_cast<float>(++frame % 100);
+        for (GameObject* actor : heap.actors)
+            actor->transform().SetLocalPosition(actor->transform().localPosition() + glm::vec3(step, 0, 0));
+        heap.driver.RunFrames(1);
+    }
+}
+
 // Three rounds for the largest heap: the scan this replaced took minutes for one of its frames.
 #define PICTUREBOOK_HEAP_BENCHMARK(name)                                                                     \
     BENCHMARK(name)                                                                                          \
@@ -138,6 +151,13 @@ BENCHMARK(BM_AllActorsMoving)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_AllActorsMovingApart)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_AllActorsMovingUnheard)
     ->Arg(1000)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)

@@ -217,15 +217,20 @@ Physics2D::Placed& Physics2D::Place(Collider2D& collider) const {
 
 std::vector<Physics2D::Candidate> Physics2D::CurrentCandidates() {
     std::vector<Candidate> candidates;
-    bool anyBody = false;
+    bool anyBody = false, anyHears = false;
     for (const auto& registration : m_colliders) {
         Collider2D* collider = registration.collider.get();
         if (!Usable(collider)) continue;
         bool hasBody = collider->attachedRigidbody() != nullptr;
+        bool hears = std::ranges::any_of(collider->gameObject().components(), [](const auto& component) {
+            return component->alive() && component->HearsContacts();
+        });
         anyBody = anyBody || hasBody;
-        candidates.push_back({registration.collider, registration.serial, 0, collider->isTrigger, hasBody});
+        anyHears = anyHears || hears;
+        candidates.push_back(
+            {registration.collider, registration.serial, 0, collider->isTrigger, hasBody, hears});
     }
-    if (!anyBody) candidates.clear(); // nothing can touch: skip placing outlines at all
+    if (!anyBody || !anyHears) candidates.clear(); // nothing can touch: skip placing outlines at all
     for (auto& c : candidates) {
         c.placed = &Place(*c.collider.get());
         c.version = c.placed->version;
@@ -289,7 +294,7 @@ void Physics2D::FindTouchingPairs(const std::vector<Candidate>& candidates,
         glm::vec2 low, high, discCentre;
         float discRadius;
         const GameObject* object;
-        bool isTrigger, hasBody;
+        bool isTrigger, hasBody, hears;
     };
     std::vector<Box> boxes;
     boxes.reserve(candidates.size());
@@ -299,7 +304,7 @@ void Physics2D::FindTouchingPairs(const std::vector<Candidate>& candidates,
         const Candidate& c = candidates[i];
         const Placed& placed = *c.placed;
         boxes.push_back({placed.low, placed.high, placed.discCentre, placed.discRadius, c.object, c.isTrigger,
-                         c.hasBody});
+                         c.hasBody, c.hears});
         if (placed.low.x <= placed.high.x) order.push_back(i); // no outline, no box, no contact
     }
     // Along the axis the boxes spread most, so that a row or a column of actors is no heap.
@@ -332,7 +337,8 @@ void Physics2D::FindTouchingPairs(const std::vector<Candidate>& candidates,
                 continue;
             }
             ++k;
-            if (!(box.isTrigger || o.isTrigger) || !(box.hasBody || o.hasBody)) continue;
+            if (!(box.isTrigger || o.isTrigger) || !(box.hasBody || o.hasBody) || !(box.hears || o.hears))
+                continue;
             if (o.high[across] < box.low[across] || box.high[across] < o.low[across] ||
                 o.object == box.object)
                 continue;
@@ -388,7 +394,8 @@ void Physics2D::UpdateContacts() {
         }
         const Candidate& was = before[i];
         const Candidate& is = candidates[j];
-        if (was.version == is.version && was.isTrigger == is.isTrigger && was.hasBody == is.hasBody)
+        if (was.version == is.version && was.isTrigger == is.isTrigger && was.hasBody == is.hasBody &&
+            was.hears == is.hears)
             fresh[j] = 0;
         else
             anyChange = true;
@@ -533,7 +540,7 @@ void Physics2D::UpdateContacts() {
         for (const auto& component : self->gameObject().components())
             if (component->alive()) listeners.push_back(component.get());
         for (Component* component : listeners) {
-            if (!component->isActiveAndEnabled()) continue;
+            if (!component->isActiveAndEnabled() || !component->HearsContacts()) continue;
             if (enter)
                 component->OnTriggerEnter2D(*other);
             else

@@ -17,6 +17,7 @@ public:
     int enters = 0;
     int exits = 0;
     std::string lastOther;
+    bool HearsContacts() const override { return true; }
     void OnTriggerEnter2D(Collider2D& other) override {
         ++enters;
         lastOther = other.name();
@@ -28,6 +29,7 @@ public:
 class ContactLog : public Component {
 public:
     std::string* log = nullptr;
+    bool HearsContacts() const override { return true; }
     void OnTriggerEnter2D(Collider2D& other) override { *log += " " + name() + "+" + other.name(); }
     void OnTriggerExit2D(Collider2D& other) override { *log += " " + name() + "-" + other.name(); }
 };
@@ -112,6 +114,36 @@ TEST(Physics, TriggerContactsNeedABodyAndReachBothObjects) {
     driver.engine.Find("cat")->transform().SetPosition({-5, 0, 0});
     driver.RunFrames(1);
     EXPECT_EQ(ball->exits, 1);
+}
+
+// Contacts are worked out only where a component hears them, and one that starts to hear comes in
+// on the contacts already there.
+TEST(Physics, ContactsReachOnlyComponentsThatHearThem) {
+    class Deaf : public Component {
+    public:
+        int calls = 0;
+        void OnTriggerEnter2D(Collider2D&) override { ++calls; }
+    };
+    HeadlessDriver driver;
+    driver.engine.RegisterScene("page", [](Scene& scene) {
+        for (const char* name : {"cat", "ball"}) {
+            auto& actor = scene.CreateGameObject(name);
+            actor.AddComponent<BoxCollider2D>().isTrigger = true;
+            actor.AddComponent<Rigidbody2D>().SetKinematic(true);
+            actor.AddComponent<Deaf>();
+        }
+    });
+    driver.engine.LoadSceneNow("page");
+    driver.RunFrames(2);
+    GameObject* cat = driver.engine.Find("cat");
+    EXPECT_EQ(cat->GetComponent<Deaf>()->calls, 0);
+
+    auto& counter = cat->AddComponent<ContactCounter>();
+    driver.RunFrames(2);
+    EXPECT_EQ(counter.enters, 1);
+    EXPECT_EQ(counter.lastOther, "ball");
+    EXPECT_EQ(cat->GetComponent<Deaf>()->calls, 0);
+    EXPECT_EQ(driver.engine.Find("ball")->GetComponent<Deaf>()->calls, 0);
 }
 
 // Three actors on top of each other, each with a kinematic body and a trigger box. Every frame
