@@ -69,7 +69,7 @@ private:
         std::uint64_t version = 0;
         bool isTrigger = false;
         bool hasBody = false;
-        bool hears = false; // one of its object's components hears contacts
+        bool hears = false;                 // one of its object's components hears contacts
         const Placed* placed = nullptr;     // during an update only
         const GameObject* object = nullptr; // during an update only
     };
