@@ -167,15 +167,17 @@ engine::Coroutine LoadAssetFromJSON::ReturnToShelf() {
     engine().LoadScene(ShelfManager::kShelfSceneName);
 }
 
+std::string LoadAssetFromJSON::BookAssetName() const {
+    if (!m_strBookFileName.empty()) return m_strBookFileName;
+    // Steps run without LoadStoryData (in tests) still name the book chosen.
+    return ShelfManager::SelectedBookFileName
+               ? engine::AsciiLower(*ShelfManager::SelectedBookFileName) + ".json"
+               : std::string("(no book)");
+}
+
 void LoadAssetFromJSON::ReportBookProblem(const std::string& record, const std::string& field,
                                           const std::string& message) const {
-    std::string book = m_strBookFileName;
-    // Steps run without LoadStoryData (in tests) still name the book chosen.
-    if (book.empty())
-        book = ShelfManager::SelectedBookFileName
-                   ? engine::AsciiLower(*ShelfManager::SelectedBookFileName) + ".json"
-                   : std::string("(no book)");
-    BookDiagnostics::Report({engine::LogLevel::Warning, book, pageNumber, record, field, message});
+    BookDiagnostics::Report({engine::LogLevel::Warning, BookAssetName(), pageNumber, record, field, message});
 }
 
 bool LoadAssetFromJSON::ValidatePageNumber(int i_nPageNumber) const {

@@ -139,6 +139,11 @@ public:
     static constexpr int kSecondsBeforeShelf = 2;
 
 private:
+    // The name the lines about the open book give it: its description's asset name.
+    std::string BookAssetName() const;
+    // The colour of the page's words: its own fontColor, else the book's, else black. A value that
+    // is no colour is one warning (the book's once per book) and is passed over.
+    glm::vec4 PageTextColor(const PageClass& page);
     // Timestamps that go back, end before they start or spell the star mark wrongly (BookDiagnostics).
     void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
@@ -157,4 +162,7 @@ private:
     float startingXText = 0;
     float startingYText = 0;
     float height = 30;
+    // The colour of the words of the page being built, and the book whose fontColor was checked.
+    glm::vec4 m_vTextColor{0.0f, 0.0f, 0.0f, 1.0f};
+    std::weak_ptr<const StoryBookJson> m_rcTextColorBook;
 };

@@ -42,8 +42,9 @@ json Actor(const char* image, float x, json more = json::object()) {
 }
 
 // A two-page book, "the hen": a page whose hen reacts to a tap and to its word, and an end page.
+// Its words are light, as the screen is dark round its small pictures; the end page's its own.
 json HenBook(json editions) {
-    return {
+    json book = {
         {"id", 55},
         {"textStartPositionY", -250},
         {"textFontSize", 40},
@@ -67,6 +68,9 @@ json HenBook(json editions) {
               {"prompts", {"tap"}},
               {"params", {{"AnimationName", "peck"}}}}}}},
           {{"actors", {"yard", "Home", "ReadAgain"}}, {"script", "EndPage"}, {"triggers", json::array()}}}}};
+    book["fontColor"] = "#FFFFFF";
+    book["pages"][1]["fontColor"] = "#FFF8E0";
+    return book;
 }
 
 class BookBuilderTest : public ::testing::Test {
@@ -156,6 +160,9 @@ TEST_F(BookBuilderTest, TwoEditionsSpokenByEspeakArePackedAndCheckedClean) {
         SCOPED_TRACE(name);
         const json book = Description(*opened, name);
         ASSERT_TRUE(book.is_object());
+        EXPECT_EQ(book["fontColor"], "#FFFFFF");
+        EXPECT_FALSE(book["pages"][0].contains("fontColor"));
+        EXPECT_EQ(book["pages"][1]["fontColor"], "#FFF8E0");
         const json& page = book["pages"][0];
         const json& trigger = page["triggers"][0];
         EXPECT_EQ(trigger["type"], 8);
