@@ -74,11 +74,7 @@ def write_descriptions(book, output, problems):
         pages = [build_page(n, page, edition.pages[n], edition, book.actors, output, problems)
                  for n, page in enumerate(book.pages)]
         problems.stop_if_any()
-<<<<<<< HEAD
-        description = {"id": edition.id, "language": edition.language, "fontColor": "#000000",
-=======
-        description = {"id": book.id, "language": edition.language, "fontColor": book.font_color,
->>>>>>> i25-look
+        description = {"id": edition.id, "language": edition.language, "fontColor": book.font_color,
                        "textStartPositionX": 0, "textStartPositionY": book.text_start_y,
                        "textFontSize": book.font_size, "pages": pages}
         (output.text / f"{edition.file.lower()}.json").write_text(
