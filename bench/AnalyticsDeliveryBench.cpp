@@ -235,7 +235,7 @@ void BM_PageTurns_SlowDisk(benchmark::State& state) {
         slowdisk::otherSyncs = 0;
         const auto start = std::chrono::steady_clock::now();
         if (RunReader(line) != 0) state.SkipWithError("the reader run failed");
-        ShelfManager::SelectedBookFileName.reset();
+        ShelfManager::SelectedBookFileName().reset();
         return Run{slowdisk::frameLoopSyncs.load(), slowdisk::otherSyncs.load(),
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
     };

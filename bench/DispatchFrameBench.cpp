@@ -90,9 +90,9 @@ struct DispatchScene {
     explicit DispatchScene(bool bodies = false) {
         engine::RegisterEngineComponentTypes();
         RegisterRuntimeComponentTypes();
-        ShelfManager::SelectedBookFileName = "book";
-        ShelfManager::AutoNarrate = false;
-        ShelfManager::LoadedAssetBundle = BookBundle(bodies);
+        ShelfManager::SelectedBookFileName() = "book";
+        ShelfManager::AutoNarrate() = false;
+        ShelfManager::LoadedAssetBundle() = BookBundle(bodies);
         driver.engine.RegisterScene("book", [](engine::Scene& scene) {
             testsupport::AddMainCamera(scene);
             auto& gameManager = scene.CreateGameObject("GameManager").AddComponent<GGameManager>();

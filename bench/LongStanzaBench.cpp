@@ -54,9 +54,9 @@ void BM_NarratedStanzaBuilt(benchmark::State& state) {
     const auto bundle = StanzaBook(static_cast<int>(state.range(0)));
     int tweens = 0;
     for (auto _ : state) {
-        ShelfManager::SelectedBookFileName = "Book";
-        ShelfManager::AutoNarrate = true;
-        ShelfManager::LoadedAssetBundle = bundle;
+        ShelfManager::SelectedBookFileName() = "Book";
+        ShelfManager::AutoNarrate() = true;
+        ShelfManager::LoadedAssetBundle() = bundle;
         auto driver = std::make_unique<engine::HeadlessDriver>(paths);
         RegisterBookScene(driver->engine);
         driver->engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
@@ -64,10 +64,10 @@ void BM_NarratedStanzaBuilt(benchmark::State& state) {
         tweens = driver->engine.tweens().activeCount();
         state.PauseTiming();
         driver.reset();
-        LoadAssetFromJSON::storyBookJson.reset();
+        LoadAssetFromJSON::storyBookJson().reset();
         state.ResumeTiming();
     }
-    ShelfManager::LoadedAssetBundle.reset();
+    ShelfManager::LoadedAssetBundle().reset();
     state.counters["tweens"] = tweens;
 }
 

@@ -51,7 +51,7 @@ struct PageErrors {
 };
 
 PageErrors MeasurePage(const std::string& book, int page) {
-    ShelfManager::SelectedBookFileName = book;
+    ShelfManager::SelectedBookFileName() = book;
     engine::HeadlessDriver driver({kApp / "StreamingAssets",
                                    std::filesystem::temp_directory_path() / "picturebook-bench",
                                    kApp / "Resources"});
@@ -63,7 +63,7 @@ PageErrors MeasurePage(const std::string& book, int page) {
         driver.RunFrames(1);
         loader->LoadPage(page, nullptr);
     }
-    const auto& record = (*LoadAssetFromJSON::storyBookJson->pages)[static_cast<std::size_t>(page)];
+    const auto& record = (*LoadAssetFromJSON::storyBookJson()->pages)[static_cast<std::size_t>(page)];
     auto* narration = driver.engine.Find("Canvas")->GetComponent<engine::AudioSource>();
     if (!record->timestamps || !record->audioFile || !narration || !narration->clip()) return {};
 
@@ -109,10 +109,10 @@ void BM_HighlightAgainstVoice(benchmark::State& state) {
     int words = 0, pages = 0;
     for (auto _ : state) {
         for (const auto& book : kBooks) {
-            ShelfManager::LoadedAssetBundle.reset();
+            ShelfManager::LoadedAssetBundle().reset();
             for (int page = 0;; ++page) {
                 const PageErrors errors = MeasurePage(book, page);
-                const int count = static_cast<int>(LoadAssetFromJSON::storyBookJson->pages->size());
+                const int count = static_cast<int>(LoadAssetFromJSON::storyBookJson()->pages->size());
                 pages += errors.seconds.empty() ? 0 : 1;
                 for (double e : errors.seconds) {
                     largest = std::max(largest, std::fabs(e));

@@ -109,9 +109,9 @@ struct BookScene {
     explicit BookScene(const PageShape& shape) {
         engine::RegisterEngineComponentTypes();
         RegisterRuntimeComponentTypes();
-        ShelfManager::SelectedBookFileName = "book";
-        ShelfManager::AutoNarrate = false;
-        ShelfManager::LoadedAssetBundle = BookBundle(shape);
+        ShelfManager::SelectedBookFileName() = "book";
+        ShelfManager::AutoNarrate() = false;
+        ShelfManager::LoadedAssetBundle() = BookBundle(shape);
         driver.engine.RegisterScene("book", [](engine::Scene& scene) {
             testsupport::AddMainCamera(scene);
             auto& canvas = scene.CreateGameObject("Canvas");

@@ -59,15 +59,15 @@ std::string EditionLanguage(const StoryBookJson& book, const engine::Preferences
 
 void LoadAssetFromJSON::Awake() {
     canvasTransform = &transform();
-    if (ShelfManager::LoadedAssetBundle) {
+    if (ShelfManager::LoadedAssetBundle()) {
         LoadStoryData();
         return;
     }
     engine::Log::Info("Book asset bundle is not loaded, attempting to load it...");
     try {
         auto file = engine().paths().streamingAssets / ShelfManager::kBookBundlePath;
-        ShelfManager::LoadedAssetBundle = engine::AssetBundle::LoadFromFile(file);
-        if (!ShelfManager::LoadedAssetBundle)
+        ShelfManager::LoadedAssetBundle() = engine::AssetBundle::LoadFromFile(file);
+        if (!ShelfManager::LoadedAssetBundle())
             throw std::runtime_error("cannot open the bundle file " + file.string());
         LoadStoryData();
     } catch (const std::exception& e) {
@@ -77,25 +77,25 @@ void LoadAssetFromJSON::Awake() {
 }
 
 void LoadAssetFromJSON::Start() {
-    startingX = 0;
-    if (!storyBookJson) {
+    startingX() = 0;
+    if (!storyBookJson()) {
         engine::Log::Error("Unable to set startingY and fontSize variables due to StoryBookJson being null");
         return;
     }
-    startingY = storyBookJson->textStartPositionY;
-    fontSize = static_cast<float>(storyBookJson->textFontSize);
+    startingY() = storyBookJson()->textStartPositionY;
+    fontSize = static_cast<float>(storyBookJson()->textFontSize);
 }
 
 void LoadAssetFromJSON::Update() {
     if (!engine().input().backKeyDown()) return;
-    if (pageNumber == 0) {
+    if (pageNumber() == 0) {
         if (GGameManager* dispatcher = GGameManager::Instance()) dispatcher->MenuClick();
     }
     LoadPreviousPage();
 }
 
 void LoadAssetFromJSON::LoadStoryData() {
-    const auto& selected = ShelfManager::SelectedBookFileName;
+    const auto& selected = ShelfManager::SelectedBookFileName();
     if (!selected || selected->empty()) {
         engine::Log::Error("ShelfManager's selected book is not set. ");
         CloseBookAndReturnToShelf();
@@ -103,7 +103,7 @@ void LoadAssetFromJSON::LoadStoryData() {
     }
     // Book file names are ASCII; other bytes of UTF-8 names stay as they are.
     const std::string assetName = engine::AsciiLower(*selected) + ".json";
-    const auto& bundle = ShelfManager::LoadedAssetBundle;
+    const auto& bundle = ShelfManager::LoadedAssetBundle();
     std::shared_ptr<engine::TextAsset> asset;
     if (bundle && bundle->IsTextAsset(assetName)) asset = bundle->LoadAsset<engine::TextAsset>(assetName);
     if (!asset) {
@@ -115,7 +115,7 @@ void LoadAssetFromJSON::LoadStoryData() {
         CloseBookAndReturnToShelf();
         return;
     }
-    pageNumber = 0;
+    pageNumber() = 0;
     m_strBookFileName = assetName;
     // The loader's own line does not say which book; this one, before it, does.
     auto unreadable = [&](const std::string& why) {
@@ -128,17 +128,17 @@ void LoadAssetFromJSON::LoadStoryData() {
         setPageTurnRightArrowActive(true);
         auto book = BookJsonMapper::ParseStoryBook(asset->text);
         if (!book) throw unreadable(book.error());
-        storyBookJson = std::make_shared<StoryBookJson>(*std::move(book));
+        storyBookJson() = std::make_shared<StoryBookJson>(*std::move(book));
         // Without pages there is no page count, and so no book to open.
-        if (!storyBookJson->pages) throw unreadable("the book description has no \"pages\"");
-        noOfPages = static_cast<int>(storyBookJson->pages->size());
+        if (!storyBookJson()->pages) throw unreadable("the book description has no \"pages\"");
+        noOfPages = static_cast<int>(storyBookJson()->pages->size());
         ReportKeysPassedOver(assetName, asset->text);
         // Before anything is built from it, or reported with it.
-        BookTextLimits::Apply(*storyBookJson, assetName);
-        AnalyticsHelper::AddBook(storyBookJson->id);
+        BookTextLimits::Apply(*storyBookJson(), assetName);
+        AnalyticsHelper::AddBook(storyBookJson()->id);
         // The editions of a book may share its id: their events are told apart by name and language.
         AnalyticsHelper::AddBookEdition(engine::AsciiLower(*selected),
-                                        EditionLanguage(*storyBookJson, engine().preferences()));
+                                        EditionLanguage(*storyBookJson(), engine().preferences()));
         LoadPage(0);
     } catch (const std::exception& e) {
         engine::Log::Error("Unable to load page. Error message: {0}", e.what());
@@ -151,9 +151,9 @@ void LoadAssetFromJSON::LoadStoryData() {
 
 void LoadAssetFromJSON::CloseBookAndReturnToShelf() {
     // No page of this book, nor of a book opened earlier in the run, may stay reachable.
-    storyBookJson.reset();
+    storyBookJson().reset();
     noOfPages = 0;
-    if (engine::GameObject* sceneManager = engine().Find("SceneManager" + std::to_string(pageNumber)))
+    if (engine::GameObject* sceneManager = engine().Find("SceneManager" + std::to_string(pageNumber())))
         engine::DestroyImmediate(sceneManager);
     EmptyPage();
     setPageTurnLeftArrowActive(false);
@@ -170,19 +170,20 @@ engine::Coroutine LoadAssetFromJSON::ReturnToShelf() {
 std::string LoadAssetFromJSON::BookAssetName() const {
     if (!m_strBookFileName.empty()) return m_strBookFileName;
     // Steps run without LoadStoryData (in tests) still name the book chosen.
-    return ShelfManager::SelectedBookFileName
-               ? engine::AsciiLower(*ShelfManager::SelectedBookFileName) + ".json"
+    return ShelfManager::SelectedBookFileName()
+               ? engine::AsciiLower(*ShelfManager::SelectedBookFileName()) + ".json"
                : std::string("(no book)");
 }
 
 void LoadAssetFromJSON::ReportBookProblem(const std::string& record, const std::string& field,
                                           const std::string& message) const {
-    BookDiagnostics::Report({engine::LogLevel::Warning, BookAssetName(), pageNumber, record, field, message});
+    BookDiagnostics::Report(
+        {engine::LogLevel::Warning, BookAssetName(), pageNumber(), record, field, message});
 }
 
 bool LoadAssetFromJSON::ValidatePageNumber(int i_nPageNumber) const {
-    return storyBookJson && storyBookJson->pages && i_nPageNumber >= 0 &&
-           i_nPageNumber < static_cast<int>(storyBookJson->pages->size());
+    return storyBookJson() && storyBookJson()->pages && i_nPageNumber >= 0 &&
+           i_nPageNumber < static_cast<int>(storyBookJson()->pages->size());
 }
 
 void LoadAssetFromJSON::ResetArrowsForPage(int i_nPageNumber) {
@@ -212,9 +213,9 @@ void LoadAssetFromJSON::LoadPage(int i_nPageNumber, engine::GameObject* i_rcGame
         i_rcGameObject ? i_rcGameObject->name() : std::string("Button_Page_Right_Arrow"), now.ToString());
     AnalyticsHelper::LogInAppSection(inTime.ToString(), (now - inTime).TotalSeconds());
 
-    if (engine::GameObject* oldSceneManager = engine().Find("SceneManager" + std::to_string(pageNumber)))
+    if (engine::GameObject* oldSceneManager = engine().Find("SceneManager" + std::to_string(pageNumber())))
         engine::DestroyImmediate(oldSceneManager);
-    pageNumber = i_nPageNumber;
+    pageNumber() = i_nPageNumber;
     EmptyPage();
     LoadCompletePage();
 }
@@ -230,10 +231,10 @@ void LoadAssetFromJSON::EmptyPage() {
 }
 
 void LoadAssetFromJSON::LoadCompletePage() {
-    AnalyticsHelper::AddSection(pageNumber);
+    AnalyticsHelper::AddSection(pageNumber());
     inTime = engine::DateTime::Now();
     LoadSceneSpecificScript();
-    LoadPageData(pageNumber);
+    LoadPageData(pageNumber());
     LoadStanzaData();
     LoadStanzaAudio();
     LoadTriggers();
@@ -242,16 +243,16 @@ void LoadAssetFromJSON::LoadCompletePage() {
 }
 
 void LoadAssetFromJSON::RecordPageHistory() {
-    if (ValidatePageNumber(pageNumber))
-        m_stackPageHistory.push(pageNumber);
+    if (ValidatePageNumber(pageNumber()))
+        m_stackPageHistory.push(pageNumber());
     else
         engine::Log::Info("Error: We tried to push an invalid page.");
 }
 
 void LoadAssetFromJSON::LoadNextPage() {
-    if (!ValidatePageNumber(pageNumber + 1) || !PageTurnArrowRight) return;
-    m_stackPageHistory.push(pageNumber);
-    LoadPage(pageNumber + 1, PageTurnArrowRight.get());
+    if (!ValidatePageNumber(pageNumber() + 1) || !PageTurnArrowRight) return;
+    m_stackPageHistory.push(pageNumber());
+    LoadPage(pageNumber() + 1, PageTurnArrowRight.get());
 }
 
 void LoadAssetFromJSON::LoadPreviousPage() {
@@ -262,14 +263,14 @@ void LoadAssetFromJSON::LoadPreviousPage() {
 }
 
 void LoadAssetFromJSON::LoadScene() {
-    if (ShelfManager::LoadedAssetBundle) {
+    if (ShelfManager::LoadedAssetBundle()) {
         StartCoroutine("LoadYourAsyncScene",
-                       LoadYourAsyncScene(ShelfManager::LoadedAssetBundle->GetAllScenePaths()));
+                       LoadYourAsyncScene(ShelfManager::LoadedAssetBundle()->GetAllScenePaths()));
         return;
     }
-    ShelfManager::LoadedAssetBundle =
+    ShelfManager::LoadedAssetBundle() =
         engine::AssetBundle::LoadFromFile(engine().paths().streamingAssets / kBooksBundle);
-    if (!ShelfManager::LoadedAssetBundle) engine::Log::Error("Failed to load AssetBundle!");
+    if (!ShelfManager::LoadedAssetBundle()) engine::Log::Error("Failed to load AssetBundle!");
 }
 
 engine::Coroutine LoadAssetFromJSON::LoadYourAsyncScene(std::vector<std::string> scenes) {

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
 #include "engine/time/DateTime.h"
+#include "session/ReadingSession.h"
 
 #include <glm/vec4.hpp>
 #include <memory>
@@ -33,9 +34,9 @@ class StanzaObject;
 class LoadAssetFromJSON : public engine::Component {
 public:
     // The open book; replaced by every LoadStoryData.
-    static inline std::shared_ptr<StoryBookJson> storyBookJson;
+    static std::shared_ptr<StoryBookJson>& storyBookJson() { return ReadingSession::Current().storyBookJson; }
     // Index of the page on screen.
-    static inline int pageNumber = 0;
+    static int& pageNumber() { return ReadingSession::Current().pageNumber; }
     // The stanza narration manager on this canvas; set in the scene.
     engine::Ref<GStanzaManager> stanzaManager;
     // The page's actors in creation order: position = actor index of the page's gameObjects.
@@ -50,9 +51,9 @@ public:
     engine::Ref<engine::GameObject> PageTurnArrowRight;
     engine::Ref<engine::GameObject> PageTurnArrowLeft;
     // The `script` of the page being built.
-    static inline std::optional<std::string> sceneScript;
-    static inline float startingX = 0;
-    static inline float startingY = 0;
+    static std::optional<std::string>& sceneScript() { return ReadingSession::Current().sceneScript; }
+    static float& startingX() { return ReadingSession::Current().startingX; }
+    static float& startingY() { return ReadingSession::Current().startingY; }
     const float minWordSpace = 30;
     const float minLineSpace = 25;
     // When the page on screen was entered; the zero date-time until the first page is built.

@@ -8,7 +8,7 @@ namespace {
 
 // True when the bundle has an audio entry of that name, readable or not (a broken one has its own line).
 bool InBookBundle(const std::string& name) {
-    const auto& bundle = ShelfManager::LoadedAssetBundle;
+    const auto& bundle = ShelfManager::LoadedAssetBundle();
     return bundle && bundle->catalog().EntryFor(engine::AssetKind::Audio, name).has_value();
 }
 
@@ -18,8 +18,8 @@ void LoadAssetFromJSON::LoadStanzaAudio() {
     // The narration player lives on the canvas for the whole book scene.
     auto* narration = gameObject().GetComponent<engine::AudioSource>();
     if (!narration) narration = &gameObject().AddComponent<engine::AudioSource>();
-    if (!ValidatePageNumber(pageNumber)) return;
-    const auto& page = (*storyBookJson->pages)[static_cast<std::size_t>(pageNumber)];
+    if (!ValidatePageNumber(pageNumber())) return;
+    const auto& page = (*storyBookJson()->pages)[static_cast<std::size_t>(pageNumber())];
     // A page without its own narration keeps the clip of the page before.
     if (page && page->audioFile && !page->audioFile->empty()) {
         narration->SetClip(LoadAudioAsset(*page->audioFile));
@@ -31,11 +31,11 @@ void LoadAssetFromJSON::LoadStanzaAudio() {
 }
 
 void LoadAssetFromJSON::LoadAudios() {
-    if (!ValidatePageNumber(pageNumber)) {
+    if (!ValidatePageNumber(pageNumber())) {
         engine::Log::Error("Unable to validate page index while loading audio");
         return;
     }
-    const auto& page = (*storyBookJson->pages)[static_cast<std::size_t>(pageNumber)];
+    const auto& page = (*storyBookJson()->pages)[static_cast<std::size_t>(pageNumber())];
     if (!page || !page->timestamps) {
         engine::Log::Error("Page Timestamps object is null while trying to load audio for TextObjects");
         return;
@@ -98,6 +98,6 @@ std::shared_ptr<engine::AudioClip> LoadAssetFromJSON::LoadAudioAsset(const std::
         engine::Log::Warning("Could not find AudioClip " + assetName + " in AssetBundle!");
         return nullptr;
     }
-    const auto& bundle = ShelfManager::LoadedAssetBundle;
+    const auto& bundle = ShelfManager::LoadedAssetBundle();
     return bundle ? bundle->LoadAsset<engine::AudioClip>(assetName) : nullptr;
 }

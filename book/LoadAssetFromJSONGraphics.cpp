@@ -19,7 +19,7 @@
 namespace {
 
 const std::shared_ptr<engine::AssetBundle>& BookBundle() {
-    return ShelfManager::LoadedAssetBundle;
+    return ShelfManager::LoadedAssetBundle();
 }
 
 template <typename T> std::shared_ptr<T> FromBookBundle(const std::string& name) {
@@ -59,11 +59,11 @@ std::string WithoutInstanceSuffix(std::string name) {
 
 void LoadAssetFromJSON::LoadPageData(int i_nPageNumber) {
     // The page asked for is read below, so it must be a page too, not only the one on screen.
-    if (!ValidatePageNumber(pageNumber) || !ValidatePageNumber(i_nPageNumber)) {
+    if (!ValidatePageNumber(pageNumber()) || !ValidatePageNumber(i_nPageNumber)) {
         engine::Log::Error("Unable to validate page index while loading page data");
         return;
     }
-    const auto& page = (*storyBookJson->pages)[static_cast<std::size_t>(i_nPageNumber)];
+    const auto& page = (*storyBookJson()->pages)[static_cast<std::size_t>(i_nPageNumber)];
     if (!page || !page->gameObjects) {
         engine::Log::Error("GameObjects reference is null on page: {0}", i_nPageNumber);
         return;
@@ -83,8 +83,8 @@ void LoadAssetFromJSON::CreateGameObject(const std::shared_ptr<GameObjectClass>&
     if (!gameObjectData) return;
     const GameObjectClass& record = *gameObjectData;
     engine::Scene& scene = gameObject().scene();
-    const auto& page = ValidatePageNumber(pageNumber)
-                           ? (*storyBookJson->pages)[static_cast<std::size_t>(pageNumber)]
+    const auto& page = ValidatePageNumber(pageNumber())
+                           ? (*storyBookJson()->pages)[static_cast<std::size_t>(pageNumber())]
                            : nullptr;
     const std::string where =
         "gameObjects[" + std::to_string(page ? IndexIn(page->gameObjects, &record) : -1) + "]";
@@ -139,7 +139,7 @@ void LoadAssetFromJSON::CreateGameObject(const std::shared_ptr<GameObjectClass>&
 
     auto& graphic = actor->AddComponent<GQuibGraphic>();
     graphic.dataQuibGraphic = gameObjectData;
-    engine::GameObject* sceneManagerObject = engine().Find("SceneManager" + std::to_string(pageNumber));
+    engine::GameObject* sceneManagerObject = engine().Find("SceneManager" + std::to_string(pageNumber()));
     graphic.sceneManager = sceneManagerObject ? sceneManagerObject->GetComponent<GSManager>() : nullptr;
     graphic.myCanvas = gameObject().GetComponent<engine::Canvas>();
 

@@ -13,13 +13,13 @@
 // The page scene manager: a fresh object "SceneManager<page>" under the canvas with the component
 // the page's `script` names, linked both ways with the stanza manager and the dispatcher.
 void LoadAssetFromJSON::LoadSceneSpecificScript() {
-    if (!ValidatePageNumber(pageNumber)) {
+    if (!ValidatePageNumber(pageNumber())) {
         engine::Log::Error("Unable to validate page index while attempting to load scene manager script.");
         return;
     }
-    const auto& page = storyBookJson->pages->at(static_cast<std::size_t>(pageNumber));
-    sceneScript = page ? page->script : std::nullopt;
-    const std::string scriptName = sceneScript.value_or("");
+    const auto& page = storyBookJson()->pages->at(static_cast<std::size_t>(pageNumber()));
+    sceneScript() = page ? page->script : std::nullopt;
+    const std::string scriptName = sceneScript().value_or("");
     if (scriptName.empty()) {
         engine::Log::Error("Unable to add Script: " + scriptName + " to the scene.");
         return;
@@ -32,7 +32,8 @@ void LoadAssetFromJSON::LoadSceneSpecificScript() {
     }
 
     engine::GameObject& canvasObject = gameObject();
-    engine::GameObject& managerObject = canvasObject.CreateChild("SceneManager" + std::to_string(pageNumber));
+    engine::GameObject& managerObject =
+        canvasObject.CreateChild("SceneManager" + std::to_string(pageNumber()));
     auto& manager = static_cast<GSManager&>(managerObject.AddComponent(std::move(created)));
     engine::Ref<GSManager> managerRef(&manager);
 

@@ -51,17 +51,17 @@ std::string NoColour(const std::string& value, const std::string& failure, const
 } // namespace
 
 void LoadAssetFromJSON::LoadStanzaData() {
-    if (!storyBookJson) {
+    if (!storyBookJson()) {
         engine::Log::Error("Unable to load stanza data due to Story Book Json being null");
         return;
     }
-    startingY = storyBookJson->textStartPositionY;
+    startingY() = storyBookJson()->textStartPositionY;
     if (stanzaManager) stanzaManager->stanzas.clear();
-    if (!ValidatePageNumber(pageNumber)) {
+    if (!ValidatePageNumber(pageNumber())) {
         engine::Log::Error("Unable to validate page index while loading stanza data");
         return;
     }
-    const auto& page = (*storyBookJson->pages)[static_cast<std::size_t>(pageNumber)];
+    const auto& page = (*storyBookJson()->pages)[static_cast<std::size_t>(pageNumber())];
     if (!page) return;
     m_vTextColor = PageTextColor(*page);
     if (!page->texts) {
@@ -74,7 +74,7 @@ void LoadAssetFromJSON::LoadStanzaData() {
     const auto records = *page->texts;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!records[i]) {
-            engine::Log::Warning("Stanza record {0} is null on page: {1}", i, pageNumber);
+            engine::Log::Warning("Stanza record {0} is null on page: {1}", i, pageNumber());
             continue;
         }
         StanzaObject* stanza = CreateStanza(0, 0);
@@ -87,25 +87,25 @@ void LoadAssetFromJSON::LoadStanzaData() {
         if (stanzaManager) stanzaManager->stanzas.emplace_back(stanza);
         stanza->stanzaValue = records[i];
         TokenizeStanza(stanza);
-        if (records.size() > 1) startingY -= height + minLineSpace;
+        if (records.size() > 1) startingY() -= height + minLineSpace;
     }
 }
 
 glm::vec4 LoadAssetFromJSON::PageTextColor(const PageClass& page) {
     glm::vec4 colour = FontColor::kDefault;
     // An empty value chooses no colour, as an absent one.
-    const auto& bookColour = storyBookJson->fontColor;
+    const auto& bookColour = storyBookJson()->fontColor;
     if (bookColour && !bookColour->empty()) {
         auto parsed = FontColor::Parse(*bookColour);
         if (parsed)
             colour = *parsed;
-        else if (m_rcTextColorBook.lock() != storyBookJson)
+        else if (m_rcTextColorBook.lock() != storyBookJson())
             BookDiagnostics::Report(
                 {engine::LogLevel::Warning, BookAssetName(), std::nullopt, "", "fontColor",
                  NoColour(*bookColour, parsed.error(),
                           "the words are black where a page has no fontColor of its own")});
     }
-    m_rcTextColorBook = storyBookJson;
+    m_rcTextColorBook = storyBookJson();
     if (page.fontColor && !page.fontColor->empty()) {
         auto parsed = FontColor::Parse(*page.fontColor);
         if (parsed)
@@ -145,7 +145,7 @@ void LoadAssetFromJSON::TokenizeStanza(StanzaObject* i_stanzaObject) {
     const std::string text =
         i_stanzaObject->stanzaValue ? i_stanzaObject->stanzaValue->text.value_or("") : "";
     const std::vector<std::string> words = SplitAtSpaces(text);
-    const int bookFontSize = storyBookJson ? storyBookJson->textFontSize : 0;
+    const int bookFontSize = storyBookJson() ? storyBookJson()->textFontSize : 0;
     for (j = 0; j < static_cast<int>(words.size()); ++j) {
         GQuibText* word = CreateText(i_stanzaObject, startingXText + width, startingYText,
                                      words[static_cast<std::size_t>(j)], bookFontSize, m_vTextColor);
@@ -170,7 +170,7 @@ GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y,
     // A word is touched through its collider, which the input dispatcher picks; as a canvas
     // graphic it would count as a control and take the touch from the dispatcher.
     text.raycastTarget = false;
-    text.fontSize = storyBookJson ? storyBookJson->textFontSize : text.fontSize;
+    text.fontSize = storyBookJson() ? storyBookJson()->textFontSize : text.fontSize;
     engine::RectTransform& rect = text.rectTransform();
     rect.SetLocalScale({1, 1, 1});
 
@@ -206,11 +206,11 @@ void LoadAssetFromJSON::alignText(float length, StanzaObject* parent) {
     if (!parent || !parent->stanzaValue) return;
     const TextClass& record = *parent->stanzaValue;
     if (record.customPosition) {
-        startingX = record.x;
+        startingX() = record.x;
         parent->transform().SetLocalPosition({record.x, record.y, 0});
     } else {
-        startingX = -0.5f * length;
-        parent->transform().SetLocalPosition({startingX, startingY, 0});
+        startingX() = -0.5f * length;
+        parent->transform().SetLocalPosition({startingX(), startingY(), 0});
     }
 }
 

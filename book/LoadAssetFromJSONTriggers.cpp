@@ -98,13 +98,13 @@ ObjectList ResolveInvokers(const LoadAssetFromJSON& loader, const TriggerClass& 
                 invokingObjects.emplace_back(word);
             else
                 engine::Log::Warning("Unable to find text object ({0}) on page ({1}) from trigger ({2})",
-                                     invoker->invokerID, LoadAssetFromJSON::pageNumber, triggerIndex);
+                                     invoker->invokerID, LoadAssetFromJSON::pageNumber(), triggerIndex);
         } else {
             if (engine::GameObject* actor = At(loader.quibGraphicObjects, invoker->invokerID))
                 invokingObjects.emplace_back(actor);
             else
                 engine::Log::Warning("Unable to find graphic object ({0}) on page ({1}) from trigger ({2})",
-                                     invoker->invokerID, LoadAssetFromJSON::pageNumber, triggerIndex);
+                                     invoker->invokerID, LoadAssetFromJSON::pageNumber(), triggerIndex);
         }
     }
     return invokingObjects;
@@ -287,11 +287,11 @@ void WirePrompt(const TriggerWiring& wiring, PromptType prompt) {
 } // namespace
 
 void LoadAssetFromJSON::LoadTriggers() {
-    if (!ValidatePageNumber(pageNumber)) {
+    if (!ValidatePageNumber(pageNumber())) {
         engine::Log::Error("Unable to validate page index");
         return;
     }
-    const auto& page = storyBookJson->pages->at(static_cast<std::size_t>(pageNumber));
+    const auto& page = storyBookJson()->pages->at(static_cast<std::size_t>(pageNumber()));
     if (!page || !page->triggers) {
         engine::Log::Error("Page triggers object is null, not loading any triggers");
         return;
@@ -312,7 +312,7 @@ void LoadAssetFromJSON::LoadTriggers() {
         engine::GameObject* actor = At(quibGraphicObjects, trigger->sceneObjectId);
         if (!actor) {
             engine::Log::Error("Unable to find graphic object ({0}) on page ({1}) from trigger ({2})",
-                               trigger->sceneObjectId, pageNumber, t);
+                               trigger->sceneObjectId, pageNumber(), t);
             continue;
         }
         GQuibGraphic* quibGraphic = actor->GetComponent<GQuibGraphic>();

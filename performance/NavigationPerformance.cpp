@@ -42,7 +42,7 @@ bool NavigationPerformance::Perform(engine::GameObject* i_rcActor, engine::GameO
     if (!i_rcActor || !i_rcActor->alive()) return false;
     LoadAssetFromJSON* loader = BookSystem::GetPageLoader();
     if (!loader) return false;
-    startPage = LoadAssetFromJSON::pageNumber;
+    startPage = LoadAssetFromJSON::pageNumber();
     loader->RecordPageHistory();
     // Tears down the page that holds the actor; the actor's name is the touch label.
     loader->LoadPage(pageNumber, i_rcActor);

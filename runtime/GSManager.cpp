@@ -10,7 +10,7 @@
 
 void GSManager::Start() {
     if (stanzaManager && PageHasTimestamps()) stanzaManager->LoadStanzaJSON();
-    if (ShelfManager::AutoNarrate) PlayStanzaAudio();
+    if (ShelfManager::AutoNarrate()) PlayStanzaAudio();
 }
 
 void GSManager::OnStarWordActivated(engine::GameObject*) {}
@@ -82,9 +82,9 @@ void GSManager::PlayStanzaAudio() {
 }
 
 bool GSManager::PageHasTimestamps() const {
-    const auto& book = LoadAssetFromJSON::storyBookJson;
+    const auto& book = LoadAssetFromJSON::storyBookJson();
     if (!book || !book->pages) return false;
-    const int page = LoadAssetFromJSON::pageNumber;
+    const int page = LoadAssetFromJSON::pageNumber();
     if (page < 0 || static_cast<std::size_t>(page) >= book->pages->size()) return false;
     const auto& record = (*book->pages)[static_cast<std::size_t>(page)];
     return record && record->timestamps && !record->timestamps->empty();

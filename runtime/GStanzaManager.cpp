@@ -14,9 +14,9 @@
 
 void GStanzaManager::LoadStanzaJSON() {
     // The scene manager only asks for pages that have timestamps; anything else leaves the words alone.
-    const auto& book = LoadAssetFromJSON::storyBookJson;
+    const auto& book = LoadAssetFromJSON::storyBookJson();
     if (!book || !book->pages) return;
-    const int page = LoadAssetFromJSON::pageNumber;
+    const int page = LoadAssetFromJSON::pageNumber();
     if (page < 0 || static_cast<std::size_t>(page) >= book->pages->size()) return;
     const auto& record = (*book->pages)[static_cast<std::size_t>(page)];
     if (!record || !record->timestamps) return;

@@ -31,7 +31,7 @@ breach() {
 }
 
 breach "the engine includes nothing of the reader, the app or the tools" \
-  '^\s*#\s*include\s*"(book|performance|runtime|shelf|analytics|app|tools)/' -- 'engine/'
+  '^\s*#\s*include\s*"(book|performance|runtime|shelf|session|analytics|app|tools)/' -- 'engine/'
 # SDL is the platform: only the backends and the engine's own codecs and fonts speak to it.
 breach "SDL is included only in engine/backends/ and the engine's codec, font and path files" \
   '^\s*#\s*include\s*[<"]SDL' -- '*.cpp' '*.h' ':!engine/backends/' \
@@ -40,15 +40,16 @@ breach "SDL is included only in engine/backends/ and the engine's codec, font an
 
 # The reader folders include each other only where one calls another (README, "Layout").
 declare -A allowed=(
-  [book]="performance runtime shelf analytics"
-  [performance]="book runtime shelf"
-  [runtime]="book performance shelf analytics"
-  [shelf]="book analytics"
+  [book]="performance runtime shelf session analytics"
+  [performance]="book runtime shelf session"
+  [runtime]="book performance shelf session analytics"
+  [shelf]="book session analytics"
+  [session]="analytics"
   [analytics]=""
 )
 for folder in "${!allowed[@]}"; do
   others=()
-  for other in book performance runtime shelf analytics app tools; do
+  for other in book performance runtime shelf session analytics app tools; do
     [[ "$other" == "$folder" || " ${allowed[$folder]} " == *" $other "* ]] || others+=("$other")
   done
   pattern=$(IFS='|'; echo "${others[*]}")

@@ -52,8 +52,8 @@ protected:
         fs::create_directories(root);
         folder = root / "data";
         fs::create_directories(folder);
-        DataCollection::appID.reset();
-        DataCollection::secID.reset();
+        DataCollection::appID().reset();
+        DataCollection::secID().reset();
     }
     void TearDown() override {
         driver.reset();
@@ -107,7 +107,7 @@ TEST_F(DataCollectionTest, SameBookTwiceLeavesOneMemberAndWritesNothing) {
     log.AddNewBook("A");
     log.AddNewBook("A");
     log.AddNewBook("B");
-    EXPECT_EQ(DataCollection::appID, "B");
+    EXPECT_EQ(DataCollection::appID(), "B");
     EXPECT_EQ(Tree().dump(),
               R"({"tabletID":{"B":{"S":{"IN_APP_TOUCH":[{"time":"t","label":"x"}]}},"A":{}}})");
     EXPECT_EQ(LogText(), before);
@@ -118,8 +118,8 @@ TEST_F(DataCollectionTest, SectionForAnUnknownBookCreatesBookAndSection) {
     log.AddNewBook("B");
     log.AddNewSection("C", "S");
     log.AddNewSection("C", "S");
-    EXPECT_EQ(DataCollection::appID, "B") << "the current book is not changed by a section";
-    EXPECT_EQ(DataCollection::secID, "S");
+    EXPECT_EQ(DataCollection::appID(), "B") << "the current book is not changed by a section";
+    EXPECT_EQ(DataCollection::secID(), "S");
     EXPECT_EQ(Tree().dump(), R"({"tabletID":{"B":{},"C":{"S":{}}}})");
     EXPECT_EQ(LogText(), kInitialText);
 }

@@ -298,7 +298,7 @@ TEST_F(BookSceneTest, NarrateControlDoesNothingWhenNarrationIsSwitchedOff) {
     Open(json::array({StoryPage()}));
     gameManager->AutoNarrate();
     EXPECT_FALSE(stanzaManager->IsAutoPlaying());
-    ShelfManager::AutoNarrate = true;
+    ShelfManager::AutoNarrate() = true;
     gameManager->AutoNarrate();
     EXPECT_TRUE(stanzaManager->IsAutoPlaying());
 }
@@ -510,5 +510,5 @@ TEST_F(BookSceneTest, ATapOnTheArrowOverAFullScreenActorIsTheArrowsAlone) {
     driver->Tap({arrow.x, arrow.y});
     EXPECT_EQ(TouchLabels(), std::vector<std::string>{"Button_Page_Right_Arrow"});
     EXPECT_EQ(prompts->count, 1) << "the sky was prompted by the arrow's tap";
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 1);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 1);
 }

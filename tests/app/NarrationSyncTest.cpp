@@ -197,8 +197,8 @@ TEST_F(NarrationSyncTest, EveryWordLightsUpInTheFrameItsClickIsHeard) {
 }
 
 TEST_F(NarrationSyncTest, FromALaterWordTheWordsStayInStepWithTheVoice) {
-    ShelfManager::AutoNarrate = false;
-    ShelfManager::SelectedBookFileName = "clicks";
+    ShelfManager::AutoNarrate() = false;
+    ShelfManager::SelectedBookFileName() = "clicks";
     engine::HeadlessDriver driver(engine::Paths{folder / "assets", folder / "data", kResources},
                                   {kWidth, kHeight});
     RegisterReaderScenes(driver.engine);

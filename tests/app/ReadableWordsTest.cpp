@@ -84,8 +84,8 @@ class ReadableWordsTest : public ::testing::Test {
 protected:
     // Opens `book` at `page` without narration, as the shelf would, and lets the page start.
     void Open(const std::string& book, int page) {
-        ShelfManager::SelectedBookFileName = book;
-        ShelfManager::AutoNarrate = false;
+        ShelfManager::SelectedBookFileName() = book;
+        ShelfManager::AutoNarrate() = false;
         driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
         driver.RunFrames(2);
         loader = driver.engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();

@@ -34,7 +34,7 @@ std::string BookWithPages(int pages, int id = 77) {
 class LoadAssetFromJSONTest : public testing::Test {
 protected:
     void SetUp() override {
-        ShelfManager::SelectedBookFileName = "Book1";
+        ShelfManager::SelectedBookFileName() = "Book1";
         driver.engine.RegisterScene("shelf", [](engine::Scene&) {});
         driver.engine.RegisterScene("book", [this](engine::Scene& scene) {
             auto& canvas = scene.CreateGameObject("Canvas");
@@ -48,7 +48,7 @@ protected:
     }
 
     void OpenBook(const std::string& description, const std::string& assetName = "book1.json") {
-        ShelfManager::LoadedAssetBundle = TestBundle().Text(assetName, description).Open();
+        ShelfManager::LoadedAssetBundle() = TestBundle().Text(assetName, description).Open();
         driver.engine.LoadSceneNow("book");
     }
     void OpenBook(int pages) { OpenBook(BookWithPages(pages)); }
@@ -81,17 +81,17 @@ protected:
 
 TEST_F(LoadAssetFromJSONTest, ThreePageBookSetsTheArrowsForTheFirstAndLastPage) {
     OpenBook(3);
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 0);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 0);
     EXPECT_FALSE(left->activeSelf());
     EXPECT_TRUE(right->activeSelf());
     loader->LoadNextPage();
     loader->LoadNextPage();
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 2);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 2);
     EXPECT_TRUE(left->activeSelf());
     EXPECT_FALSE(right->activeSelf());
     // No further page: nothing happens, nothing is pushed.
     loader->LoadNextPage();
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 2);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 2);
     EXPECT_EQ(loader->m_stackPageHistory.size(), 2u);
     EXPECT_TRUE(NavigationErrors().empty());
 }
@@ -152,12 +152,12 @@ TEST_F(LoadAssetFromJSONTest, RightArrowThenBackReturnsAndEmptiesTheHistory) {
     EXPECT_EQ(History(), 1);
     analytics->recorder->events.clear();
     loader->LoadPreviousPage();
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 1);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 1);
     EXPECT_TRUE(loader->m_stackPageHistory.empty());
     EXPECT_EQ(Labels().at(0), "Button_Page_Left_Arrow");
     // Going back with an empty history does nothing.
     loader->LoadPreviousPage();
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 1);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 1);
 }
 
 TEST_F(LoadAssetFromJSONTest, JumpFromTwoToSevenGoesBackToTwo) {
@@ -169,10 +169,10 @@ TEST_F(LoadAssetFromJSONTest, JumpFromTwoToSevenGoesBackToTwo) {
     loader->LoadPage(7, &actor);
     EXPECT_EQ(Labels().back(), "Door");
     loader->LoadPreviousPage();
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 2);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 2);
     // Forward after back goes on by number.
     loader->LoadNextPage();
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 3);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 3);
 }
 
 TEST_F(LoadAssetFromJSONTest, BackKeyOnPageZeroGoesHomeOnce) {
@@ -193,7 +193,7 @@ TEST_F(LoadAssetFromJSONTest, BackKeyOnPageThreeWithNoHistoryDoesNothing) {
     driver.PressBack();
     driver.RunFrames(1);
     EXPECT_TRUE(analytics->recorder->events.empty());
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 3);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 3);
     EXPECT_EQ(driver.engine.activeScene()->name(), "book");
 }
 
@@ -202,7 +202,7 @@ TEST_F(LoadAssetFromJSONTest, BackKeyGoesBackInTheHistory) {
     loader->LoadNextPage();
     driver.PressBack();
     driver.RunFrames(1);
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 0);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 0);
 }
 
 TEST_F(LoadAssetFromJSONTest, TurningAPageRemovesTheOldPage) {
@@ -230,10 +230,10 @@ TEST_F(LoadAssetFromJSONTest, TurningAPageRemovesTheOldPage) {
 
 TEST_F(LoadAssetFromJSONTest, StartCopiesTheLayoutStartFromTheBook) {
     OpenBook(2);
-    LoadAssetFromJSON::startingX = 5;
+    LoadAssetFromJSON::startingX() = 5;
     driver.RunFrames(1);
-    EXPECT_EQ(LoadAssetFromJSON::startingX, 0.0f);
-    EXPECT_EQ(LoadAssetFromJSON::startingY, 150.0f);
+    EXPECT_EQ(LoadAssetFromJSON::startingX(), 0.0f);
+    EXPECT_EQ(LoadAssetFromJSON::startingY(), 150.0f);
 }
 
 TEST_F(LoadAssetFromJSONTest, OpensTheBookBundleFromTheStreamingAssetsFolder) {
@@ -243,9 +243,9 @@ TEST_F(LoadAssetFromJSONTest, OpensTheBookBundleFromTheStreamingAssetsFolder) {
         .WriteZip(streamingAssets / "AssetBundles" / "doririruvedazed");
     driver.engine.LoadSceneNow("book");
     EXPECT_TRUE(log.Contains("Book asset bundle is not loaded, attempting to load it..."));
-    ASSERT_TRUE(ShelfManager::LoadedAssetBundle);
-    ASSERT_TRUE(LoadAssetFromJSON::storyBookJson);
-    EXPECT_EQ(LoadAssetFromJSON::storyBookJson->pages->size(), 2u);
+    ASSERT_TRUE(ShelfManager::LoadedAssetBundle());
+    ASSERT_TRUE(LoadAssetFromJSON::storyBookJson());
+    EXPECT_EQ(LoadAssetFromJSON::storyBookJson()->pages->size(), 2u);
     EXPECT_TRUE(right->activeSelf());
 }
 
@@ -264,10 +264,11 @@ class LoaderFailures : public LoadAssetFromJSONTest, public testing::WithParamIn
 TEST_P(LoaderFailures, LogTheirLineShowNoBookAndReturnToTheShelf) {
     const auto& c = GetParam();
     // A book opened earlier in the run must not come back in its place.
-    LoadAssetFromJSON::storyBookJson =
+    LoadAssetFromJSON::storyBookJson() =
         std::make_shared<StoryBookJson>(*BookJsonMapper::ParseStoryBook(BookWithPages(3)));
-    ShelfManager::SelectedBookFileName = c.selected;
-    if (c.assetName) ShelfManager::LoadedAssetBundle = TestBundle().Text(*c.assetName, c.description).Open();
+    ShelfManager::SelectedBookFileName() = c.selected;
+    if (c.assetName)
+        ShelfManager::LoadedAssetBundle() = TestBundle().Text(*c.assetName, c.description).Open();
     driver.engine.LoadSceneNow("book");
     auto errors = log.Of(LogLevel::Error);
     // Opening a missing bundle file also logs the bundle's own line.
@@ -281,11 +282,11 @@ TEST_P(LoaderFailures, LogTheirLineShowNoBookAndReturnToTheShelf) {
     }
     EXPECT_TRUE(analytics->recorder->events.empty());
     EXPECT_FALSE(driver.engine.Find("SceneManager0"));
-    EXPECT_FALSE(LoadAssetFromJSON::storyBookJson);
+    EXPECT_FALSE(LoadAssetFromJSON::storyBookJson());
     EXPECT_FALSE(left->activeSelf());
     EXPECT_FALSE(right->activeSelf());
     loader->LoadNextPage();
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 0) << "the arrow turned to a page of the earlier book";
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 0) << "the arrow turned to a page of the earlier book";
 
     EXPECT_EQ(log.Of(LogLevel::Warning),
               std::vector<std::string>{"No book could be opened: back to the shelf in 2 seconds."});
@@ -330,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LoadAssetFromJSONTest, StartWithoutABookLogsItsError) {
-    ShelfManager::SelectedBookFileName = std::nullopt;
+    ShelfManager::SelectedBookFileName() = std::nullopt;
     OpenBook(1);
     log.Clear();
     driver.RunFrames(1);
@@ -349,10 +350,10 @@ TEST_F(LoadAssetFromJSONTest, OutOfRangePagesAndPushesChangeNothing) {
         log.Of(LogLevel::Error),
         (std::vector<std::string>{"You tried to navigate to page 3 which doesn't exist in this book.",
                                   "You tried to navigate to page -1 which doesn't exist in this book."}));
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 0);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 0);
     EXPECT_TRUE(analytics->recorder->events.empty());
 
-    LoadAssetFromJSON::pageNumber = 9;
+    LoadAssetFromJSON::pageNumber() = 9;
     loader->RecordPageHistory();
     EXPECT_TRUE(loader->m_stackPageHistory.empty());
     EXPECT_TRUE(log.Contains("Error: We tried to push an invalid page."));
@@ -360,14 +361,14 @@ TEST_F(LoadAssetFromJSONTest, OutOfRangePagesAndPushesChangeNothing) {
 
 TEST_F(LoadAssetFromJSONTest, LoadSceneWithoutABundleOrBooksFileFails) {
     OpenBook(1);
-    ShelfManager::LoadedAssetBundle = nullptr;
+    ShelfManager::LoadedAssetBundle() = nullptr;
     loader->LoadScene();
     EXPECT_TRUE(log.Contains("Failed to load AssetBundle!"));
 }
 
 TEST_F(LoadAssetFromJSONTest, LoadSceneLoadsTheBundlesFirstScene) {
     driver.engine.RegisterScene("Books/Other", [](engine::Scene& scene) { scene.CreateGameObject("Other"); });
-    ShelfManager::LoadedAssetBundle =
+    ShelfManager::LoadedAssetBundle() =
         TestBundle().Text("book1.json", BookWithPages(1)).Scene("Books/Other").Open();
     driver.engine.LoadSceneNow("book");
     loader->LoadScene();

@@ -78,7 +78,7 @@ TEST_F(PageAudioTest, OnlyWordsWithATimestampEntryGetAnAudioPlayer) {
             if (i % 3 == 2)
                 EXPECT_EQ(players[0]->clip(), nullptr) << "an empty audio name gives no clip";
             else
-                EXPECT_EQ(players[0]->clip(), ShelfManager::LoadedAssetBundle->LoadAsset<engine::AudioClip>(
+                EXPECT_EQ(players[0]->clip(), ShelfManager::LoadedAssetBundle()->LoadAsset<engine::AudioClip>(
                                                   "w" + std::to_string(i)));
             EXPECT_FALSE(players[0]->isPlaying());
         }
@@ -93,7 +93,7 @@ TEST_F(PageAudioTest, ThePageNarrationStaysOnTheCanvasUntilAPageNamesAnother) {
     };
     Open(AudioBundle(), Book(pages));
     const auto clip = [](const char* name) {
-        return ShelfManager::LoadedAssetBundle->LoadAsset<engine::AudioClip>(name);
+        return ShelfManager::LoadedAssetBundle()->LoadAsset<engine::AudioClip>(name);
     };
     const std::vector<std::shared_ptr<engine::AudioClip>> expected = {
         clip("narration-1"), clip("narration-1"), clip("narration-1"), clip("narration-3"), nullptr};
@@ -121,7 +121,7 @@ TEST_F(PageAudioTest, FailuresAreLoggedAndGiveNoPlayers) {
     EXPECT_EQ(log.Count("Page Timestamps object is null while trying to load audio for TextObjects"), 1);
     EXPECT_TRUE(Word(0)->GetComponents<engine::AudioSource>().empty());
 
-    LoadAssetFromJSON::pageNumber = 3;
+    LoadAssetFromJSON::pageNumber() = 3;
     log.Clear();
     loader->LoadAudios();
     loader->LoadStanzaAudio();

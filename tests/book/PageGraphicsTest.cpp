@@ -62,7 +62,7 @@ TEST_F(PageGraphicsTest, EveryRecordBecomesAnActorAtItsIndex) {
     Open(ActorBundle(), Book({{{"gameObjects", actors}}}));
     ASSERT_EQ(loader->quibGraphicObjects.size(), actors.size());
 
-    const auto& records = *(*LoadAssetFromJSON::storyBookJson->pages)[0]->gameObjects;
+    const auto& records = *(*LoadAssetFromJSON::storyBookJson()->pages)[0]->gameObjects;
     struct Case {
         const char* name;
         const char* tag;
@@ -160,7 +160,7 @@ TEST_F(PageGraphicsTest, AnInstanceMaterialIsReplacedByAFreshCopyOfTheBundleMate
     ASSERT_NE(painted, nullptr);
     EXPECT_EQ(painted->name, "paint");
     EXPECT_EQ(painted->color, glm::vec4(1, 0, 0, 1));
-    EXPECT_NE(painted, ShelfManager::LoadedAssetBundle->LoadAsset<engine::Material>("paint"))
+    EXPECT_NE(painted, ShelfManager::LoadedAssetBundle()->LoadAsset<engine::Material>("paint"))
         << "a copy, so that changing it leaves the bundle's material alone";
     // "Sprites-Default" is no bundle material: the renderer keeps it.
     EXPECT_EQ(Actor(1)->GetComponent<engine::SpriteRenderer>()->sharedMaterial(),
@@ -201,8 +201,8 @@ TEST_F(PageGraphicsTest, FailuresAreLoggedAndLeaveNoActor) {
 TEST_F(PageGraphicsTest, AnImageSequenceFillsTheSpriteArrayFromStartPlusOne) {
     Open(ActorBundle(), Book({{{"gameObjects", {ActorRecord()}}}}));
     auto* graphic = Actor(0)->GetComponent<GQuibGraphic>();
-    const auto bird1 = ShelfManager::LoadedAssetBundle->LoadAsset<engine::Sprite>("bird-1");
-    const auto bird2 = ShelfManager::LoadedAssetBundle->LoadAsset<engine::Sprite>("bird-2");
+    const auto bird1 = ShelfManager::LoadedAssetBundle()->LoadAsset<engine::Sprite>("bird-1");
+    const auto bird2 = ShelfManager::LoadedAssetBundle()->LoadAsset<engine::Sprite>("bird-2");
 
     LoadAssetFromJSON::LoadAssetImages(graphic, "bird", 0, 2, 4, 5, 6);
     EXPECT_EQ(graphic->transform().position(), glm::vec3(4, 5, 6));

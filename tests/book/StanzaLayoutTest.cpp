@@ -52,7 +52,7 @@ TEST_F(StanzaLayoutTest, WordsAreLaidLeftToRightAndTheStanzaIsCentred) {
     EXPECT_EQ(Anchored(1), glm::vec2(155, 0));
     EXPECT_FLOAT_EQ(loader->stanzaLength, 210);
     EXPECT_EQ(StanzaPosition(0), glm::vec3(-90, 200, 0)) << "a single stanza is never lowered";
-    EXPECT_FLOAT_EQ(LoadAssetFromJSON::startingX, -90);
+    EXPECT_FLOAT_EQ(LoadAssetFromJSON::startingX(), -90);
 
     // The template anchors the words at the stanza's origin, so the line's middle is the canvas's.
     auto* canvasComponent = canvas->GetComponent<engine::Canvas>();
@@ -118,7 +118,7 @@ TEST_F(StanzaLayoutTest, CentredStanzasStepDownAndCustomOnesKeepTheirPlace) {
 TEST_F(StanzaLayoutTest, StanzasAndWordsAreLinkedAndRecorded) {
     Open(TestBundle(), Book(Page({Stanza("one two"), Stanza("three")}), 200, 42));
     auto* manager = canvas->GetComponent<GStanzaManager>();
-    const auto& records = *(*LoadAssetFromJSON::storyBookJson->pages)[0]->texts;
+    const auto& records = *(*LoadAssetFromJSON::storyBookJson()->pages)[0]->texts;
     ASSERT_EQ(loader->stanzaObjects.size(), 2u);
     ASSERT_EQ(manager->stanzas.size(), 2u);
     ASSERT_EQ(loader->quibTextObjects.size(), 3u);
@@ -217,7 +217,7 @@ TEST_F(StanzaLayoutTest, WithoutABookOrAPageNothingIsBuilt) {
     auto* manager = canvas->GetComponent<GStanzaManager>();
     ASSERT_EQ(manager->stanzas.size(), 1u);
 
-    LoadAssetFromJSON::pageNumber = 5;
+    LoadAssetFromJSON::pageNumber() = 5;
     log.Clear();
     loader->LoadStanzaData();
     EXPECT_EQ(log.Of(engine::LogLevel::Error),
@@ -225,7 +225,7 @@ TEST_F(StanzaLayoutTest, WithoutABookOrAPageNothingIsBuilt) {
     EXPECT_TRUE(manager->stanzas.empty()) << "the list is emptied before the page is checked";
 
     manager->stanzas.emplace_back(nullptr);
-    LoadAssetFromJSON::storyBookJson.reset();
+    LoadAssetFromJSON::storyBookJson().reset();
     log.Clear();
     loader->LoadStanzaData();
     EXPECT_EQ(log.Of(engine::LogLevel::Error),

@@ -21,9 +21,9 @@ protected:
         renderer = &object.AddComponent<engine::SpriteRenderer>();
         anim = &object.AddComponent<PngToAnim>();
         for (int i = 0; i < 3; ++i)
-            PngToAnim::sprites.push_back(engine::Sprite::Create("f" + std::to_string(i), nullptr));
+            PngToAnim::sprites().push_back(engine::Sprite::Create("f" + std::to_string(i), nullptr));
     }
-    ~PngToAnimTest() override { PngToAnim::sprites.clear(); }
+    ~PngToAnimTest() override { PngToAnim::sprites().clear(); }
 
     // The frame shown now: "f0".."f2", or "" for none.
     std::string Shown() const { return renderer->sprite ? renderer->sprite->name : std::string(); }
@@ -69,7 +69,7 @@ TEST_F(PngToAnimTest, PlayingAgainRestartsFromTheFirstFrameAfterOneWait) {
 }
 
 TEST_F(PngToAnimTest, NoFramesIsLoggedAndShowsNothing) {
-    PngToAnim::sprites.clear();
+    PngToAnim::sprites().clear();
     engine::LogCapture log;
     anim->PlayAnimation(0, 0.1f, true);
     driver.RunFor(0.5f);

@@ -56,12 +56,12 @@ std::pair<std::optional<std::string>, std::optional<std::string>> KeyOfLoaderLin
 }
 
 void ResetHandOver() {
-    ShelfManager::SelectedBookFileName.reset();
-    ShelfManager::LoadedAssetBundle.reset();
-    ShelfManager::AutoNarrate = true;
-    LoadAssetFromJSON::storyBookJson.reset();
-    LoadAssetFromJSON::pageNumber = 0;
-    LoadAssetFromJSON::sceneScript.reset();
+    ShelfManager::SelectedBookFileName().reset();
+    ShelfManager::LoadedAssetBundle().reset();
+    ShelfManager::AutoNarrate() = true;
+    LoadAssetFromJSON::storyBookJson().reset();
+    LoadAssetFromJSON::pageNumber() = 0;
+    LoadAssetFromJSON::sceneScript().reset();
 }
 
 } // namespace
@@ -114,9 +114,9 @@ void BookBuildCheck::Check(const std::string& book, CheckFindings& out) {
         problems.clear();
     };
 
-    ShelfManager::LoadedAssetBundle = m_stage->bundle;
-    ShelfManager::SelectedBookFileName = book.substr(0, book.size() - std::string(".json").size());
-    ShelfManager::AutoNarrate = false;
+    ShelfManager::LoadedAssetBundle() = m_stage->bundle;
+    ShelfManager::SelectedBookFileName() = book.substr(0, book.size() - std::string(".json").size());
+    ShelfManager::AutoNarrate() = false;
     engine::Engine& engine = m_stage->driver.engine;
     engine.LoadSceneNow(ShelfManager::kBookScenePath);
     m_stage->driver.RunFrames(kFramesPerPage);
@@ -125,7 +125,7 @@ void BookBuildCheck::Check(const std::string& book, CheckFindings& out) {
     engine::GameObject* canvas = engine.Find("Canvas");
     LoadAssetFromJSON* loader = canvas ? canvas->GetComponent<LoadAssetFromJSON>() : nullptr;
     if (loader) StanzaContrastCheck::Check(engine, *loader, book, 0, out);
-    const auto story = LoadAssetFromJSON::storyBookJson;
+    const auto story = LoadAssetFromJSON::storyBookJson();
     if (loader && story && story->pages)
         for (int page = 1; page < static_cast<int>(story->pages->size()); ++page) {
             loader->LoadPage(page);

@@ -128,7 +128,7 @@ std::string SourceOf(glm::vec4 colour, const StoryBookJson& book, const PageClas
 
 void StanzaContrastCheck::Check(const engine::Engine& engine, const LoadAssetFromJSON& loader,
                                 const std::string& book, int page, CheckFindings& out) {
-    const auto& story = LoadAssetFromJSON::storyBookJson;
+    const auto& story = LoadAssetFromJSON::storyBookJson();
     const engine::Camera* camera = engine.mainCamera();
     if (!camera || !story || !story->pages || page < 0 || page >= static_cast<int>(story->pages->size()))
         return;
