@@ -1,10 +1,10 @@
 // The demo as a user meets it: from nothing to the first drawn page, and a run through a book.
 #include "QuietLog.h"
 #include "app/ReaderScenes.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 

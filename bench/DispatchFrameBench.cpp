@@ -2,7 +2,6 @@
 // it, sorts them by local z and routes the front-most through the page's scene manager.
 
 #include "QuietLog.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleWriter.h"
 #include "engine/assets/ImageCodec.h"
@@ -13,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Canvas.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/RuntimeComponentTypes.h"

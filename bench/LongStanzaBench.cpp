@@ -2,11 +2,11 @@
 // untimed word takes its turn at once (each turn asks whether its word is tweening, then starts
 // its highlight), so the turns should cost what the words are, not a scan of every tween per word.
 #include "app/BookScene.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 #include "support/TestBundle.h"

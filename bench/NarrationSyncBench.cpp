@@ -7,12 +7,12 @@
 // The figure is the largest |light-up time − heard time| in milliseconds; one frame is 16.7 ms.
 #include "QuietLog.h"
 #include "app/ReaderScenes.h"
-#include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 

@@ -1,6 +1,6 @@
 #include "performance/MoveActorPerformance.h"
 
-#include "performance/MoveParams.h"
+#include "book/MoveParams.h"
 #include "performance/TweenSystem.h"
 
 namespace Vellora::Performance {

@@ -1,6 +1,6 @@
 #include "performance/RotateActorPerformance.h"
 
-#include "performance/RotateParams.h"
+#include "book/RotateParams.h"
 #include "performance/TweenSystem.h"
 
 namespace Vellora::Performance {

@@ -1,6 +1,6 @@
 #include "performance/ScaleActorPerformance.h"
 
-#include "performance/ScaleParams.h"
+#include "book/ScaleParams.h"
 #include "performance/TweenSystem.h"
 
 namespace Vellora::Performance {

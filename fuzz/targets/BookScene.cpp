@@ -3,12 +3,12 @@
 // turn, drawn, narrated and tapped at a few places.
 #include "app/BookScene.h"
 
-#include "book/LoadAssetFromJSON.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/AtomicFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTarget.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 

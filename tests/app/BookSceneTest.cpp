@@ -1,6 +1,5 @@
 #include "app/BookScene.h"
 
-#include "book/LoadAssetFromJSON.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/FixedFontMetric.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "performance/Performance.h"
 #include "performance/PerformanceComponent.h"
 #include "performance/PerformanceSystem.h"

@@ -1,5 +1,4 @@
 #include "app/BookScene.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/Engine.h"
@@ -7,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/ui/FixedFontMetric.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/NestedTemplate.h"
 #include "support/RecordingAnalyticsService.h"

@@ -2,7 +2,6 @@
 // yellow edged dark enough to stand out whatever lies under it, and drawn over the words it grows
 // across; light words on the night pages.
 #include "app/ReaderScenes.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "engine/render/SoftwareRenderTarget.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/RectTransform.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/ReaderState.h"
 #include "support/SourceTree.h"

@@ -1,7 +1,6 @@
 #include "runtime/EndPage.h"
 
 #include "analytics/AnalyticsHelper.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/ComponentRegistry.h"
@@ -9,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/DateTime.h"
 #include "engine/ui/Canvas.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GSManager.h"
 #include "runtime/GStanzaManager.h"

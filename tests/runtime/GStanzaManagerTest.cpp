@@ -1,6 +1,6 @@
 #include "WordStage.h"
-#include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "performance/HighlightTextPerformance.h"
 #include "performance/PerformanceComponent.h"
 #include "support/ReaderState.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/RuntimeComponentTypes.h"

@@ -2,10 +2,10 @@
 
 #include "app/ReaderScenes.h"
 #include "book/BookDiagnostics.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/Engine.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "tools/book-check/StanzaContrastCheck.h"
 

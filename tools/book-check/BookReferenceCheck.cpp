@@ -1,11 +1,11 @@
 #include "tools/book-check/BookReferenceCheck.h"
 
 #include "book/BookKeyCheck.h"
+#include "book/PromptType.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
 #include "engine/audio/AudioClip.h"
-#include "performance/PromptType.h"
 #include "runtime/DayNightScript.h"
 #include "runtime/SceneScriptRegistry.h"
 

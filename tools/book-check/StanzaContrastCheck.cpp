@@ -1,7 +1,6 @@
 #include "tools/book-check/StanzaContrastCheck.h"
 
 #include "book/FontColor.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/CharacterCount.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "engine/render/SoftwareRenderTarget.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GQuibText.h"
 #include "runtime/StanzaObject.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "performance/TweenActorParams.h"
+#include "book/TweenActorParams.h"
 
 namespace Vellora::Performance {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "performance/PerformanceParams.h"
+#include "book/PerformanceParams.h"
 
 #include <optional>
 #include <string>

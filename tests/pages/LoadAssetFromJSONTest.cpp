@@ -1,4 +1,4 @@
-#include "book/LoadAssetFromJSON.h"
+#include "pages/LoadAssetFromJSON.h"
 
 #include "analytics/AnalyticsHelper.h"
 #include "book/BookJsonMapper.h"

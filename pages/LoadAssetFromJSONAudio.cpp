@@ -1,7 +1,7 @@
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 
 namespace {

@@ -1,10 +1,11 @@
-#include "shelf/BookSystem.h"
+#include "performance/BookSystem.h"
 
-#include "book/LoadAssetFromJSON.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "performance/PageTurner.h"
+#include "performance/PictureLoader.h"
 
 #include <glm/vec4.hpp>
 
@@ -26,12 +27,21 @@ void EnablePolygonCollider(engine::GameObject& object, bool enabled) {
     if (auto* collider = object.GetComponent<engine::PolygonCollider2D>()) collider->SetEnabled(enabled);
 }
 
-} // namespace
-
-LoadAssetFromJSON* BookSystem::GetPageLoader() {
+// The component of the active object "Canvas" that implements T.
+template <typename T> T* OnCanvas() {
     engine::Engine* running = engine::Engine::Current();
     engine::GameObject* canvas = running ? running->Find("Canvas") : nullptr;
-    return canvas ? canvas->GetComponent<LoadAssetFromJSON>() : nullptr;
+    return canvas ? canvas->GetComponent<T>() : nullptr;
+}
+
+} // namespace
+
+PageTurner* BookSystem::GetPageLoader() {
+    return OnCanvas<PageTurner>();
+}
+
+PictureLoader* BookSystem::GetPictureLoader() {
+    return OnCanvas<PictureLoader>();
 }
 
 void BookSystem::FadeIn(engine::GameObject* i_rcObject, float i_fTime) {

@@ -1,5 +1,5 @@
-#include "book/LoadAssetFromJSON.h"
 #include "engine/ui/Canvas.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GSManager.h"
 #include "runtime/GStanzaManager.h"

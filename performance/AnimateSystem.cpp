@@ -1,4 +1,4 @@
-#include "shelf/AnimateSystem.h"
+#include "performance/AnimateSystem.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"

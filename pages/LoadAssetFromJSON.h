@@ -5,6 +5,8 @@
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
 #include "engine/time/DateTime.h"
+#include "performance/PageTurner.h"
+#include "performance/PictureLoader.h"
 #include "session/ReadingSession.h"
 
 #include <glm/vec4.hpp>
@@ -31,7 +33,7 @@ class StanzaObject;
 // It owns the scene objects of the page on screen (the three object lists). The steps of page
 // building live in their own source files (LoadAssetFromJSON<Step>.cpp); each returns early with
 // its own log line and the next step still runs.
-class LoadAssetFromJSON : public engine::Component {
+class LoadAssetFromJSON : public engine::Component, public PageTurner, public PictureLoader {
 public:
     // The open book; replaced by every LoadStoryData.
     static std::shared_ptr<StoryBookJson>& storyBookJson() { return ReadingSession::Current().storyBookJson; }
@@ -67,21 +69,21 @@ public:
     void Update() override;
 
     // Parses the selected book description and builds page 0.
-    void LoadStoryData();
+    void LoadStoryData() override;
     // Turns to page i_nPageNumber: reports the turn and the section left, tears the old page down
     // and builds the new one. i_rcGameObject is what asked for the turn (its name is the label).
-    void LoadPage(int i_nPageNumber, engine::GameObject* i_rcGameObject = nullptr);
+    void LoadPage(int i_nPageNumber, engine::GameObject* i_rcGameObject = nullptr) override;
     // True when a book is open and i_nPageNumber is one of its pages.
     bool ValidatePageNumber(int i_nPageNumber) const;
     void ResetArrowsForPage(int i_nPageNumber);
     void setPageTurnLeftArrowActive(bool i_active);
     void setPageTurnRightArrowActive(bool i_active);
     // Pushes the page on screen onto the history (a navigation does this before it turns).
-    void RecordPageHistory();
+    void RecordPageHistory() override;
     void LoadNextPage();
     void LoadPreviousPage();
     // Destroys the page's actors and stanzas (the words go with their stanzas) and clears the lists.
-    void EmptyPage();
+    void EmptyPage() override;
     // Builds the page `pageNumber`, step by step.
     void LoadCompletePage();
     // Loads the first scene of the loaded book bundle (opening "AssetBundles/books" when none is).
@@ -111,6 +113,8 @@ public:
     void LoadAssetFromBundle(const std::string& name);
     // Loads the bundle sprite i_strName; it is applied to nothing.
     static void LoadAssetImage(GQuibGraphic* i_rcObject, const std::string& i_strName);
+    // The tween operations' reset: LoadAssetImage for the actor's graphic.
+    void LoadActorPicture(engine::GameObject* actor, const std::string& name) override;
     // Places the actor and fills its sprite array with "<startName>-<n>", n from startindex + 1 to
     // endindex + 1 (empty when endindex < startindex).
     static void LoadAssetImages(GQuibGraphic* quibGraphic, const std::string& startName, int startindex,

@@ -1,6 +1,5 @@
-#include "shelf/BookSystem.h"
+#include "performance/BookSystem.h"
 
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
@@ -9,7 +8,8 @@
 #include "engine/render/AnimationController.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TweenManager.h"
-#include "shelf/AnimateSystem.h"
+#include "pages/LoadAssetFromJSON.h"
+#include "performance/AnimateSystem.h"
 
 #include <gtest/gtest.h>
 

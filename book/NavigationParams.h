@@ -1,6 +1,6 @@
 #pragma once
 
-#include "performance/PerformanceParams.h"
+#include "book/PerformanceParams.h"
 
 // Declared outside Vellora::Performance, like the navigation performance it configures.
 class NavigationParams : public Vellora::Performance::PerformanceParams {

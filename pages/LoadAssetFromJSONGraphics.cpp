@@ -1,4 +1,3 @@
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -9,6 +8,7 @@
 #include "engine/render/SpriteAnimator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GSManager.h"
 #include "shelf/ShelfManager.h"
@@ -165,6 +165,10 @@ void LoadAssetFromJSON::LoadAssetFromBundle(const std::string& name) {
 void LoadAssetFromJSON::LoadAssetImage(GQuibGraphic* /*i_rcObject*/, const std::string& i_strName) {
     // Loaded into the bundle's cache only; nothing on the page shows it.
     FromBookBundle<engine::Sprite>(i_strName);
+}
+
+void LoadAssetFromJSON::LoadActorPicture(engine::GameObject* actor, const std::string& name) {
+    LoadAssetImage(actor ? actor->GetComponent<GQuibGraphic>() : nullptr, name);
 }
 
 void LoadAssetFromJSON::LoadAssetImages(GQuibGraphic* quibGraphic, const std::string& startName,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "performance/PerformanceParams.h"
+#include "book/PerformanceParams.h"
 
 #include <functional>
 #include <glm/vec3.hpp>
