@@ -1,6 +1,7 @@
 #include "book/BookKeyCheck.h"
 
 #include "book/RecordFields.h"
+#include "book/TriggerKinds.h"
 
 #include <algorithm>
 #include <array>
@@ -269,20 +270,7 @@ Findings BookKeyCheck::CheckBook(const json& document) {
 }
 
 Findings BookKeyCheck::CheckParams(TriggerType type, const json& params, const std::string& path) {
-    switch (type) {
-    case TriggerType::Navigation:
-        return WalkParams<NavigationParams>(params, path);
-    case TriggerType::Animation:
-        return WalkParams<SpriteAnimationParams>(params, path);
-    case TriggerType::Highlight:
-        return WalkParams<HighlightParams>(params, path);
-    case TriggerType::Move:
-        return WalkParams<MoveParams>(params, path);
-    case TriggerType::Rotate:
-        return WalkParams<RotateParams>(params, path);
-    case TriggerType::Scale:
-        return WalkParams<ScaleParams>(params, path);
-    default:
-        return {};
-    }
+    Findings out;
+    VisitTriggerParams(type, [&]<typename Params, WiredAs>() { out = WalkParams<Params>(params, path); });
+    return out;
 }

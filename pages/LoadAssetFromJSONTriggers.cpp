@@ -1,12 +1,7 @@
 #include "book/BookJsonMapper.h"
 #include "book/BookKeyCheck.h"
-#include "book/HighlightParams.h"
-#include "book/MoveParams.h"
-#include "book/NavigationParams.h"
 #include "book/PageClass.h"
-#include "book/RotateParams.h"
-#include "book/ScaleParams.h"
-#include "book/SpriteAnimationParams.h"
+#include "book/TriggerKinds.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/render/SpriteAnimator.h"
@@ -126,8 +121,8 @@ void WireNavigation(const TriggerWiring& wiring) {
         engine::Log::Error("could not add NavigationPerformance to {0}!", actor->name());
 }
 
-void WireAnimation(const TriggerWiring& wiring, PromptType prompt) {
-    auto params = BookJsonMapper::ParseParams<SpriteAnimationParams>(wiring.trigger.Params);
+template <typename Params> void WireAnimation(const TriggerWiring& wiring, PromptType prompt) {
+    auto params = BookJsonMapper::ParseParams<Params>(wiring.trigger.Params);
     if (!params) return;
     auto* animator = wiring.actor->GetComponent<engine::SpriteAnimator>();
     if (!animator) return;
@@ -193,26 +188,12 @@ template <typename Params> void WireTween(const TriggerWiring& wiring, PromptTyp
 // Why the trigger's Params text yields no record of its type, or none when it does. Types that
 // read no Params have nothing to say.
 std::optional<std::string> UnreadableParams(const TriggerClass& trigger) {
-    auto why = [](const auto& parsed) -> std::optional<std::string> {
-        if (parsed) return std::nullopt;
-        return parsed.error();
-    };
-    switch (trigger.type) {
-    case TriggerType::Navigation:
-        return why(BookJsonMapper::ParseParams<NavigationParams>(trigger.Params));
-    case TriggerType::Animation:
-        return why(BookJsonMapper::ParseParams<SpriteAnimationParams>(trigger.Params));
-    case TriggerType::Highlight:
-        return why(BookJsonMapper::ParseParams<HighlightParams>(trigger.Params));
-    case TriggerType::Move:
-        return why(BookJsonMapper::ParseParams<MoveParams>(trigger.Params));
-    case TriggerType::Rotate:
-        return why(BookJsonMapper::ParseParams<RotateParams>(trigger.Params));
-    case TriggerType::Scale:
-        return why(BookJsonMapper::ParseParams<ScaleParams>(trigger.Params));
-    default:
-        return std::nullopt;
-    }
+    std::optional<std::string> why;
+    VisitTriggerParams(trigger.type, [&]<typename Params, WiredAs>() {
+        auto parsed = BookJsonMapper::ParseParams<Params>(trigger.Params);
+        if (!parsed) why = parsed.error();
+    });
+    return why;
 }
 
 // Mistakes that leave a wired trigger without effect and would otherwise pass unseen.
@@ -227,7 +208,8 @@ void ReportIneffectiveTrigger(const TriggerWiring& wiring) {
     const auto document = nlohmann::json::parse(*trigger.Params, nullptr, false);
     for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckParams(trigger.type, document, "Params"))
         wiring.loader.ReportBookProblem(where, finding.path, finding.message);
-    const bool perPrompt = trigger.type >= TriggerType::Animation && trigger.type <= TriggerType::Scale;
+    const WiredAs wiredAs = WiredAsOf(trigger.type);
+    const bool perPrompt = wiredAs == WiredAs::Animation || wiredAs == WiredAs::Tween;
     if (perPrompt && (!trigger.prompts || trigger.prompts->empty()))
         wiring.loader.ReportBookProblem(where, "prompts", "no prompts, so nothing sets the trigger off");
     if (perPrompt && trigger.prompts)
@@ -244,7 +226,7 @@ void ReportIneffectiveTrigger(const TriggerWiring& wiring) {
                     Vellora::Performance::ToText(prompt) +
                         " is never sent to an actor: this performance never runs");
         }
-    if (trigger.type != TriggerType::Animation) return;
+    if (wiredAs != WiredAs::Animation) return;
     if (!wiring.actor->GetComponent<engine::SpriteAnimator>()) {
         wiring.loader.ReportBookProblem(where, "sceneObjectId",
                                         "the actor \"" + wiring.actor->name() +
@@ -261,27 +243,15 @@ void ReportIneffectiveTrigger(const TriggerWiring& wiring) {
                                             wiring.actor->name() + "\"; the animation never plays");
 }
 
+// Kinds without Params, and values outside the enumeration, have nothing to wire; a navigation
+// is wired once for its actor (WireNavigation).
 void WirePrompt(const TriggerWiring& wiring, PromptType prompt) {
-    switch (wiring.trigger.type) {
-    case TriggerType::Animation:
-        WireAnimation(wiring, prompt);
-        break;
-    case TriggerType::Highlight:
-        WireTween<HighlightParams>(wiring, prompt);
-        break;
-    case TriggerType::Move:
-        WireTween<MoveParams>(wiring, prompt);
-        break;
-    case TriggerType::Rotate:
-        WireTween<RotateParams>(wiring, prompt);
-        break;
-    case TriggerType::Scale:
-        WireTween<ScaleParams>(wiring, prompt);
-        break;
-    default:
-        // Activate, Deactivate, FadeIn, FadeOut and unknown values have nothing to wire.
-        break;
-    }
+    VisitTriggerParams(wiring.trigger.type, [&]<typename Params, WiredAs wiredAs>() {
+        if constexpr (wiredAs == WiredAs::Animation)
+            WireAnimation<Params>(wiring, prompt);
+        else if constexpr (wiredAs == WiredAs::Tween)
+            WireTween<Params>(wiring, prompt);
+    });
 }
 
 } // namespace
@@ -323,7 +293,7 @@ void LoadAssetFromJSON::LoadTriggers() {
 
         const TriggerWiring wiring{*this, *trigger, t, actor, quibGraphic, std::move(invokingObjects)};
         ReportIneffectiveTrigger(wiring);
-        if (trigger->type == TriggerType::Navigation) {
+        if (WiredAsOf(trigger->type) == WiredAs::Navigation) {
             WireNavigation(wiring);
             continue;
         }

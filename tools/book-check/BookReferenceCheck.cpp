@@ -2,6 +2,7 @@
 
 #include "book/BookKeyCheck.h"
 #include "book/PromptType.h"
+#include "book/TriggerType.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -19,6 +20,17 @@ namespace {
 
 using engine::LogLevel;
 using nlohmann::json;
+
+// "6 navigation, 7 animation, ...": the kinds this reader wires, by their value and source name.
+std::string WiredKindsListed() {
+    std::string listed;
+    for (const TriggerKind& kind : kTriggerKinds) {
+        if (kind.wiredAs == WiredAs::Unwired) continue;
+        if (!listed.empty()) listed += ", ";
+        listed += std::to_string(static_cast<int>(kind.type)) + " " + kind.sourceName;
+    }
+    return listed;
+}
 using Vellora::Performance::PromptType;
 
 std::string Indexed(const std::string& list, std::size_t index) {
@@ -330,15 +342,13 @@ private:
                       std::size_t words, std::size_t actors) {
         const int type = static_cast<int>(trigger.type);
         // Types the format has but this reader does not wire: only their invokers are still looked up.
-        const bool wired = type >= 6 && type <= 11;
-        if (type == 1 || type == 2 || type == 4 || type == 5) {
+        const bool wired = WiredAsOf(trigger.type) != WiredAs::Unwired;
+        if (FindTriggerKind(trigger.type) && !wired) {
             Add(LogLevel::Warning, at + ".type",
                 std::to_string(type) + " (" + ToText(trigger.type) + ") does nothing in this reader");
         } else if (!wired) {
             Add(LogLevel::Error, at + ".type",
-                std::to_string(type) + " is no trigger type (6 navigation, 7 animation, 8 highlight, 9 move, "
-                                       "10 rotate, 11 scale): "
-                                       "it does nothing");
+                std::to_string(type) + " is no trigger type (" + WiredKindsListed() + "): it does nothing");
             return;
         }
         const GameObjectClass* actor = nullptr;
@@ -349,7 +359,7 @@ private:
         else
             actor = (*page.gameObjects)[static_cast<std::size_t>(trigger.sceneObjectId)].get();
 
-        const bool navigation = trigger.type == TriggerType::Navigation;
+        const bool navigation = WiredAsOf(trigger.type) == WiredAs::Navigation;
         if (wired && page.script.value_or("") == "EndPage" &&
             (navigation || Has(trigger.prompts, PromptType::Click)))
             Add(LogLevel::Warning, at + ".prompts",
@@ -457,8 +467,10 @@ private:
         auto number = [&](const char* key, double fallback) {
             return params.contains(key) ? params.at(key).get<double>() : fallback;
         };
-        switch (trigger.type) {
-        case TriggerType::Navigation: {
+        switch (WiredAsOf(trigger.type)) {
+        case WiredAs::Unwired:
+            break;
+        case WiredAs::Navigation: {
             const int target = params.value("pageNumber", 0);
             const int pages = static_cast<int>(m_story.pages->size());
             if (target < 0 || target >= pages)
@@ -471,7 +483,7 @@ private:
                 Add(LogLevel::Warning, path + ".pageNumber", "is this page itself");
             break;
         }
-        case TriggerType::Animation: {
+        case WiredAs::Animation: {
             const std::string name =
                 params.contains("AnimationName") && params.at("AnimationName").is_string()
                     ? params.at("AnimationName").get<std::string>()
@@ -491,7 +503,7 @@ private:
                         Quoted(actor->label.value_or("")) + ": the animation never plays");
             break;
         }
-        default: {
+        case WiredAs::Tween: {
             if (number("duration", 1) <= 0 && number("speed", 0) == 0)
                 Add(LogLevel::Warning, path + ".duration",
                     "is not above 0 and there is no speed: the tween ends at once");
