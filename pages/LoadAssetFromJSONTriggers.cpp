@@ -1,6 +1,7 @@
 #include "book/BookJsonMapper.h"
 #include "book/BookKeyCheck.h"
 #include "book/PageClass.h"
+#include "book/TriggerChecks.h"
 #include "book/TriggerKinds.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -80,14 +81,9 @@ ObjectList ResolveInvokers(const LoadAssetFromJSON& loader, const TriggerClass& 
     for (std::size_t i = 0; i < trigger.invokers->size(); ++i) {
         const auto& invoker = (*trigger.invokers)[i];
         if (!invoker) continue;
-        const int kind = static_cast<int>(invoker->invokerType);
-        if (kind != 0 && kind != 1)
-            loader.ReportBookProblem(
-                "triggers[" + std::to_string(triggerIndex) + "]",
-                "invokers[" + std::to_string(i) + "].invokerType",
-                std::to_string(kind) +
-                    " is no invoker type (0 a word, 1 an actor): it is looked up as an actor "
-                    "and pairs nothing");
+        if (auto finding = TriggerChecks::InvokerType(i, *invoker))
+            loader.ReportBookProblem("triggers[" + std::to_string(triggerIndex) + "]", finding->field,
+                                     finding->message);
         if (invoker->invokerType == TriggerInvokerType::Text) {
             if (engine::GameObject* word = At(loader.quibTextObjects, invoker->invokerID))
                 invokingObjects.emplace_back(word);
@@ -208,39 +204,15 @@ void ReportIneffectiveTrigger(const TriggerWiring& wiring) {
     const auto document = nlohmann::json::parse(*trigger.Params, nullptr, false);
     for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckParams(trigger.type, document, "Params"))
         wiring.loader.ReportBookProblem(where, finding.path, finding.message);
-    const WiredAs wiredAs = WiredAsOf(trigger.type);
-    const bool perPrompt = wiredAs == WiredAs::Animation || wiredAs == WiredAs::Tween;
-    if (perPrompt && (!trigger.prompts || trigger.prompts->empty()))
-        wiring.loader.ReportBookProblem(where, "prompts", "no prompts, so nothing sets the trigger off");
-    if (perPrompt && trigger.prompts)
-        for (std::size_t i = 0; i < trigger.prompts->size(); ++i) {
-            const PromptType prompt = (*trigger.prompts)[i];
-            const int value = static_cast<int>(prompt);
-            const std::string field = "prompts[" + std::to_string(i) + "]";
-            if (value < 0 || value > 4)
-                wiring.loader.ReportBookProblem(where, field,
-                                                std::to_string(value) + " is no prompt: it never comes");
-            else if (prompt != PromptType::Click && prompt != PromptType::PairedClick)
-                wiring.loader.ReportBookProblem(
-                    where, field,
-                    Vellora::Performance::ToText(prompt) +
-                        " is never sent to an actor: this performance never runs");
-        }
-    if (wiredAs != WiredAs::Animation) return;
-    if (!wiring.actor->GetComponent<engine::SpriteAnimator>()) {
-        wiring.loader.ReportBookProblem(where, "sceneObjectId",
-                                        "the actor \"" + wiring.actor->name() +
-                                            "\" has no Animations, so this animation trigger is skipped");
-        return;
-    }
+    for (const TriggerFinding& finding : TriggerChecks::Prompts(trigger))
+        wiring.loader.ReportBookProblem(where, finding.field, finding.message);
+    if (WiredAsOf(trigger.type) != WiredAs::Animation) return;
     auto params = BookJsonMapper::ParseParams<SpriteAnimationParams>(trigger.Params);
-    const std::string name = params->AnimationName.value_or("");
     const auto& record = wiring.quibGraphic->dataQuibGraphic;
-    const auto& animations = record ? record->Animations : std::nullopt;
-    if (!animations || std::find(animations->begin(), animations->end(), name) == animations->end())
-        wiring.loader.ReportBookProblem(where, "Params.AnimationName",
-                                        "\"" + name + "\" is none of the Animations of the actor \"" +
-                                            wiring.actor->name() + "\"; the animation never plays");
+    if (auto finding = TriggerChecks::Animation(
+            wiring.actor->name(), wiring.actor->GetComponent<engine::SpriteAnimator>() != nullptr,
+            record ? record->Animations : std::nullopt, params->AnimationName.value_or("")))
+        wiring.loader.ReportBookProblem(where, finding->field, finding->message);
 }
 
 // Kinds without Params, and values outside the enumeration, have nothing to wire; a navigation

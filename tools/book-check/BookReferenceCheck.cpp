@@ -2,6 +2,7 @@
 
 #include "book/BookKeyCheck.h"
 #include "book/PromptType.h"
+#include "book/TriggerChecks.h"
 #include "book/TriggerType.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -379,27 +380,13 @@ private:
                     "a navigation runs on a tap of its actor whatever its prompts say; they are not read");
             return;
         }
-        if (!trigger.prompts || trigger.prompts->empty()) {
-            Add(LogLevel::Error, at + ".prompts", "no prompts: nothing sets the trigger off");
-            return;
-        }
-        for (std::size_t i = 0; i < trigger.prompts->size(); ++i) {
-            const PromptType prompt = (*trigger.prompts)[i];
-            const std::string path = at + ".prompts[" + std::to_string(i) + "]";
-            const int value = static_cast<int>(prompt);
-            if (value < 0 || value > 4)
-                Add(LogLevel::Error, path,
-                    std::to_string(value) + " is no prompt (0 tap, 1 paired tap, 2 page load, 3 collision, 4 "
-                                            "autoplay): it never comes");
-            else if (prompt == PromptType::OnPageLoad || prompt == PromptType::Collision)
-                Add(LogLevel::Warning, path,
-                    std::to_string(value) + " (" + Vellora::Performance::ToText(prompt) +
-                        ") is never sent in this reader: this performance never runs");
-            else if (prompt == PromptType::AutoPlay)
-                Add(LogLevel::Warning, path,
-                    "4 (AutoPlay) is sent to words only, never to an actor: this "
-                    "performance never runs");
-        }
+        for (const TriggerFinding& finding : TriggerChecks::Prompts(trigger))
+            Add(at, finding);
+    }
+
+    // A rule the page loader applies too, in its words (TriggerChecks).
+    void Add(const std::string& trigger, const TriggerFinding& finding) {
+        Add(finding.level, trigger + "." + finding.field, finding.message);
     }
 
     // `notPairing`: the trigger's invokers pair nothing whatever its prompts say.
@@ -420,9 +407,8 @@ private:
             if (!invoker) continue;
             const std::string path = at + ".invokers[" + std::to_string(i) + "]";
             const int kind = static_cast<int>(invoker->invokerType);
-            if (kind != 0 && kind != 1) {
-                Add(LogLevel::Error, path + ".invokerType",
-                    std::to_string(kind) + " is no invoker type (0 a word, 1 an actor)");
+            if (auto finding = TriggerChecks::InvokerType(i, *invoker)) {
+                Add(at, *finding);
                 continue;
             }
             const bool word = kind == 0;
@@ -489,18 +475,14 @@ private:
                     ? params.at("AnimationName").get<std::string>()
                     : std::string();
             if (!actor) break;
-            if (!actor->Animations || actor->Animations->empty())
-                Add(LogLevel::Error, at + ".sceneObjectId",
-                    "the actor " + Quoted(actor->label.value_or("")) +
-                        " has no Animations, so this animation trigger is skipped");
-            else if (name.empty())
+            const bool hasAnimations = actor->Animations && !actor->Animations->empty();
+            // The checker's own: the loader reads an absent name as "", which is none of them.
+            if (hasAnimations && name.empty())
                 Add(LogLevel::Error, path + ".AnimationName",
                     "no AnimationName: the animation plays nothing");
-            else if (std::find(actor->Animations->begin(), actor->Animations->end(), name) ==
-                     actor->Animations->end())
-                Add(LogLevel::Error, path + ".AnimationName",
-                    Quoted(name) + " is none of the Animations of the actor " +
-                        Quoted(actor->label.value_or("")) + ": the animation never plays");
+            else if (auto finding = TriggerChecks::Animation(actor->label.value_or(""), hasAnimations,
+                                                             actor->Animations, name))
+                Add(at, *finding);
             break;
         }
         case WiredAs::Tween: {
