@@ -134,6 +134,8 @@ public:
     // page and the key (BookDiagnostics). `record` is "gameObjects[1]" or empty for the page.
     void ReportBookProblem(const std::string& record, const std::string& field,
                            const std::string& message) const;
+    // The asset name of the book being built ("kiki_en.json"), which those lines name.
+    std::string BookName() const;
 
     // How long a book scene without a book stays before it goes back to the shelf.
     static constexpr int kSecondsBeforeShelf = 2;
@@ -141,6 +143,8 @@ public:
 private:
     // Timestamps that go back, end before they start or spell the star mark wrongly (BookDiagnostics).
     void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
+    // The book's editions on the shelf with another number of pages (BookChecks).
+    void ReportEditionMistakes() const;
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
     // When the selected book cannot be opened: nothing of any book stays shown or reachable, and
     // the child is taken back to the shelf after a moment instead of being left on an empty page.
