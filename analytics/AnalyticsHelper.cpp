@@ -16,6 +16,10 @@ void AnalyticsHelper::AddBook(std::int32_t i_bookID) {
     m_appID = i_bookID;
 }
 
+void AnalyticsHelper::AddBookEdition(std::string i_bookName, std::string i_language) {
+    m_bookEdition = {.book = std::move(i_bookName), .language = std::move(i_language)};
+}
+
 void AnalyticsHelper::AddSection(std::int32_t i_pageNumber) {
     m_sectionID = i_pageNumber;
 }
@@ -29,13 +33,15 @@ void AnalyticsHelper::LogInAppSection(const std::optional<std::string>& i_timeEn
         engine::Log::Warning("LogInAppSection: timeEnter is null, not sending a requested log.");
         return;
     }
-    logEventToAnalytics(EventName::InAppSection, {
-                                                     {EventParam::TabletID, m_tabletID},
-                                                     {EventParam::AppID, m_appID},
-                                                     {EventParam::SectionID, m_sectionID},
-                                                     {EventParam::TimeEnter, *i_timeEnter},
-                                                     {EventParam::TimeSpent, i_timeSpent},
-                                                 });
+    logEventToAnalytics(EventName::InAppSection,
+                        {
+                            {EventParam::TabletID, m_tabletID},
+                            {EventParam::AppID, m_appID},
+                            {EventParam::SectionID, m_sectionID},
+                            {EventParam::TimeEnter, *i_timeEnter},
+                            {EventParam::TimeSpent, i_timeSpent},
+                        },
+                        m_bookEdition);
 }
 
 void AnalyticsHelper::LogInShelfSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent) {
@@ -43,12 +49,14 @@ void AnalyticsHelper::LogInShelfSection(const std::optional<std::string>& i_time
         engine::Log::Warning("LogInShelfSection: timeEnter is null, not sending a requested log.");
         return;
     }
-    logEventToAnalytics(EventName::InAppSection, {
-                                                     {EventParam::TabletID, m_tabletID},
-                                                     {EventParam::AppID, std::int32_t{0}},
-                                                     {EventParam::TimeEnter, *i_timeEnter},
-                                                     {EventParam::TimeSpent, i_timeSpent},
-                                                 });
+    logEventToAnalytics(EventName::InAppSection,
+                        {
+                            {EventParam::TabletID, m_tabletID},
+                            {EventParam::AppID, std::int32_t{0}},
+                            {EventParam::TimeEnter, *i_timeEnter},
+                            {EventParam::TimeSpent, i_timeSpent},
+                        },
+                        {});
 }
 
 void AnalyticsHelper::LogInAppTouch(const std::optional<std::string>& i_label,
@@ -57,13 +65,15 @@ void AnalyticsHelper::LogInAppTouch(const std::optional<std::string>& i_label,
         engine::Log::Warning("LogInAppTouch: label is null, not sending a requested log.");
         return;
     }
-    logEventToAnalytics(EventName::InAppTouch, {
-                                                   {EventParam::TabletID, m_tabletID},
-                                                   {EventParam::AppID, m_appID},
-                                                   {EventParam::SectionID, m_sectionID},
-                                                   {EventParam::Label, *i_label},
-                                                   {EventParam::TimeOfTouch, Text(i_timestamp)},
-                                               });
+    logEventToAnalytics(EventName::InAppTouch,
+                        {
+                            {EventParam::TabletID, m_tabletID},
+                            {EventParam::AppID, m_appID},
+                            {EventParam::SectionID, m_sectionID},
+                            {EventParam::Label, *i_label},
+                            {EventParam::TimeOfTouch, Text(i_timestamp)},
+                        },
+                        m_bookEdition);
 }
 
 void AnalyticsHelper::LogInShelfTouch(const std::optional<std::string>& label,
@@ -72,12 +82,14 @@ void AnalyticsHelper::LogInShelfTouch(const std::optional<std::string>& label,
         engine::Log::Info("LogInShelfTouch: label is null, not sending a requested log.");
         return;
     }
-    logEventToAnalytics(EventName::InAppTouch, {
-                                                   {EventParam::TabletID, m_tabletID},
-                                                   {EventParam::AppID, std::int32_t{0}},
-                                                   {EventParam::Label, *label},
-                                                   {EventParam::TimeOfTouch, Text(timestamp)},
-                                               });
+    logEventToAnalytics(EventName::InAppTouch,
+                        {
+                            {EventParam::TabletID, m_tabletID},
+                            {EventParam::AppID, std::int32_t{0}},
+                            {EventParam::Label, *label},
+                            {EventParam::TimeOfTouch, Text(timestamp)},
+                        },
+                        {});
 }
 
 void AnalyticsHelper::LogInAppResponse(const std::optional<std::string>& selection,
@@ -88,18 +100,21 @@ void AnalyticsHelper::LogInAppResponse(const std::optional<std::string>& selecti
         engine::Log::Warning("LogInAppResponse: answer is null, not sending a requested log.");
         return;
     }
-    logEventToAnalytics(EventName::InAppResponse, {
-                                                      {EventParam::TabletID, m_tabletID},
-                                                      {EventParam::AppID, m_appID},
-                                                      {EventParam::SectionID, m_sectionID},
-                                                      {EventParam::Selection, Text(selection)},
-                                                      {EventParam::CorrectAnswer, *answer},
-                                                      {EventParam::Foil, Text(failList)},
-                                                      {EventParam::ResponseTime, Text(timeElapsed)},
-                                                  });
+    logEventToAnalytics(EventName::InAppResponse,
+                        {
+                            {EventParam::TabletID, m_tabletID},
+                            {EventParam::AppID, m_appID},
+                            {EventParam::SectionID, m_sectionID},
+                            {EventParam::Selection, Text(selection)},
+                            {EventParam::CorrectAnswer, *answer},
+                            {EventParam::Foil, Text(failList)},
+                            {EventParam::ResponseTime, Text(timeElapsed)},
+                        },
+                        m_bookEdition);
 }
 
-void AnalyticsHelper::logEventToAnalytics(EventName i_eventName, const EventParameters& i_eventParameters) {
+void AnalyticsHelper::logEventToAnalytics(EventName i_eventName, const EventParameters& i_eventParameters,
+                                          const EventContext& i_context) {
     std::vector<AnalyticsParameter> parameters;
     parameters.reserve(i_eventParameters.size());
     for (const auto& [key, value] : i_eventParameters) {
@@ -114,5 +129,6 @@ void AnalyticsHelper::logEventToAnalytics(EventName i_eventName, const EventPara
         parameters.push_back(std::move(*parameter));
     }
     if (auto service = AnalyticsService::Current())
-        service->LogEvent(m_eventNames.at(static_cast<std::size_t>(i_eventName)), parameters);
+        service->LogEventWithContext(m_eventNames.at(static_cast<std::size_t>(i_eventName)), parameters,
+                                     i_context);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analytics/EventContext.h"
+
 #include <any>
 #include <array>
 #include <cstdint>
@@ -10,8 +12,9 @@
 
 // Reports the child's use of the app to the analytics event service (AnalyticsService::Current).
 // Events from inside a book carry the book (application id) and page (section id) that the page
-// loader last set; shelf events carry application id 0 and no section id. A null text in the
-// argument each operation tests logs one line and sends nothing.
+// loader last set, and beside their parameters the book's edition; shelf events carry application
+// id 0, no section id and no edition. A null text in the argument each operation tests logs one
+// line and sends nothing.
 class AnalyticsHelper {
 public:
     AnalyticsHelper() = delete;
@@ -38,6 +41,10 @@ public:
 
     // The book whose events follow; kept until the next book.
     static void AddBook(std::int32_t i_bookID);
+    // The edition of that book, which its events carry beside their parameters (an id may be
+    // shared by the editions of one book): its asset name and language. Kept until the next book.
+    static void AddBookEdition(std::string i_bookName, std::string i_language);
+    static const EventContext& bookEdition() { return m_bookEdition; }
     // The page, from 0, whose events follow.
     static void AddSection(std::int32_t i_pageNumber);
 
@@ -61,11 +68,13 @@ public:
 private:
     // Parameters in insertion order, each value of any type; converted by its run-time type.
     using EventParameters = std::vector<std::pair<EventParam, std::any>>;
-    static void logEventToAnalytics(EventName i_eventName, const EventParameters& i_eventParameters);
+    static void logEventToAnalytics(EventName i_eventName, const EventParameters& i_eventParameters,
+                                    const EventContext& i_context);
 
     static inline std::int32_t m_appID = 0;
     static inline std::int32_t m_sectionID = 0;
     static inline std::int32_t m_tabletID = kDefaultTabletID;
+    static inline EventContext m_bookEdition;
     static inline const std::array<std::string, 3> m_eventNames = {"IN_APP_SECTION", "IN_APP_TOUCH",
                                                                    "IN_APP_RESPONSE"};
     // ResponseTime is sent as "TIME_OF_RESPONSE".

@@ -11,6 +11,12 @@ std::shared_ptr<AnalyticsService>& CurrentService() {
 
 } // namespace
 
+void AnalyticsService::LogEventWithContext(std::string_view eventName,
+                                           const std::vector<AnalyticsParameter>& parameters,
+                                           const EventContext&) {
+    LogEvent(eventName, parameters);
+}
+
 std::shared_ptr<AnalyticsService> AnalyticsService::Current() {
     return CurrentService();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analytics/AnalyticsParameter.h"
+#include "analytics/EventContext.h"
 
 #include <memory>
 #include <string_view>
@@ -13,6 +14,11 @@ public:
     virtual ~AnalyticsService() = default;
 
     virtual void LogEvent(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters) = 0;
+    // The same, with the book edition the event comes from; a service that keeps no context logs
+    // it as LogEvent does.
+    virtual void LogEventWithContext(std::string_view eventName,
+                                     const std::vector<AnalyticsParameter>& parameters,
+                                     const EventContext& context);
 
     // The process-wide service AnalyticsHelper sends through. None at start: events go nowhere
     // until the app (or a test) sets one.

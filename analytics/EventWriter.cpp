@@ -21,7 +21,13 @@ EventWriter::~EventWriter() {
 }
 
 void EventWriter::LogEvent(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters) {
-    AnalyticsEvent event = AnalyticsEvent::Reported(eventName, parameters);
+    LogEventWithContext(eventName, parameters, {});
+}
+
+void EventWriter::LogEventWithContext(std::string_view eventName,
+                                      const std::vector<AnalyticsParameter>& parameters,
+                                      const EventContext& context) {
+    AnalyticsEvent event = AnalyticsEvent::Reported(eventName, parameters, context);
     {
         std::unique_lock lock(m_mutex);
         if (m_queue.size() < m_options.capacity) {

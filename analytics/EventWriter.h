@@ -42,6 +42,8 @@ public:
     EventWriter& operator=(const EventWriter&) = delete;
 
     void LogEvent(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters) override;
+    void LogEventWithContext(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters,
+                             const EventContext& context) override;
     // Returns once every event reported before the call is committed (or its commit failed).
     // Safe from any thread.
     void Flush();

@@ -19,3 +19,10 @@ void FanOutAnalyticsService::LogEvent(std::string_view eventName,
     for (const auto& service : m_services)
         if (service) service->LogEvent(eventName, parameters);
 }
+
+void FanOutAnalyticsService::LogEventWithContext(std::string_view eventName,
+                                                 const std::vector<AnalyticsParameter>& parameters,
+                                                 const EventContext& context) {
+    for (const auto& service : m_services)
+        if (service) service->LogEventWithContext(eventName, parameters, context);
+}

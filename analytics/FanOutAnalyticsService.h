@@ -15,6 +15,8 @@ public:
     static std::shared_ptr<FanOutAnalyticsService> ForDataFolder(const std::filesystem::path& dataFolder);
 
     void LogEvent(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters) override;
+    void LogEventWithContext(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters,
+                             const EventContext& context) override;
 
     const std::vector<std::shared_ptr<AnalyticsService>>& services() const { return m_services; }
 

@@ -44,6 +44,13 @@ CREATE TABLE IF NOT EXISTS delivery (
 );
 )sql";
 
+// Version 3: the book edition and the reader language beside the parameters; none (NULL) in the
+// rows kept from before.
+constexpr const char* kThirdSchema = R"sql(
+ALTER TABLE events ADD COLUMN book TEXT;
+ALTER TABLE events ADD COLUMN language TEXT;
+)sql";
+
 // The parameters as stored: [{"name":"TABLET_ID","type":"int","value":5001}, ...].
 std::string ParametersText(const std::vector<AnalyticsParameter>& parameters) {
     ordered_json list = ordered_json::array();
@@ -88,6 +95,14 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// An empty text is stored as none.
+void BindTextOrNull(sqlite3_stmt* statement, int index, std::string_view text) {
+    if (text.empty())
+        sqlite3_bind_null(statement, index);
+    else
+        BindText(statement, index, text);
 }
 
 constexpr const char* kReplacedLine = "Analytics event store \"{0}\" is damaged ({1}); a new store is "
@@ -255,8 +270,9 @@ bool SqliteEventStore::Open(Durability durability) {
     sqlite3_stmt* insert = nullptr;
     const int prepared = sqlite3_prepare_v3(
         m_db.get(),
-        "INSERT INTO events (name, params, stored_at, message_id, tablet_id) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
-        SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
+        "INSERT INTO events (name, params, stored_at, message_id, tablet_id, book, language) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
     m_insert.reset(insert);
     if (prepared != SQLITE_OK) return OpenFailed(sqlite3_extended_errcode(m_db.get()));
     sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -278,10 +294,10 @@ bool SqliteEventStore::Migrate() {
             Prepare("UPDATE events SET message_id = ?1, tablet_id = ?2 WHERE id = ?3");
         ok = ok && select && update;
         while (ok && sqlite3_step(select.get()) == SQLITE_ROW) {
-            auto event = AnalyticsEvent::Reported(
-                "", ParametersFromText(reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1))));
-            BindText(update.get(), 1, event.messageId);
-            sqlite3_bind_int64(update.get(), 2, event.tabletId);
+            BindText(update.get(), 1, MessageId::New());
+            sqlite3_bind_int64(update.get(), 2,
+                               AnalyticsEvent::TabletOf(ParametersFromText(
+                                   reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1)))));
             sqlite3_bind_int64(update.get(), 3, sqlite3_column_int64(select.get(), 0));
             ok = sqlite3_step(update.get()) == SQLITE_DONE;
             sqlite3_reset(update.get());
@@ -292,6 +308,7 @@ bool SqliteEventStore::Migrate() {
                            "PRAGMA user_version = 2;");
         converted = ok && Count("PRAGMA auto_vacuum") == 0 && Count("SELECT count(*) FROM events") > 0;
     }
+    if (ok && version < 3) ok = Execute(kThirdSchema) && Execute("PRAGMA user_version = 3;");
     if (!ok || !Execute("COMMIT")) {
         OpenFailed(sqlite3_extended_errcode(m_db.get()));
         sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -306,6 +323,12 @@ bool SqliteEventStore::Migrate() {
 void SqliteEventStore::LogEvent(std::string_view eventName,
                                 const std::vector<AnalyticsParameter>& parameters) {
     Append({AnalyticsEvent::Reported(eventName, parameters)});
+}
+
+void SqliteEventStore::LogEventWithContext(std::string_view eventName,
+                                           const std::vector<AnalyticsParameter>& parameters,
+                                           const EventContext& context) {
+    Append({AnalyticsEvent::Reported(eventName, parameters, context)});
 }
 
 bool SqliteEventStore::Append(const std::vector<AnalyticsEvent>& events) {
@@ -345,6 +368,8 @@ bool SqliteEventStore::AppendLocked(const std::vector<AnalyticsEvent>& events) {
         BindText(insert, 3, UtcTimestamp::Text(event.reportedAt));
         BindText(insert, 4, event.messageId);
         sqlite3_bind_int64(insert, 5, event.tabletId);
+        BindTextOrNull(insert, 6, event.context.book);
+        BindTextOrNull(insert, 7, event.context.language);
         const int result = sqlite3_step(insert);
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
@@ -368,11 +393,11 @@ std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::Read(const Filter& 
     if (!m_db) return events;
     // The uploader's query, unsent only, walks the unsent index instead of every row.
     SqlitePtr<sqlite3_stmt> statement = Prepare(
-        filter.unsentOnly ? "SELECT id, message_id, name, params, tablet_id, stored_at, sent, sent_at "
-                            "FROM events WHERE sent = 0 AND (?2 IS NULL OR stored_at >= ?2) "
-                            "ORDER BY id LIMIT ?3"
-                          : "SELECT id, message_id, name, params, tablet_id, stored_at, sent, sent_at "
-                            "FROM events WHERE (?2 IS NULL OR stored_at >= ?2) ORDER BY id LIMIT ?3");
+        filter.unsentOnly
+            ? "SELECT id, message_id, name, params, tablet_id, stored_at, sent, sent_at, book, language "
+              "FROM events WHERE sent = 0 AND (?2 IS NULL OR stored_at >= ?2) ORDER BY id LIMIT ?3"
+            : "SELECT id, message_id, name, params, tablet_id, stored_at, sent, sent_at, book, language "
+              "FROM events WHERE (?2 IS NULL OR stored_at >= ?2) ORDER BY id LIMIT ?3");
     if (!statement) return events;
     sqlite3_stmt* select = statement.get();
     if (filter.storedSince) BindText(select, 2, *filter.storedSince);
@@ -388,6 +413,7 @@ std::vector<SqliteEventStore::StoredEvent> SqliteEventStore::Read(const Filter& 
         event.storedAt = ColumnText(select, 5);
         event.sent = sqlite3_column_int(select, 6) != 0;
         event.sentAt = ColumnText(select, 7);
+        event.context = {.book = ColumnText(select, 8), .language = ColumnText(select, 9)};
         events.push_back(std::move(event));
     }
     return events;

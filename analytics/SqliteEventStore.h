@@ -15,8 +15,8 @@
 
 // The device's analytics event store: an SQLite database (normally "analytics.db" in the
 // persistent data folder) with one row per event: its message id, name, parameters in order with
-// their kinds (a JSON array), tablet id, the UTC time it was reported, and whether (and when) it
-// was delivered. docs/analytics.md describes the schema.
+// their kinds (a JSON array), tablet id, book edition and language, the UTC time it was reported,
+// and whether (and when) it was delivered. docs/analytics.md describes the schema.
 //
 // Writes go in transactions in write-ahead-log mode, so an event that was committed survives the
 // process being killed. A file that is damaged (not a database, or one SQLite finds malformed) or
@@ -29,7 +29,7 @@ class SqliteEventStore : public AnalyticsService {
 public:
     static constexpr const char* kFileName = "analytics.db";
     // PRAGMA user_version of the schema this store writes; older stores are brought up to it.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // How far a committed event is safe: SurvivesProcessKill syncs the log at checkpoints only;
     // SurvivesPowerLoss syncs it at every commit as well.
@@ -47,6 +47,7 @@ public:
         std::string storedAt; // UTC, "2026-12-23T15:46:20.123Z"
         bool sent = false;
         std::string sentAt; // UTC; empty while unsent
+        EventContext context;
 
         bool operator==(const StoredEvent&) const = default;
     };
@@ -95,6 +96,8 @@ public:
 
     // Stores one event now, with a new message id, in its own transaction.
     void LogEvent(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters) override;
+    void LogEventWithContext(std::string_view eventName, const std::vector<AnalyticsParameter>& parameters,
+                             const EventContext& context) override;
     // Stores events in one transaction: one sync for all of them. False when they were not stored.
     bool Append(const std::vector<AnalyticsEvent>& events);
 

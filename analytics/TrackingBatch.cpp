@@ -2,6 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+// The build gives the package's version.
+#ifndef PICTUREBOOK_VERSION
+#define PICTUREBOOK_VERSION "0.0.0"
+#endif
+
+const char* TrackingBatch::LibraryVersion() {
+    return PICTUREBOOK_VERSION;
+}
+
 std::string TrackingBatch::Body(const std::vector<SqliteEventStore::StoredEvent>& events,
                                 const std::string& sentAt) {
     using nlohmann::ordered_json;
@@ -10,11 +19,15 @@ std::string TrackingBatch::Body(const std::vector<SqliteEventStore::StoredEvent>
         ordered_json properties = ordered_json::object();
         for (const auto& parameter : event.parameters)
             std::visit([&](const auto& value) { properties[parameter.name] = value; }, parameter.value);
+        ordered_json context = {{"library", {{"name", kLibraryName}, {"version", LibraryVersion()}}}};
+        if (!event.context.book.empty()) context["book"] = event.context.book;
+        if (!event.context.language.empty()) context["language"] = event.context.language;
         batch.push_back({{"type", "track"},
                          {"event", event.name},
                          {"messageId", event.messageId},
                          {"anonymousId", std::to_string(event.tabletId)},
                          {"timestamp", event.storedAt},
+                         {"context", std::move(context)},
                          {"properties", std::move(properties)}});
     }
     ordered_json body = {{"batch", std::move(batch)}, {"sentAt", sentAt}};

@@ -95,7 +95,8 @@ void Declare(CLI::App& app, CommandLine& line) {
            "quit after this much game time")
         ->type_name("SECONDS");
 
-    app.add_option("--log", line.logFile, "also write every log line to FILE (level, a tab, the text)")
+    app.add_option("--log", line.logFile,
+                   "also write every log line to FILE (level, a tab, the text), debug lines too")
         ->type_name("FILE");
     app.add_option("--events", line.eventsFile, "write each analytics event as one JSON line to FILE")
         ->type_name("FILE");
@@ -121,7 +122,7 @@ void Declare(CLI::App& app, CommandLine& line) {
                if (!ParseSize(text, line.size))
                    Reject("--size needs WIDTHxHEIGHT in pixels (16 to 16384), not \"" + text + "\"");
            },
-           "window or headless screen size (default 1280x800)")
+           "window or headless screen size (default 1280x800); the 16:10 page is letterboxed in it")
         ->type_name("WxH");
 
     // Analytics settings; a bad tablet id is refused when the settings are read, like one from

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-// Writes every log line to a file as "level<TAB>text" and passes it on to standard error.
+// Writes every log line to a file as "level<TAB>text" and passes it on to standard error, except
+// debug lines, which only the file keeps.
 class LogFileSink final : public engine::LogSink {
 public:
     explicit LogFileSink(const std::filesystem::path& file);

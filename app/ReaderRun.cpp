@@ -21,11 +21,22 @@
 #include "shelf/ShelfManager.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
 // Among the built-in resources.
 constexpr const char* kWindowIcon = "app/icon";
+// The page's proportions, the canvas's reference resolution (16:10): a window and a headless
+// screen of another shape letterbox it alike.
+constexpr glm::ivec2 kPageSize{1280, 800};
+
+// A file option's folder is made when missing, as the data and screenshot folders are; when it
+// cannot be, opening the file says so.
+void CreateFolderOf(const std::filesystem::path& file) {
+    std::error_code ignored;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+}
 
 // The tablet's analytics, from its settings; the tablet id is what every event reports.
 std::unique_ptr<DeviceAnalytics> StartAnalytics(const CommandLine& commandLine, engine::Engine& engine) {
@@ -70,6 +81,7 @@ ReaderRun::~ReaderRun() {
 std::variant<std::unique_ptr<ReaderRun>, int> ReaderRun::Start(const CommandLine& commandLine) {
     std::unique_ptr<ReaderRun> run(new ReaderRun(commandLine));
     if (commandLine.logFile) {
+        CreateFolderOf(*commandLine.logFile);
         run->m_logFile = std::make_unique<LogFileSink>(*commandLine.logFile);
         if (!run->m_logFile->opened()) {
             std::fprintf(stderr, "picturebook: cannot write the log file %s\n", commandLine.logFile->c_str());
@@ -98,9 +110,11 @@ std::variant<std::unique_ptr<ReaderRun>, int> ReaderRun::Start(const CommandLine
     engine::FontLibrary::Shared().UseResourcesFolder(paths.resources);
 
     if (commandLine.headless) {
-        run->m_backend = std::make_unique<engine::HeadlessBackend>(commandLine.size, commandLine.dt);
+        run->m_backend =
+            std::make_unique<engine::HeadlessBackend>(commandLine.size, commandLine.dt, kPageSize);
     } else {
         auto window = engine::SdlBackend::Open({.windowSize = commandLine.size,
+                                                .pageSize = kPageSize,
                                                 .fullscreen = commandLine.fullscreen,
                                                 .waitWhenIdle = !commandLine.drawEveryFrame});
         if (!window) {
@@ -120,6 +134,7 @@ std::variant<std::unique_ptr<ReaderRun>, int> ReaderRun::Start(const CommandLine
     else
         audio = std::make_unique<engine::SdlAudioDevice>();
     if (commandLine.recordAudio) {
+        CreateFolderOf(*commandLine.recordAudio);
         std::string error;
         run->m_recorder = engine::WavRecorder::Create(*commandLine.recordAudio, engine::AudioClip::kFrequency,
                                                       engine::AudioClip::kChannels, error);

@@ -10,6 +10,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include <glm/common.hpp>
+#include <optional>
+#include <utility>
 
 ScriptPlayer::ScriptPlayer(engine::Backend& inner, std::optional<InputScript> script,
                            std::filesystem::path screenshotDir)
@@ -65,17 +67,21 @@ void ScriptPlayer::Advance(engine::Input& input, double frameEnd) {
         m_engine->RequestFrame();
         return;
     }
+    std::optional<double> waitEnded;
     if (m_waitUntil >= 0) {
         // The wait is over once this frame reaches its time.
         if (frameEnd < m_waitUntil - engine::kTimeEpsilon) return;
-        m_waitUntil = -1;
+        waitEnded = std::exchange(m_waitUntil, -1);
     }
     while (m_next < m_commands.size() && !m_quit) {
         const ScriptCommand& command = m_commands[m_next++];
         using Kind = ScriptCommand::Kind;
         switch (command.kind) {
         case Kind::Wait:
-            m_waitUntil = m_engine->time().time + command.seconds;
+            // A wait counts from the start of the frame it begins in, unless the wait before it
+            // ended in this frame: then from that one's end, or the frame would count for both and
+            // every wait in a row would come one frame short.
+            m_waitUntil = waitEnded.value_or(m_engine->time().time) + command.seconds;
             // A window that waits for input wakes when the wait is over.
             m_engine->RequestFrameAt(m_waitUntil);
             return Advance(input, frameEnd);

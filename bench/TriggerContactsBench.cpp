@@ -16,6 +16,7 @@ namespace {
 // Counts what reaches it, as a page's graphic would react to it.
 class ContactCounter : public Component {
 public:
+    bool HearsContacts() const override { return true; }
     void OnTriggerEnter2D(Collider2D&) override { ++enters; }
     void OnTriggerExit2D(Collider2D&) override { ++exits; }
     long enters = 0;
@@ -23,10 +24,10 @@ public:
 };
 
 // `count` actors as a book page makes them: a kinematic body, a trigger outline (an octagon), all
-// within a fraction of their size of each other.
+// within a fraction of their size of each other, or apart, on a grid three sizes wide.
 struct HeapOfActors {
-    explicit HeapOfActors(int count) {
-        driver.engine.RegisterScene("page", [count](Scene& scene) {
+    explicit HeapOfActors(int count, bool apart = false, bool heard = true) {
+        driver.engine.RegisterScene("page", [count, apart, heard](Scene& scene) {
             Polygon2D octagon;
             for (int k = 0; k < 8; ++k) {
                 const float angle = static_cast<float>(k) * 0.785398f;
@@ -34,12 +35,16 @@ struct HeapOfActors {
             }
             for (int i = 0; i < count; ++i) {
                 auto& actor = scene.CreateGameObject("actor" + std::to_string(i));
-                actor.transform().SetPosition({0.01f * static_cast<float>(i % 17), 0.01f * (i % 13), 0});
+                if (apart)
+                    actor.transform().SetPosition(
+                        {3.0f * static_cast<float>(i % 40), 3.0f * static_cast<float>(i / 40), 0});
+                else
+                    actor.transform().SetPosition({0.01f * static_cast<float>(i % 17), 0.01f * (i % 13), 0});
                 actor.AddComponent<Rigidbody2D>().SetKinematic(true);
                 auto& outline = actor.AddComponent<PolygonCollider2D>();
                 outline.SetPath(0, octagon);
                 outline.isTrigger = true;
-                actor.AddComponent<ContactCounter>();
+                if (heard) actor.AddComponent<ContactCounter>();
             }
         });
         driver.engine.LoadSceneNow("page");
@@ -49,7 +54,7 @@ struct HeapOfActors {
     long Enters() const {
         long sum = 0;
         for (GameObject* actor : actors)
-            sum += actor->GetComponent<ContactCounter>()->enters;
+            if (auto* counter = actor->GetComponent<ContactCounter>()) sum += counter->enters;
         return sum;
     }
 
@@ -88,7 +93,7 @@ void BM_OneActorInAndOut(benchmark::State& state) {
     }
 }
 
-// Every actor moves every frame: every pair has to be tested again, n(n-1)/2 outline tests.
+// Every actor moves every frame: every pair that touches is looked at again, n(n-1)/2 of them.
 void BM_AllActorsMoving(benchmark::State& state) {
     HeapOfActors heap(static_cast<int>(state.range(0)));
     int frame = 0;
@@ -99,6 +104,31 @@ void BM_AllActorsMoving(benchmark::State& state) {
         heap.driver.RunFrames(1);
     }
     state.counters["contacts"] = static_cast<double>(heap.Enters() / 2);
+}
+
+// The same actors apart, every one moving: what the boxes alone rule out.
+void BM_AllActorsMovingApart(benchmark::State& state) {
+    HeapOfActors page(static_cast<int>(state.range(0)), true);
+    int frame = 0;
+    for (auto _ : state) {
+        const float step = 0.001f * static_cast<float>(++frame % 100);
+        for (GameObject* actor : page.actors)
+            actor->transform().SetLocalPosition(actor->transform().localPosition() + glm::vec3(step, 0, 0));
+        page.driver.RunFrames(1);
+    }
+    state.counters["contacts"] = static_cast<double>(page.Enters() / 2);
+}
+
+// The heap a book page makes: its actors move, but none of them hears contacts.
+void BM_AllActorsMovingUnheard(benchmark::State& state) {
+    HeapOfActors heap(static_cast<int>(state.range(0)), false, false);
+    int frame = 0;
+    for (auto _ : state) {
+        const float step = 0.001f * static_cast<float>(++frame % 100);
+        for (GameObject* actor : heap.actors)
+            actor->transform().SetLocalPosition(actor->transform().localPosition() + glm::vec3(step, 0, 0));
+        heap.driver.RunFrames(1);
+    }
 }
 
 // Three rounds for the largest heap: the scan this replaced took minutes for one of its frames.
@@ -114,5 +144,24 @@ PICTUREBOOK_HEAP_BENCHMARK(BM_StillFrame);
 PICTUREBOOK_HEAP_BENCHMARK(BM_OneActorMoving);
 PICTUREBOOK_HEAP_BENCHMARK(BM_OneActorInAndOut);
 PICTUREBOOK_HEAP_BENCHMARK(BM_AllActorsMoving);
+BENCHMARK(BM_AllActorsMoving)
+    ->Arg(2000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AllActorsMovingApart)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_AllActorsMovingUnheard)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

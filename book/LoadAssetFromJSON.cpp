@@ -12,8 +12,10 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/storage/Preferences.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
+#include "shelf/ReaderLanguage.h"
 #include "shelf/ShelfManager.h"
 
 #include <nlohmann/json.hpp>
@@ -47,6 +49,14 @@ void ReportKeysPassedOver(const std::string& assetName, const std::string& text)
     const auto document = nlohmann::json::parse(text, nullptr, false);
     for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckBook(document))
         BookDiagnostics::Report(BookProblem::At(finding.level, assetName, finding.path, finding.message));
+}
+
+// The language of an edition: the reader language its description names, else the one the shelf
+// keeps in the preferences (a book opened without the shelf, or a description that names none).
+std::string EditionLanguage(const StoryBookJson& book, const engine::Preferences& preferences) {
+    for (ReaderLanguage language : {ReaderLanguage::English, ReaderLanguage::Swahili})
+        if (book.language == ReaderLanguageName(language)) return *book.language;
+    return ReaderLanguageName(static_cast<ReaderLanguage>(preferences.GetInt("reader_language", 0)));
 }
 
 } // namespace
@@ -131,6 +141,9 @@ void LoadAssetFromJSON::LoadStoryData() {
         // Before anything is built from it, or reported with it.
         BookTextLimits::Apply(*storyBookJson, assetName);
         AnalyticsHelper::AddBook(storyBookJson->id);
+        // The editions of a book may share its id: their events are told apart by name and language.
+        AnalyticsHelper::AddBookEdition(engine::AsciiLower(*selected),
+                                        EditionLanguage(*storyBookJson, engine().preferences()));
         LoadPage(0);
     } catch (const std::exception& e) {
         engine::Log::Error("Unable to load page. Error message: {0}", e.what());
@@ -159,17 +172,17 @@ engine::Coroutine LoadAssetFromJSON::ReturnToShelf() {
     engine().LoadScene(ShelfManager::kShelfSceneName);
 }
 
-void LoadAssetFromJSON::ReportBookProblem(const std::string& record, const std::string& field,
-                                          const std::string& message) const {
-    BookDiagnostics::Report({engine::LogLevel::Warning, BookName(), pageNumber, record, field, message});
-}
-
-std::string LoadAssetFromJSON::BookName() const {
+std::string LoadAssetFromJSON::BookAssetName() const {
     if (!m_strBookFileName.empty()) return m_strBookFileName;
     // Steps run without LoadStoryData (in tests) still name the book chosen.
     return ShelfManager::SelectedBookFileName
                ? engine::AsciiLower(*ShelfManager::SelectedBookFileName) + ".json"
                : std::string("(no book)");
+}
+
+void LoadAssetFromJSON::ReportBookProblem(const std::string& record, const std::string& field,
+                                          const std::string& message) const {
+    BookDiagnostics::Report({engine::LogLevel::Warning, BookAssetName(), pageNumber, record, field, message});
 }
 
 void LoadAssetFromJSON::ReportEditionMistakes() const {

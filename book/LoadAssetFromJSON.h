@@ -134,13 +134,16 @@ public:
     // page and the key (BookDiagnostics). `record` is "gameObjects[1]" or empty for the page.
     void ReportBookProblem(const std::string& record, const std::string& field,
                            const std::string& message) const;
-    // The asset name of the book being built ("kiki_en.json"), which those lines name.
-    std::string BookName() const;
+    // The name the lines about the open book give it: its description's asset name.
+    std::string BookAssetName() const;
 
     // How long a book scene without a book stays before it goes back to the shelf.
     static constexpr int kSecondsBeforeShelf = 2;
 
 private:
+    // The colour of the page's words: its own fontColor, else the book's, else black. A value that
+    // is no colour is one warning (the book's once per book) and is passed over.
+    glm::vec4 PageTextColor(const PageClass& page);
     // Timestamps that go back, end before they start or spell the star mark wrongly (BookDiagnostics).
     void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
     // The book's editions on the shelf with another number of pages (BookChecks).
@@ -161,4 +164,7 @@ private:
     float startingXText = 0;
     float startingYText = 0;
     float height = 30;
+    // The colour of the words of the page being built, and the book whose fontColor was checked.
+    glm::vec4 m_vTextColor{0.0f, 0.0f, 0.0f, 1.0f};
+    std::weak_ptr<const StoryBookJson> m_rcTextColorBook;
 };

@@ -49,7 +49,7 @@ void LoadAssetFromJSON::LoadAudios() {
     const auto* narration = gameObject().GetComponent<engine::AudioSource>();
     if (page->audioFile && !page->audioFile->empty() && narration && narration->clip())
         for (const BookProblem& problem :
-             BookChecks::WordsPastClip(BookName(), pageNumber, *page, narration->clip()->length()))
+             BookChecks::WordsPastClip(BookAssetName(), pageNumber, *page, narration->clip()->length()))
             BookDiagnostics::Report(problem);
     for (std::size_t i = 0; i < timestamps.size() && i < quibTextObjects.size(); ++i) {
         engine::GameObject* word = quibTextObjects[i].get();

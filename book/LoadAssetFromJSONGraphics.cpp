@@ -104,7 +104,7 @@ void LoadAssetFromJSON::CreateGameObject(const std::shared_ptr<GameObjectClass>&
     if (objectTemplate) {
         actor = engine::Instantiate(*objectTemplate, scene);
         for (const BookProblem& problem : BookChecks::ActorTemplate(
-                 BookName(), pageNumber, page ? IndexIn(page->gameObjects, &record) : -1, imageName,
+                 BookAssetName(), pageNumber, page ? IndexIn(page->gameObjects, &record) : -1, imageName,
                  *objectTemplate, BookBundle()->catalog()))
             BookDiagnostics::Report(problem);
     }

@@ -1,5 +1,8 @@
+#include "book/BookDiagnostics.h"
+#include "book/FontColor.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AnimationControllerAsset.h"
+#include "engine/assets/CharacterCount.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
@@ -38,6 +41,13 @@ std::vector<std::string> SplitAtSpaces(std::string_view text) {
     }
 }
 
+// Why a fontColor is passed over, with the start of the value (a value may be a book long).
+std::string NoColour(const std::string& value, const std::string& failure, const std::string& instead) {
+    const std::string_view shown = engine::FirstCharacters(value, 24);
+    return "\"" + std::string(shown) + (shown.size() < value.size() ? "..." : "") +
+           "\" is no colour: " + failure + "; " + instead;
+}
+
 } // namespace
 
 void LoadAssetFromJSON::LoadStanzaData() {
@@ -53,6 +63,7 @@ void LoadAssetFromJSON::LoadStanzaData() {
     }
     const auto& page = (*storyBookJson->pages)[static_cast<std::size_t>(pageNumber)];
     if (!page) return;
+    m_vTextColor = PageTextColor(*page);
     if (!page->texts) {
         // Triggers and timestamps that count words then find none: this says why.
         ReportBookProblem("", "texts", "the page has no \"texts\", so it shows no words");
@@ -78,6 +89,36 @@ void LoadAssetFromJSON::LoadStanzaData() {
         TokenizeStanza(stanza);
         if (records.size() > 1) startingY -= height + minLineSpace;
     }
+}
+
+glm::vec4 LoadAssetFromJSON::PageTextColor(const PageClass& page) {
+    glm::vec4 colour = FontColor::kDefault;
+    // An empty value chooses no colour, as an absent one.
+    const auto& bookColour = storyBookJson->fontColor;
+    if (bookColour && !bookColour->empty()) {
+        auto parsed = FontColor::Parse(*bookColour);
+        if (parsed)
+            colour = *parsed;
+        else if (m_rcTextColorBook.lock() != storyBookJson)
+            BookDiagnostics::Report(
+                {engine::LogLevel::Warning, BookAssetName(), std::nullopt, "", "fontColor",
+                 NoColour(*bookColour, parsed.error(),
+                          "the words are black where a page has no fontColor of its own")});
+    }
+    m_rcTextColorBook = storyBookJson;
+    if (page.fontColor && !page.fontColor->empty()) {
+        auto parsed = FontColor::Parse(*page.fontColor);
+        if (parsed)
+            colour = *parsed;
+        else
+            ReportBookProblem(
+                "", "fontColor",
+                NoColour(*page.fontColor, parsed.error(),
+                         colour == FontColor::kDefault
+                             ? std::string("the page's words are black")
+                             : "the page's words take the book's fontColor, " + FontColor::Hex(colour)));
+    }
+    return colour;
 }
 
 StanzaObject* LoadAssetFromJSON::CreateStanza(float /*x*/, float /*y*/) {
@@ -107,7 +148,7 @@ void LoadAssetFromJSON::TokenizeStanza(StanzaObject* i_stanzaObject) {
     const int bookFontSize = storyBookJson ? storyBookJson->textFontSize : 0;
     for (j = 0; j < static_cast<int>(words.size()); ++j) {
         GQuibText* word = CreateText(i_stanzaObject, startingXText + width, startingYText,
-                                     words[static_cast<std::size_t>(j)], bookFontSize, {0, 0, 0, 1});
+                                     words[static_cast<std::size_t>(j)], bookFontSize, m_vTextColor);
         i_stanzaObject->quibTexts.emplace_back(word);
     }
     if (auto* rect = engine::RectTransform::Of(i_stanzaObject->gameObject()))

@@ -123,7 +123,7 @@ void WireNavigation(const TriggerWiring& wiring) {
         // The line above keeps its fixed words; this one says where the mistake is.
         const auto& story = LoadAssetFromJSON::storyBookJson;
         if (auto problem =
-                BookChecks::NavigationTarget(wiring.loader.BookName(), LoadAssetFromJSON::pageNumber,
+                BookChecks::NavigationTarget(wiring.loader.BookAssetName(), LoadAssetFromJSON::pageNumber,
                                              static_cast<std::size_t>(wiring.index), params->pageNumber,
                                              story && story->pages ? story->pages->size() : 0))
             BookDiagnostics::Report(*problem);
@@ -317,7 +317,7 @@ void LoadAssetFromJSON::LoadTriggers() {
         if (!ValidateQuibGraphicObject(trigger->sceneObjectId)) {
             engine::Log::Error("Unable to validate quib graphic object ({0})", trigger->sceneObjectId);
             // The line above keeps its fixed words; this one says where the mistake is.
-            if (auto problem = BookChecks::PerformingActor(BookName(), pageNumber, index,
+            if (auto problem = BookChecks::PerformingActor(BookAssetName(), pageNumber, index,
                                                            trigger->sceneObjectId, quibGraphicObjects.size()))
                 BookDiagnostics::Report(*problem);
             continue;

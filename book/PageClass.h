@@ -27,4 +27,6 @@ public:
     std::optional<std::string> audioFile;
     std::optional<std::vector<std::shared_ptr<TimeStampClass>>> timestamps;
     std::optional<std::vector<std::shared_ptr<TriggerClass>>> triggers;
+    // The colour of this page's words, in place of the book's (FontColor); absent: the book's.
+    std::optional<std::string> fontColor;
 };

@@ -55,6 +55,7 @@ template <> struct RecordFields<PageClass> {
         v.Field("audioFile", &PageClass::audioFile);
         v.Field("timestamps", &PageClass::timestamps);
         v.Field("triggers", &PageClass::triggers);
+        v.Field("fontColor", &PageClass::fontColor);
     }
 };
 

@@ -14,6 +14,7 @@ class StoryBookJson {
 public:
     // Reported to analytics when the book is opened.
     int id{0};
+    // The colour of every word (FontColor), unless a page has its own; absent: black.
     std::optional<std::string> fontColor;
     float textStartPositionX{0.0f};
     // Vertical position, in canvas units, of every page's first stanza.

@@ -36,6 +36,24 @@ float LengthOrSpeed(float duration, float speed) {
     return speed == 0.0f ? duration : speed;
 }
 
+// How lit a word is, 0 (at rest) to 1 (at the top of its pulse), following its colour. While lit
+// it is drawn over everything else on the canvas (the lines round it, which it grows across) and
+// edged in dark, fading in and out with the yellow: yellow alone is unreadable on a pale sky.
+std::shared_ptr<engine::Tween> LitTween(engine::TweenManager& tweens, engine::Text& text, float length) {
+    engine::Ref<engine::Text> textRef(&text);
+    return engine::Tweens::To<float>(
+        tweens, [] { return 0.0f; },
+        [textRef](const float& lit) {
+            if (!textRef) return;
+            engine::Text& word = *textRef;
+            word.drawnOnTop = lit > 0.0f;
+            word.outlineWidth =
+                lit > 0.0f ? TweenSystem::kLitWordOutlineShare * static_cast<float>(word.fontSize) : 0.0f;
+            word.outlineColor = glm::vec4(glm::vec3(TweenSystem::kLitWordOutline), lit);
+        },
+        1.0f, length, engine::TweenKey(&text));
+}
+
 } // namespace
 
 bool TweenSystem::ValidateArgs(std::initializer_list<const void*> i_params) {
@@ -134,6 +152,9 @@ void TweenSystem::HighlightText(engine::GameObject* i_rcActor, glm::vec4 i_color
         if (i_speed != 0.0f) colour->SetSpeedBased();
         colour->SetDelay(i_delay).SetLoops(2, engine::LoopType::Yoyo);
         sequence->Insert(0.0f, colour);
+        auto lit = LitTween(tweens, *text, length);
+        lit->SetDelay(i_delay).SetLoops(2, engine::LoopType::Yoyo);
+        sequence->Insert(0.0f, lit);
     }
     sequence->SetId(engine::TweenKey(&actor));
     sequence->Play();

@@ -22,6 +22,11 @@ class TweenSystem {
 public:
     using TweenCallback = std::function<void()>;
 
+    // The band round a lit word, a share of its font size wide, and its colour: dark enough that
+    // the highlight yellow contrasts 13:1 with it, whatever the picture under the word.
+    static constexpr float kLitWordOutlineShare = 0.06f;
+    static constexpr glm::vec4 kLitWordOutline{0x2e / 255.0f, 0x1f / 255.0f, 0.0f, 1.0f};
+
     // World position. Starts nothing while a tween is registered under the actor.
     static void Move(engine::GameObject* i_rcActor, glm::vec3 i_endValues, float i_duration = 1.0f,
                      float i_speed = 0.0f, TweenCallback i_callBack = {}, bool i_yoyo = false);
@@ -38,6 +43,7 @@ public:
                           float i_duration = 1.0f, float i_speed = 0.0f, TweenCallback i_callBack = {});
     // A word's scale and text colour pulse together in one sequence, after `i_delay`; the word is
     // brought to the front of its siblings and its text animation is switched off for good.
+    // While it is lit it is drawn above everything else on its canvas, with a dark outline.
     // `i_yoyo` has no effect: the pulse always comes back.
     static void HighlightText(engine::GameObject* i_rcActor, glm::vec4 i_color,
                               float i_scaleMultiplier = 1.5f, float i_delay = 0.0f, float i_duration = 1.0f,

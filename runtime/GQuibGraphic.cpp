@@ -90,6 +90,10 @@ void GQuibGraphic::OnPairedMouseDown(GQuibGraphic* /*quibGraphic*/) {
     if (GSManager* manager = sceneManager.get()) manager->OnMouseDown(this);
 }
 
+bool GQuibGraphic::HearsContacts() const {
+    return dataQuibGraphic && dataQuibGraphic->destroyOnCollision;
+}
+
 void GQuibGraphic::OnTriggerEnter2D(engine::Collider2D& other) {
     // Contacts are detected for graphics that name a collision partner, but a match does nothing.
     const bool partner = dataQuibGraphic && dataQuibGraphic->destroyOnCollision &&

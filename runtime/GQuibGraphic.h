@@ -55,5 +55,6 @@ public:
     void OnPairedMouseDown(GQuibGraphic* quibGraphic);
 
 private:
+    bool HearsContacts() const override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
 };

@@ -3,8 +3,9 @@
 # built-in resources and the demo bundle as files beside them, fetched at run time (a new bundle
 # needs no new build).
 #   scripts/build-web.sh           build
-#   scripts/build-web.sh --test    build, then run every unit test compiled to wasm under node, and
-#                                  the site in headless Chromium (tests/web/site-test.mjs)
+#   scripts/build-web.sh --test    build, then run every unit test compiled to wasm under node, the
+#                                  site in headless Chromium (tests/web/site-test.mjs), and the
+#                                  desktop tools' reading report there (tests/web/report-test.mjs)
 # The libraries come from scripts/build-web-deps.sh (built once, then kept); the demo bundle from the
 # desktop build, whose packer and narration tools run on this machine.
 set -euo pipefail
@@ -80,11 +81,13 @@ same_run_as_desktop() {
 }
 
 if $run_tests; then
-  cmake --build --preset release -j "$(nproc)" --target picturebook
+  cmake --build --preset release -j "$(nproc)" --target picturebook picturebook-events
   same_run_as_desktop
   ctest --preset web -j "$(nproc)"
   # The site in headless Chromium, against the desktop reader; the packages come from the lockfile.
   # Node's own fetch and Debian's modules are for Emscripten, not for this test.
   env -u NODE_OPTIONS -u NODE_PATH npm ci --prefix tests/web --no-audit --no-fund --loglevel=error >/dev/null
-  exec env -u NODE_OPTIONS -u NODE_PATH node tests/web/site-test.mjs
+  env -u NODE_OPTIONS -u NODE_PATH node tests/web/site-test.mjs
+  # The reading report picturebook-events writes for educators, opened from its file with no network.
+  exec env -u NODE_OPTIONS -u NODE_PATH node tests/web/report-test.mjs
 fi

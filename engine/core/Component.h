@@ -62,6 +62,9 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // A trigger collider of this object started to overlap `other` (one of the two has a body).
+    // Only components that hear contacts are called, and contacts are only worked out where one of
+    // the two objects has such a component: a heap of actors nobody listens to costs nothing.
+    virtual bool HearsContacts() const { return false; }
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 

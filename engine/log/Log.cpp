@@ -58,6 +58,8 @@ std::string_view LogLevelName(LogLevel level) {
         return "warning";
     case LogLevel::Error:
         return "error";
+    case LogLevel::Debug:
+        return "debug";
     }
     return "info";
 }
@@ -159,6 +161,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         sinks.back()->Write(level, text);
         return;
     }
+    if (level == LogLevel::Debug) return;
     std::fprintf(stderr, "%.*s\t%.*s\n", static_cast<int>(LogLevelName(level).size()),
                  LogLevelName(level).data(), static_cast<int>(text.size()), text.data());
 }

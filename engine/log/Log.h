@@ -8,9 +8,11 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug is for what libraries say on their own (a sound library's complaints about missing
+// cards): a log file keeps it, standard error does not show it.
+enum class LogLevel { Info, Warning, Error, Debug };
 
-// "info", "warning" or "error".
+// "info", "warning", "error" or "debug".
 std::string_view LogLevelName(LogLevel level);
 
 // Where log lines go. The app prints them; tests capture them.
@@ -53,7 +55,8 @@ template <typename... Args> std::string Format(std::string_view pattern, const A
     return FormatPlaceholders(pattern, {ToText(args)...});
 }
 
-// The process-wide log. Lines go to the innermost pushed sink, or to standard error when none is.
+// The process-wide log. Lines go to the innermost pushed sink, or to standard error when none is
+// (debug lines then go nowhere).
 // Safe to call from any thread: sinks are written one line at a time, under the log's own lock.
 class Log {
 public:
@@ -62,6 +65,7 @@ public:
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 
     template <typename... Args> static void Info(std::string_view pattern, const Args&... args) {
         Write(LogLevel::Info, Format(pattern, args...));
@@ -71,6 +75,9 @@ public:
     }
     template <typename... Args> static void Error(std::string_view pattern, const Args&... args) {
         Write(LogLevel::Error, Format(pattern, args...));
+    }
+    template <typename... Args> static void Debug(std::string_view pattern, const Args&... args) {
+        Write(LogLevel::Debug, Format(pattern, args...));
     }
 
     // Sinks form a stack so that a test can capture lines and restore the previous sink after.

@@ -36,6 +36,14 @@ Polygon2D Collider2D::ToWorld(const Polygon2D& local) const {
     return world;
 }
 
+Polygon2D Collider2D::Offset(const Polygon2D& local) const {
+    Polygon2D moved;
+    moved.reserve(local.size());
+    for (glm::vec2 p : local)
+        moved.push_back(p + offset);
+    return moved;
+}
+
 namespace {
 
 // FNV-1a over the raw floats: equal shapes give equal keys.
@@ -76,6 +84,11 @@ std::vector<Polygon2D> BoxCollider2D::WorldShapes() const {
     return {ToWorld({{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}})};
 }
 
+std::vector<Polygon2D> BoxCollider2D::LocalShapes() const {
+    glm::vec2 h = size * 0.5f;
+    return {Offset({{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}})};
+}
+
 void PolygonCollider2D::SetPath(std::size_t index, Polygon2D points) {
     if (m_paths.size() <= index) m_paths.resize(index + 1);
     m_paths[index] = std::move(points);
@@ -88,6 +101,14 @@ std::vector<Polygon2D> PolygonCollider2D::WorldShapes() const {
     for (const auto& path : m_paths)
         world.push_back(ToWorld(path));
     return world;
+}
+
+std::vector<Polygon2D> PolygonCollider2D::LocalShapes() const {
+    std::vector<Polygon2D> local;
+    local.reserve(m_paths.size());
+    for (const auto& path : m_paths)
+        local.push_back(Offset(path));
+    return local;
 }
 
 void PolygonCollider2D::Awake() {

@@ -22,6 +22,8 @@ public:
 
     // The outline(s) in world space (z dropped). Empty when the collider has no shape.
     virtual std::vector<Polygon2D> WorldShapes() const = 0;
+    // The same in the object's own space, offset included: what the placement maps to the world.
+    virtual std::vector<Polygon2D> LocalShapes() const = 0;
     // Changes whenever the local shape (size, offset, points) changes; placement is not part of it.
     virtual std::uint64_t ShapeKey() const = 0;
     bool OverlapPoint(glm::vec2 worldPoint) const;
@@ -33,6 +35,7 @@ public:
 
 protected:
     Polygon2D ToWorld(const Polygon2D& local) const;
+    Polygon2D Offset(const Polygon2D& local) const;
 };
 
 // An axis-aligned box in local space, centred on `offset`.
@@ -40,6 +43,7 @@ class BoxCollider2D : public Collider2D {
 public:
     glm::vec2 size{1, 1};
     std::vector<Polygon2D> WorldShapes() const override;
+    std::vector<Polygon2D> LocalShapes() const override;
     std::uint64_t ShapeKey() const override;
 };
 
@@ -50,6 +54,7 @@ public:
     std::size_t pathCount() const { return m_paths.size(); }
     const std::vector<Polygon2D>& paths() const { return m_paths; }
     std::vector<Polygon2D> WorldShapes() const override;
+    std::vector<Polygon2D> LocalShapes() const override;
     std::uint64_t ShapeKey() const override;
 
     // A collider added without points takes its outline from the sprite its object shows now.

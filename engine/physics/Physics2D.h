@@ -13,6 +13,7 @@
 namespace engine {
 
 class Collider2D;
+class GameObject;
 using Polygon2D = std::vector<glm::vec2>;
 
 struct RaycastHit2D {
@@ -49,6 +50,12 @@ private:
         std::uint64_t version = 0;
         std::vector<Polygon2D> shapes;
         glm::vec2 low{0}, high{0};
+        // A disc wholly inside the outline, or a negative radius: two outlines whose discs overlap
+        // touch without testing their edges, as heaps of actors on top of each other mostly do.
+        glm::vec2 discCentre{0};
+        float discRadius = -1;
+        glm::vec2 localDiscCentre{0}; // the same in the object's own space, found once per shape
+        float localDiscRadius = -1;
     };
     struct Registration {
         Ref<Collider2D> collider; // empty once unregistered (a hole until the list is compacted)
@@ -62,14 +69,16 @@ private:
         std::uint64_t version = 0;
         bool isTrigger = false;
         bool hasBody = false;
-        const Placed* placed = nullptr; // during an update only
+        bool hears = false;                 // one of its object's components hears contacts
+        const Placed* placed = nullptr;     // during an update only
+        const GameObject* object = nullptr; // during an update only
     };
     // Two candidates by index, the earlier registered first: the order contacts are reported in.
     struct Contact {
         std::uint32_t first = 0, second = 0;
-        friend bool operator<(Contact x, Contact y) {
-            return x.first != y.first ? x.first < y.first : x.second < y.second;
-        }
+        std::uint64_t key() const { return std::uint64_t{first} << 32 | second; }
+        friend bool operator<(Contact x, Contact y) { return x.key() < y.key(); }
+        friend bool operator==(Contact x, Contact y) { return x.key() == y.key(); }
     };
     // Two placements (versions), in the order the pair was tested; the shapes test is kept for them.
     using PlacementPair = std::pair<std::uint64_t, std::uint64_t>;
@@ -81,8 +90,15 @@ private:
 
     Placed& Place(Collider2D& collider) const;
     std::vector<Candidate> CurrentCandidates();
-    bool Touch(const Candidate& a, const Candidate& b);
+    // The edge test of two candidates whose boxes overlap, kept per pair of placements.
+    bool OutlinesOverlap(const Candidate& a, const Candidate& b);
+    // Every touching pair with at least one fresh candidate, sorted: a sweep along x over the
+    // boxes, so pairs whose boxes do not overlap, and pairs of two unchanged ones, are never seen.
+    void FindTouchingPairs(const std::vector<Candidate>& candidates, const std::vector<std::uint8_t>& fresh,
+                           std::vector<Contact>& touching);
     void Compact();
+    // Gives back what the working lists hold beyond a small page's needs.
+    void ReleaseWorkingLists();
     void ForgetStaleOverlaps(const std::vector<Candidate>& candidates);
 
     std::vector<Registration> m_colliders;
@@ -90,7 +106,12 @@ private:
     std::size_t m_holes = 0;
     std::uint64_t m_nextSerial = 1;
     std::vector<Candidate> m_candidates;
-    std::vector<Contact> m_contacts; // into m_candidates, in report order
+    std::vector<Contact> m_contacts;         // into m_candidates, in report order
+    std::vector<std::uint32_t> m_touchCount; // contacts of each of m_candidates
+    // Working lists of an update, kept while contacts change from frame to frame, so that a
+    // moving heap's hundreds of thousands of pairs do not cost fresh memory every frame.
+    std::vector<Contact> m_tested, m_nextContacts, m_sortScratch;
+    std::vector<std::uint64_t> m_sortBits;
     mutable std::unordered_map<const Collider2D*, Placed> m_placed;
     std::unordered_map<PlacementPair, bool, PairHash> m_overlaps;
     std::size_t m_overlapsAfterSweep = 0;

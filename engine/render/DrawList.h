@@ -39,6 +39,9 @@ struct DrawText {
     glm::vec2 topLeft{0, 0};
     glm::vec2 size{0, 0};
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // A band this many output pixels wide round every glyph, drawn under it; none at 0.
+    int outlinePixels = 0;
+    glm::vec4 outlineColor{0, 0, 0, 1};
 
     bool operator==(const DrawText&) const = default;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <vector>
 
 namespace engine {
 
@@ -116,7 +117,19 @@ void AddText(const Text& text, const Projector& project, DrawList& list) {
     draw.topLeft = low;
     draw.size = high - low;
     draw.alignment = text.alignment;
+    if (text.outlineWidth > 0 && text.outlineColor.a > 0) {
+        // At least a pixel, so that an outline asked for never vanishes on a small screen.
+        draw.outlinePixels = std::max(1, static_cast<int>(std::lround(text.outlineWidth * pixelsPerUnit)));
+        draw.outlineColor = text.outlineColor;
+    }
     list.commands.emplace_back(std::move(draw));
+}
+
+void AddGraphic(const Graphic& graphic, const Projector& project, DrawList& list) {
+    if (auto* image = dynamic_cast<const Image*>(&graphic))
+        AddImage(*image, project, list);
+    else if (auto* text = dynamic_cast<const Text*>(&graphic))
+        AddText(*text, project, list);
 }
 
 void AddCanvases(const Scene& scene, const Projector& project, DrawList& list) {
@@ -126,14 +139,18 @@ void AddCanvases(const Scene& scene, const Projector& project, DrawList& list) {
             if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (const Canvas* canvas : canvases)
+    for (const Canvas* canvas : canvases) {
+        std::vector<const Graphic*> onTop;
         for (const Graphic* graphic : canvas->gameObject().GetComponentsInChildren<Graphic>()) {
             if (!graphic->isActiveAndEnabled()) continue;
-            if (auto* image = dynamic_cast<const Image*>(graphic))
-                AddImage(*image, project, list);
-            else if (auto* text = dynamic_cast<const Text*>(graphic))
-                AddText(*text, project, list);
+            if (graphic->drawnOnTop)
+                onTop.push_back(graphic);
+            else
+                AddGraphic(*graphic, project, list);
         }
+        for (const Graphic* graphic : onTop)
+            AddGraphic(*graphic, project, list);
+    }
 }
 
 } // namespace

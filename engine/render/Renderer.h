@@ -15,7 +15,8 @@ class Scene;
 
 // Turns a scene into a draw list as a camera sees it: world sprite renderers by sorting order,
 // then from far to near (larger z first), then in hierarchy order; the canvases on top, by
-// their sorting order, each in hierarchy order (parents under children).
+// their sorting order, each in hierarchy order (parents under children), its graphics that are
+// drawn on top after the rest.
 class Renderer {
 public:
     glm::vec4 clearColor{0, 0, 0, 1};

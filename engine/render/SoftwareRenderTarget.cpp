@@ -127,14 +127,18 @@ void SoftwareRenderTarget::Draw(const DrawQuad& quad) {
 }
 
 void SoftwareRenderTarget::Draw(const DrawText& text) {
-    for (const TextLine& line : LayOutText(text))
-        for (int y = 0; y < line.glyphs.height; ++y)
-            for (int x = 0; x < line.glyphs.width; ++x) {
-                const float coverage = line.glyphs.Alpha(x, y);
+    const auto tint = [this](const Texture& glyphs, glm::ivec2 topLeft, glm::vec4 color) {
+        for (int y = 0; y < glyphs.height; ++y)
+            for (int x = 0; x < glyphs.width; ++x) {
+                const float coverage = glyphs.Alpha(x, y);
                 if (coverage > 0)
-                    Blend(line.topLeft.x + x, line.topLeft.y + y,
-                          glm::vec4(glm::vec3(text.color), text.color.a * coverage));
+                    Blend(topLeft.x + x, topLeft.y + y, glm::vec4(glm::vec3(color), color.a * coverage));
             }
+    };
+    for (const TextLine& line : LayOutText(text)) {
+        tint(line.outline, line.outlineTopLeft, text.outlineColor);
+        tint(line.glyphs, line.topLeft, text.color);
+    }
 }
 
 } // namespace engine

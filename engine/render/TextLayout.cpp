@@ -31,7 +31,14 @@ std::vector<TextLine> LayOutText(const DrawText& text) {
         const float left = text.topLeft.x + (text.size.x - static_cast<float>(glyphs.width)) *
                                                 HorizontalFraction(text.alignment);
         glm::ivec2 at{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top))};
-        if (!glyphs.empty()) laidOut.push_back({std::move(glyphs), at});
+        if (!glyphs.empty()) {
+            TextLine laid{std::move(glyphs), at, {}, {}};
+            if (text.outlinePixels > 0) {
+                laid.outline = fonts.RenderLine(text.fontPath, text.pixelSize, line, text.outlinePixels);
+                laid.outlineTopLeft = at - glm::ivec2(text.outlinePixels);
+            }
+            laidOut.push_back(std::move(laid));
+        }
         top += static_cast<float>(lineSkip);
     }
     return laidOut;

@@ -13,6 +13,9 @@ namespace engine {
 struct TextLine {
     Texture glyphs;
     glm::ivec2 topLeft{0, 0};
+    // The band round the glyphs when the command has an outline, drawn first; empty without.
+    Texture outline;
+    glm::ivec2 outlineTopLeft{0, 0};
 };
 
 // Splits the text at line breaks and aligns the lines in the command's box.

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace engine {
@@ -33,11 +34,12 @@ std::string Beginning(std::string_view utf8) {
 struct FontLibrary::Fonts {
     bool ready = false;
     std::string defaultPath = kDefaultFontPath;
-    std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, CloseFont>, std::less<>> open;
+    // By path, pixel size and outline.
+    std::map<std::tuple<std::string, int, int>, std::unique_ptr<TTF_Font, CloseFont>, std::less<>> open;
     std::set<std::string, std::less<>> missing;
     // Lines refused for their size, by a hash of their text and their pixel size: each is told once,
     // however often it is drawn.
-    std::set<std::pair<std::size_t, int>> refused;
+    std::set<std::tuple<std::size_t, int, int>> refused;
 };
 
 FontLibrary& FontLibrary::Shared() {
@@ -62,11 +64,12 @@ void FontLibrary::UseResourcesFolder(const std::filesystem::path& resourcesFolde
     if (std::filesystem::is_regular_file(font, error)) m_fonts->defaultPath = font.string();
 }
 
-void* FontLibrary::Open(std::string_view fontPath, int pixelSize) {
+void* FontLibrary::Open(std::string_view fontPath, int pixelSize, int outlinePixels) {
     if (!m_fonts->ready) return nullptr;
     std::string path = fontPath.empty() ? m_fonts->defaultPath : std::string(fontPath);
     pixelSize = std::max(1, pixelSize);
-    auto key = std::make_pair(path, pixelSize);
+    outlinePixels = std::max(0, outlinePixels);
+    auto key = std::make_tuple(path, pixelSize, outlinePixels);
     if (auto found = m_fonts->open.find(key); found != m_fonts->open.end()) return found->second.get();
     if (m_fonts->missing.contains(path)) return nullptr;
     std::unique_ptr<TTF_Font, CloseFont> font(TTF_OpenFont(path.c_str(), pixelSize));
@@ -75,6 +78,7 @@ void* FontLibrary::Open(std::string_view fontPath, int pixelSize) {
         m_fonts->missing.insert(path);
         return nullptr;
     }
+    if (outlinePixels > 0) TTF_SetFontOutline(font.get(), outlinePixels);
     return m_fonts->open.emplace(std::move(key), std::move(font)).first->second.get();
 }
 
@@ -101,26 +105,36 @@ int FontLibrary::LineHeight(std::string_view fontPath, int pixelSize) {
     return font ? TTF_FontHeight(font) : 0;
 }
 
-Texture FontLibrary::RenderLine(std::string_view fontPath, int pixelSize, std::string_view utf8) {
+Texture FontLibrary::RenderLine(std::string_view fontPath, int pixelSize, std::string_view utf8,
+                                int outlinePixels) {
     if (utf8.empty()) return {};
+    outlinePixels = std::max(0, outlinePixels);
     // A line's pixels cost width x height x 4 bytes, whatever its text: they are measured first.
     const auto refuse = [&](const std::string& why) {
-        if (m_fonts->refused.emplace(std::hash<std::string_view>{}(utf8), pixelSize).second)
+        if (m_fonts->refused.emplace(std::hash<std::string_view>{}(utf8), pixelSize, outlinePixels).second)
             Log::Error("Text line \"{0}\" ({1} bytes) is not drawn: {2}", Beginning(utf8), utf8.size(), why);
         return Texture{};
     };
     if (pixelSize > ContentLimits::kMaxTextLineHeight)
         return refuse("its font size of " + std::to_string(pixelSize) + " pixels is over the limit of " +
                       std::to_string(ContentLimits::kMaxTextLineHeight) + " pixels of height per line");
-    auto* font = static_cast<TTF_Font*>(Open(fontPath, pixelSize));
-    if (!font) return {};
+    if (outlinePixels > ContentLimits::kMaxTextLineHeight)
+        return refuse("its outline of " + std::to_string(outlinePixels) + " pixels is over the limit of " +
+                      std::to_string(ContentLimits::kMaxTextLineHeight) + " pixels of height per line");
+    // Measured without the outline, which adds its width on every side.
+    auto* plain = static_cast<TTF_Font*>(Open(fontPath, pixelSize));
+    if (!plain) return {};
     std::string line(utf8);
     int width = 0, height = 0;
-    if (TTF_SizeUTF8(font, line.c_str(), &width, &height) != 0) return {};
+    if (TTF_SizeUTF8(plain, line.c_str(), &width, &height) != 0) return {};
+    width += 2 * outlinePixels;
+    height += 2 * outlinePixels;
     if (width > ContentLimits::kMaxTextLineWidth || height > ContentLimits::kMaxTextLineHeight)
         return refuse("it would be " + std::to_string(width) + "x" + std::to_string(height) +
                       " pixels, over the limit of " + std::to_string(ContentLimits::kMaxTextLineWidth) + "x" +
                       std::to_string(ContentLimits::kMaxTextLineHeight) + " per line");
+    auto* font = outlinePixels > 0 ? static_cast<TTF_Font*>(Open(fontPath, pixelSize, outlinePixels)) : plain;
+    if (!font) return {};
     SdlPtr<SDL_Surface> rendered(TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255}));
     if (!rendered) return {};
     SdlPtr<SDL_Surface> rgba(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_RGBA32, 0));

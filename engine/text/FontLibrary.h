@@ -32,7 +32,10 @@ public:
     int LineHeight(std::string_view fontPath, int pixelSize);
     // One line drawn in white with anti-aliased alpha; empty for empty text, a missing font, or a
     // line larger than ContentLimits::kMaxTextLineWidth x kMaxTextLineHeight (logged once).
-    Texture RenderLine(std::string_view fontPath, int pixelSize, std::string_view utf8);
+    // With `outlinePixels` > 0, the band that wide round its glyphs instead: the line itself fits
+    // into it `outlinePixels` from its left and top edges.
+    Texture RenderLine(std::string_view fontPath, int pixelSize, std::string_view utf8,
+                       int outlinePixels = 0);
 
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -41,8 +44,9 @@ private:
     FontLibrary();
     ~FontLibrary();
     struct Fonts;
-    // The opened font, or null (logged once per path) when it cannot be opened.
-    void* Open(std::string_view fontPath, int pixelSize);
+    // The opened font, or null (logged once per path) when it cannot be opened. An outlined font
+    // is one of its own: the outline is a font's state in SDL2_ttf.
+    void* Open(std::string_view fontPath, int pixelSize, int outlinePixels = 0);
 
     std::unique_ptr<Fonts> m_fonts;
 };

@@ -16,6 +16,9 @@ class Graphic : public Component {
 public:
     glm::vec4 color{1, 1, 1, 1};
     bool raycastTarget = true;
+    // Drawn after everything else on its canvas, whatever its place in the hierarchy: for what
+    // must stay readable where it grows over its neighbours, such as a lit word.
+    bool drawnOnTop = false;
 
     RectTransform& rectTransform() const { return RectTransform::Ensure(gameObject()); }
     // The nearest canvas among this object and its ancestors, or null.

@@ -6,6 +6,7 @@
 #include "engine/ui/TextAnchor.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     // A TrueType file; empty for the default font (Andika).
     std::string fontPath;
+    // A band of `outlineColor` this wide (canvas units, scaled with the text like `fontSize`)
+    // drawn round every glyph under the text itself; none at 0.
+    float outlineWidth = 0;
+    glm::vec4 outlineColor{0, 0, 0, 1};
 
     // The metric used for this element: its own if one was set, else the process-wide default.
     std::shared_ptr<const FontMetric> fontMetric() const {

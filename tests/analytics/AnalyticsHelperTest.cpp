@@ -1,8 +1,10 @@
 #include "analytics/AnalyticsHelper.h"
 
 #include "analytics/DateTimeTimer.h"
+#include "analytics/SqliteEventStore.h"
 #include "engine/log/Log.h"
 #include "support/RecordingAnalyticsService.h"
+#include "support/TestBundle.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,12 +14,14 @@ namespace {
 using Event = RecordingAnalyticsService::Event;
 using P = AnalyticsParameter;
 using engine::LogLevel;
+using testsupport::TempFolder;
 
 class AnalyticsHelperTest : public testing::Test {
 protected:
     void SetUp() override {
         // The context is process-wide; every test starts from a book and a page it chose.
         AnalyticsHelper::AddBook(0);
+        AnalyticsHelper::AddBookEdition("", "");
         AnalyticsHelper::AddSection(0);
     }
 
@@ -137,6 +141,27 @@ TEST_F(AnalyticsHelperTest, ShelfEventsKeepTheBookContext) {
     EXPECT_EQ(events[0].Find("SECTION_ID"), nullptr);
     EXPECT_EQ(*events[1].Find("APP_ID"), P("APP_ID", std::int64_t{7}));
     EXPECT_EQ(*events[1].Find("SECTION_ID"), P("SECTION_ID", std::int64_t{2}));
+}
+
+TEST_F(AnalyticsHelperTest, EventsFromABookCarryItsEditionBesideTheParametersShelfEventsNone) {
+    TempFolder folder;
+    auto store = std::make_shared<SqliteEventStore>(folder / "analytics.db");
+    auto previous = AnalyticsService::SetCurrent(store);
+    AnalyticsHelper::AddBook(101);
+    AnalyticsHelper::AddBookEdition("kiki_sw", "Swahili");
+    AnalyticsHelper::LogInAppTouch("Text_Kiki", "t");
+    AnalyticsHelper::LogInAppSection("t0", 2.0);
+    AnalyticsHelper::LogInShelfSection("t1", 3.0);
+    AnalyticsHelper::LogInShelfTouch("Button_Level", "t");
+    AnalyticsHelper::LogInAppResponse("a", "b", "c", "d");
+    AnalyticsService::SetCurrent(previous);
+
+    const EventContext kiki{.book = "kiki_sw", .language = "Swahili"};
+    std::vector<EventContext> contexts;
+    for (const auto& event : store->ReadEvents())
+        contexts.push_back(event.context);
+    EXPECT_EQ(contexts, (std::vector<EventContext>{kiki, kiki, {}, {}, kiki}));
+    EXPECT_EQ(store->ReadEvents().at(0).parameters.size(), 5u) << "no parameter is added";
 }
 
 TEST_F(AnalyticsHelperTest, NoServiceMeansEventsGoNowhere) {

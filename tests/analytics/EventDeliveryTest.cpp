@@ -9,6 +9,7 @@
 #include "analytics/LocalCollector.h"
 #include "analytics/SqliteEventStore.h"
 #include "analytics/SqliteHandles.h"
+#include "analytics/TrackingBatch.h"
 #include "analytics/UtcTimestamp.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
@@ -129,6 +130,9 @@ TEST(EventDelivery, ABatchIsTheTrackingFormatWithTheWriteKeyAsBasicUser) {
     auto store = std::make_shared<SqliteEventStore>(folder / "analytics.db");
     store->LogEvent("IN_APP_SECTION", {P("TABLET_ID", std::int64_t{5002}), P("APP_ID", std::int64_t{12}),
                                        P("TIME_ENTER", "12/23/2026 3:46:20 PM"), P("TIME_SPENT", 2.5)});
+    // From inside a book: its edition travels in the context, the properties are as they were.
+    store->LogEventWithContext("IN_APP_TOUCH", {P("TABLET_ID", std::int64_t{5002}), P("LABEL", "Text_Kiki")},
+                               {.book = "kiki_sw", .language = "Swahili"});
     LocalCollector collector;
     collector.Start();
     {
@@ -138,12 +142,22 @@ TEST(EventDelivery, ABatchIsTheTrackingFormatWithTheWriteKeyAsBasicUser) {
     // "secret-write-key:" in base 64.
     EXPECT_EQ(collector.authorizations().at(0), "Basic c2VjcmV0LXdyaXRlLWtleTo=");
     const auto stored = store->ReadEvents().at(0);
+    const auto inBook = store->ReadEvents().at(1);
     auto expected = nlohmann::json::parse(
         R"({"batch":[{"type":"track","event":"IN_APP_SECTION","messageId":"id","anonymousId":"5002",)"
-        R"("timestamp":"t","properties":{"TABLET_ID":5002,"APP_ID":12,"TIME_ENTER":"12/23/2026 3:46:20 PM",)"
-        R"("TIME_SPENT":2.5}}]})");
-    expected["batch"][0]["messageId"] = stored.messageId;
-    expected["batch"][0]["timestamp"] = stored.storedAt;
+        R"("timestamp":"t","context":{"library":{"name":"picturebook","version":"v"}},)"
+        R"("properties":{"TABLET_ID":5002,"APP_ID":12,"TIME_ENTER":"12/23/2026 3:46:20 PM",)"
+        R"("TIME_SPENT":2.5}},)"
+        R"({"type":"track","event":"IN_APP_TOUCH","messageId":"id","anonymousId":"5002","timestamp":"t",)"
+        R"("context":{"library":{"name":"picturebook","version":"v"},"book":"kiki_sw","language":"Swahili"},)"
+        R"("properties":{"TABLET_ID":5002,"LABEL":"Text_Kiki"}}]})");
+    for (int i : {0, 1}) {
+        const auto& event = i == 0 ? stored : inBook;
+        expected["batch"][i]["messageId"] = event.messageId;
+        expected["batch"][i]["timestamp"] = event.storedAt;
+        expected["batch"][i]["context"]["library"]["version"] = TrackingBatch::LibraryVersion();
+    }
+    EXPECT_STRNE(TrackingBatch::LibraryVersion(), "0.0.0") << "the build names the version";
     auto sent = nlohmann::json::parse(collector.bodies().at(0));
     ASSERT_TRUE(sent.contains("sentAt"));
     EXPECT_TRUE(UtcTimestamp::Parse(sent["sentAt"].get<std::string>()));

@@ -1,10 +1,13 @@
 #include "analytics/SqliteEventStore.h"
 
+#include "analytics/EventWriter.h"
 #include "analytics/FanOutAnalyticsService.h"
 #include "analytics/JsonLinesEventSink.h"
 #include "analytics/SqliteHandles.h"
+#include "analytics/UtcTimestamp.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/time/DateTime.h"
 #include "support/TestBundle.h"
 
 #include <csignal>
@@ -235,6 +238,129 @@ TEST(SqliteEventStore, AStoreOfTheFirstSchemaKeepsItsRowsAndGetsMessageIds) {
     EXPECT_EQ(ids.size(), 3u);
     // Opened again, nothing changes.
     EXPECT_EQ(SqliteEventStore(file).ReadEvents(), before);
+}
+
+// A store as the second schema left it: one delivered event and one not, and the last delivery.
+void WriteSecondSchemaStore(const std::filesystem::path& file) {
+    sqlite3* opened = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &opened), SQLITE_OK);
+    SqlitePtr<sqlite3> db(opened);
+    ASSERT_EQ(sqlite3_exec(db.get(), R"sql(
+PRAGMA auto_vacuum = INCREMENTAL;
+PRAGMA journal_mode = WAL;
+CREATE TABLE events (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    name      TEXT    NOT NULL,
+    params    TEXT    NOT NULL,
+    stored_at TEXT    NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
+    sent      INTEGER NOT NULL DEFAULT 0,
+    message_id TEXT,
+    tablet_id INTEGER,
+    sent_at   TEXT
+);
+CREATE INDEX events_unsent ON events (sent, id);
+CREATE UNIQUE INDEX events_message_id ON events (message_id);
+CREATE TABLE delivery (
+    id                INTEGER PRIMARY KEY CHECK (id = 1),
+    attempted_at      TEXT    NOT NULL,
+    outcome           TEXT    NOT NULL,
+    delivered         INTEGER NOT NULL,
+    last_delivered_at TEXT
+);
+INSERT INTO events (name, params, stored_at, sent, message_id, tablet_id, sent_at) VALUES
+  ('IN_APP_TOUCH', '[{"name":"TABLET_ID","type":"int","value":7001},{"name":"LABEL","type":"string","value":"Text_a"}]',
+   '2026-03-04T08:05:00.823Z', 1, 'e37a8048-b899-4966-a548-7c9330bd508f', 7001, '2026-03-04T08:05:01.004Z'),
+  ('IN_APP_SECTION', '[{"name":"TIME_SPENT","type":"double","value":1.5}]', '2026-03-04T08:05:02.000Z', 0,
+   '5b0e9f4c-2d55-4c4f-9b1e-0d1c1d7e2a11', 7001, NULL);
+INSERT INTO delivery VALUES (1, '2026-03-04T08:05:01.004Z', 'delivered 1 event (HTTP 200)', 1,
+                             '2026-03-04T08:05:01.004Z');
+PRAGMA user_version = 2;
+)sql",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+}
+
+TEST(SqliteEventStore, AStoreOfTheSecondSchemaKeepsItsRowsAndGainsTheEditionColumns) {
+    TempFolder folder;
+    const auto file = folder / "analytics.db";
+    WriteSecondSchemaStore(file);
+    {
+        SqliteEventStore store(file);
+        ASSERT_TRUE(store.isOpen());
+        store.LogEventWithContext("IN_APP_TOUCH", {P("LABEL", "Text_b")},
+                                  {.book = "kiki_sw", .language = "Swahili"});
+    }
+    EXPECT_EQ(UserVersion(file), SqliteEventStore::kSchemaVersion);
+    SqliteEventStore store(file);
+    const auto events = store.ReadEvents();
+    ASSERT_EQ(events.size(), 3u);
+    const SqliteEventStore::StoredEvent first = {
+        .id = 1,
+        .messageId = "e37a8048-b899-4966-a548-7c9330bd508f",
+        .name = "IN_APP_TOUCH",
+        .parameters = {P("TABLET_ID", std::int64_t{7001}), P("LABEL", "Text_a")},
+        .tabletId = 7001,
+        .storedAt = "2026-03-04T08:05:00.823Z",
+        .sent = true,
+        .sentAt = "2026-03-04T08:05:01.004Z",
+        .context = {},
+    };
+    EXPECT_EQ(events[0], first) << "a row from before keeps everything and has no edition";
+    EXPECT_EQ(events[1].messageId, "5b0e9f4c-2d55-4c4f-9b1e-0d1c1d7e2a11");
+    EXPECT_FALSE(events[1].sent);
+    EXPECT_EQ(events[2].context, (EventContext{.book = "kiki_sw", .language = "Swahili"}));
+    const auto status = store.ReadStatus();
+    ASSERT_TRUE(status.lastDelivery);
+    EXPECT_EQ(status.lastDelivery->outcome, "delivered 1 event (HTTP 200)");
+    EXPECT_EQ(status.unsent, 2);
+}
+
+TEST(SqliteEventStore, TheEditionTravelsThroughTheWriterBesideTheParameters) {
+    TempFolder folder;
+    auto store = std::make_shared<SqliteEventStore>(folder / "analytics.db");
+    {
+        EventWriter writer(store, {});
+        writer.LogEventWithContext("IN_APP_TOUCH", kTouch, {.book = "kiki_en", .language = "English"});
+        writer.LogEvent("IN_APP_SECTION", kSection);
+    }
+    const auto events = store->ReadEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].parameters, kTouch) << "the parameters stay as they were";
+    EXPECT_EQ(events[0].context, (EventContext{.book = "kiki_en", .language = "English"}));
+    EXPECT_EQ(events[1].context, EventContext{});
+}
+
+// Restores the device's clock at the end of a test.
+class SetClock {
+public:
+    explicit SetClock(engine::DateTime::Clock clock)
+        : m_previous(engine::DateTime::SetClock(std::move(clock))) {}
+    ~SetClock() { engine::DateTime::SetClock(std::move(m_previous)); }
+    SetClock(const SetClock&) = delete;
+    SetClock& operator=(const SetClock&) = delete;
+
+private:
+    engine::DateTime::Clock m_previous;
+};
+
+TEST(SqliteEventStore, StoredTimesFollowTheLocalClockAsAHeadlessRunSetsIt) {
+    TempFolder folder;
+    // Noon local time: the UTC date is the same in every time zone but the farthest ones.
+    engine::DateTime now = engine::DateTime::FromParts(2031, 5, 6, 12, 0, 0);
+    SetClock clock([&now] { return now; });
+    SqliteEventStore store(folder / "analytics.db");
+    store.LogEvent("IN_APP_TOUCH", kTouch);
+    now = now + engine::TimeSpan::FromSeconds(90.25);
+    store.LogEvent("IN_APP_TOUCH", kTouch);
+    const auto events = store.ReadEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].storedAt.substr(0, 10), "2031-05-06") << events[0].storedAt;
+    const auto first = UtcTimestamp::Parse(events[0].storedAt);
+    const auto second = UtcTimestamp::Parse(events[1].storedAt);
+    ASSERT_TRUE(first && second);
+    // Milliseconds apart as the clock is, give or take the rounding of each to a millisecond.
+    const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(*second - *first).count();
+    EXPECT_NEAR(static_cast<double>(apart), 90250.0, 1.0);
 }
 
 TEST(SqliteEventStore, SentEventsGoAfterTheirRetentionUnsentOnesNever) {

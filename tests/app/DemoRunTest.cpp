@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +210,100 @@ TEST_F(DemoRunTest, HeadlessEventTimesFollowGameTimeFromTheGivenClock) {
     EXPECT_EQ(params.at("TIME_ENTER"), "3/4/2026 5:06:07 PM");
 }
 
+TEST_F(DemoRunTest, WaitsInARowLastWhatTheySayToTheFrame) {
+    struct Case {
+        const char* name;
+        std::string waits;
+    };
+    std::string tenSeconds, halvesAroundAScreenshot;
+    for (int i = 0; i < 10; ++i)
+        tenSeconds += "wait 1\n";
+    for (int i = 0; i < 20; ++i)
+        halvesAroundAScreenshot += i == 10 ? "screenshot half.png\nwait 0.5\n" : "wait 0.5\n";
+    const Case cases[] = {
+        {"one wait", "wait 10\n"},
+        {"ten waits", tenSeconds},
+        {"twenty halves, a screenshot between", halvesAroundAScreenshot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedReaderState::Reset();
+        CommandLine line = Line(c.waits + "tap LoadButton\nquit\n");
+        line.eventsFile = folder / (std::string(c.name) + ".jsonl");
+        ASSERT_EQ(RunReader(line), 0);
+        std::ifstream in(*line.eventsFile);
+        std::string text;
+        ASSERT_TRUE(std::getline(in, text)) << "no shelf visit was reported";
+        const auto visit = nlohmann::json::parse(text);
+        double spent = -1;
+        for (const auto& p : visit.at("params"))
+            if (p.at("name") == "TIME_SPENT") spent = p.at("value").get<double>();
+        // The press comes in the frame that ends at 10 s; one frame off is 1/60 s.
+        EXPECT_NEAR(spent, 10.0, 0.25 / 60);
+    }
+}
+
+TEST_F(DemoRunTest, FileOptionsMakeTheFoldersTheirFilesGoIn) {
+    CommandLine line = Line("frames 2\nscreenshot shot.png\nquit\n");
+    const std::filesystem::path missing = folder / "not" / "yet";
+    line.logFile = missing / "log" / "run.log";
+    line.recordAudio = missing / "sound" / "run.wav";
+    line.eventsFile = missing / "events" / "run.jsonl";
+    line.screenshotDir = missing / "shots";
+    ASSERT_EQ(RunReader(line), 0);
+    for (const auto& file :
+         {*line.logFile, *line.recordAudio, *line.eventsFile, *line.screenshotDir / "shot.png"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    EXPECT_GT(std::filesystem::file_size(*line.recordAudio), 44u) << "a header and some sound";
+}
+
+// A tablet of another shape shows the whole 16:10 page between bands, as a window and the browser
+// do: every control of the shelf is on the screen and takes its tap.
+TEST_F(DemoRunTest, OnAScreenOfAnotherShapeTheShelfShowsWholeAndItsButtonsTakeTaps) {
+    struct Case {
+        const char* name;
+        glm::ivec2 screen;
+        glm::ivec2 page; // the letterboxed page: the screenshots' size
+    };
+    const Case cases[] = {
+        {"portrait", {800, 1280}, {800, 500}},
+        {"four by three", {1024, 768}, {1024, 640}},
+    };
+    const std::regex tapLine(R"re(Script taps "([^"]+)" at (-?[\d.]+), (-?[\d.]+))re");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedReaderState::Reset();
+        CommandLine line = Line("wait 2\nscreenshot shelf.png\ntap LanguageToggle\nwait 1\n"
+                                "tap AutoNarrateButton\nwait 1\ntap LoadButton\nwait 5\n"
+                                "screenshot book.png\nquit\n");
+        line.size = c.screen;
+        line.data = folder / c.name / "data";
+        line.screenshotDir = folder / c.name;
+        engine::LogCapture log;
+        ASSERT_EQ(RunReader(line), 0);
+
+        std::map<std::string, glm::vec2> taps;
+        for (const auto& l : log.lines)
+            if (std::smatch m; std::regex_search(l.text, m, tapLine))
+                taps[m[1]] = {std::stof(m[2]), std::stof(m[3])};
+        for (const char* name : {"LanguageToggle", "AutoNarrateButton", "LoadButton"}) {
+            ASSERT_TRUE(taps.count(name)) << name;
+            const glm::vec2 at = taps[name];
+            EXPECT_TRUE(at.x >= 0 && at.x < c.page.x && at.y >= 0 && at.y < c.page.y)
+                << name << " at " << at.x << ", " << at.y;
+        }
+        // The toggle chose Swahili, the sound button turned narration off, the play button opened it.
+        EXPECT_EQ(ShelfManager::SelectedBookFileName, "kiki_sw");
+        EXPECT_FALSE(ShelfManager::AutoNarrate);
+        EXPECT_TRUE(LoadAssetFromJSON::storyBookJson) << "the book did not open";
+        for (const char* shot : {"shelf.png", "book.png"}) {
+            auto image = ReadPng(folder / c.name / shot);
+            ASSERT_TRUE(image) << shot;
+            EXPECT_EQ(glm::ivec2(image->width, image->height), c.page) << shot;
+        }
+    }
+}
+
 TEST_F(DemoRunTest, ABadScriptLineStopsTheRunWithItsLineNumber) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "captures standard error: a WebAssembly program's goes to node's console, which "
@@ -308,6 +403,32 @@ TEST_F(DemoRunTest, AWindowThatWaitsWhileNothingMovesShowsAndReportsWhatOneThatD
         // A frame not drawn, or a tap's tween moved on by a whole sleep, differs at thousands.
         EXPECT_EQ(PixelsThatDiffer(*drawn, *waited), 0) << shot;
     }
+}
+
+TEST_F(DemoRunTest, TheSoundLibrarysOwnMessagesGoToTheLogFileAtDebugLevelNotToStandardError) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs fork() and a display: a WebAssembly program is one process, under node "
+                    "without a window";
+#endif
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display (the test command runs the tests under xvfb-run)";
+    CommandLine line = Line("frames 2\nquit\n");
+    line.headless = false;
+    line.logFile = folder / "log.txt";
+    // A sound device no machine has: ALSA complains of it on its own, and the reader warns once.
+    const std::map<std::string, std::string> noSuchDevice{{"SDL_AUDIODRIVER", "alsa"},
+                                                          {"AUDIODEV", "picturebook-no-such-device"}};
+    ASSERT_EQ(RunInChild(line, noSuchDevice, folder / "stderr.txt"), 0);
+    const std::string log = ReadText(folder / "log.txt");
+    if (log.find("the audio system cannot start") != std::string::npos)
+        GTEST_SKIP() << "SDL has no ALSA driver here: " << log;
+    const std::string printed = ReadText(folder / "stderr.txt");
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("warning\tNo sound: the audio device cannot be opened"), std::string::npos)
+        << printed;
+    EXPECT_NE(log.find("debug\tALSA lib "), std::string::npos) << log;
+    EXPECT_NE(log.find("picturebook-no-such-device"), std::string::npos) << log;
+    EXPECT_EQ(log.find("warning\tNo sound: "), log.rfind("warning\tNo sound: ")) << log;
 }
 
 TEST_F(DemoRunTest, WithoutADisplayTheWindowRunFailsWithOneLineThatNamesHeadless) {

@@ -177,9 +177,9 @@ long ResidentBytes() {
 #endif
 
 // Opens the book scene on the bundle and runs a few frames: 0 when a line named the entry and the
-// reason, 3 when none did.
+// reason (or the case names no entry), 3 when none did.
 int OpenBook(const Bytes& zip, const std::string& entry, const std::string& reason) {
-    int status = 3;
+    int status = entry.empty() ? 0 : 3;
     {
         engine::ScopedFontMetric fixedFont{std::make_shared<engine::FixedFontMetric>(20.0f, 40.0f)};
         auto analytics = RecordingAnalyticsService::Install();
@@ -317,6 +317,38 @@ const HostileCase kCases[] = {
     {"Wav8BitMonoAt4194302Hz",
      [] { return HostileBook().Raw("audio/narration.wav", Wav8(4194302, 32u << 20)).Bytes(); },
      "audio/narration.wav", "its sample rate is 4194302 Hz, outside the limits of 8000 to 192000 Hz"},
+    {"Actors1000OnTopOfEachOtherAllMoving",
+     [] {
+         // Every actor has a body and touches every other; the narration's first word is a star
+         // word paired with all of them, so all turn for the rest of the run.
+         json page = {
+             {"script", "GSManager"},
+             {"texts", json::array({{{"text", "go"}}})},
+             {"audioFile", "narration"},
+             {"timestamps",
+              json::array({{{"start", 0}, {"end", 400}, {"audio", "narration"}, {"starWord", "Yes"}}})}};
+         for (int i = 0; i < 1000; ++i) {
+             page["gameObjects"].push_back({{"imageName", "disc"},
+                                            {"label", "disc" + std::to_string(i)},
+                                            {"posX", 0.01 * (i % 17)},
+                                            {"posY", 0.01 * (i % 13)},
+                                            {"scaleX", 1},
+                                            {"scaleY", 1}});
+             page["triggers"].push_back(
+                 {{"type", 10},
+                  {"prompts", {1}},
+                  {"sceneObjectId", i},
+                  {"invokers", json::array({{{"invokerType", 0}, {"invokerID", 0}}})},
+                  {"Params", R"({"duration": 2, "EndValues": {"x": 0, "y": 0, "z": 360}})"}});
+         }
+         TestBundle bundle;
+         bundle.Text("hostile.json", json{{"id", 1}, {"pages", json::array({page})}}.dump())
+             .Template("disc", {{"spriteRenderer", {{"sprite", "disc"}}}})
+             .Sprite("disc", testsupport::TestImage::Disc(128, 60, {1, 1, 1, 1}))
+             .Audio("narration", testsupport::Tone(1));
+         return bundle.Bytes();
+     },
+     "", "nothing is over a limit: it only has to stay cheap"},
 };
 
 class HostileBundle : public ::testing::TestWithParam<HostileCase> {};

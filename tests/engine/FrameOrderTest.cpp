@@ -26,6 +26,7 @@ public:
     std::string label;
     void Start() override { s_steps.push_back(label + " start"); }
     void OnDestroy() override { s_steps.push_back(label + " destroyed"); }
+    bool HearsContacts() const override { return true; }
     void OnTriggerEnter2D(Collider2D&) override { s_steps.push_back("contact"); }
 };
 

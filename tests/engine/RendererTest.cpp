@@ -170,3 +170,50 @@ TEST(Renderer, DrawListIsInOutputPixelsForAnySize) {
     EXPECT_FALSE(SavePng(Texture{}, "unused.png"));
     EXPECT_EQ(log.Of(LogLevel::Error).size(), 1u);
 }
+
+// A lit word: its glyphs edged all round by a band of their outline colour, and drawn over what
+// comes after it on its canvas.
+TEST(Renderer, AnOutlinedTextIsEdgedEvenlyUnderItsGlyphsAndDrawnOnTopOfItsCanvas) {
+    HeadlessDriver driver;
+    driver.engine.RegisterScene("page", [](Scene& scene) {
+        testsupport::AddMainCamera(scene);
+        auto& canvas = scene.CreateGameObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        auto& label = canvas.CreateChild("label").AddComponent<Text>();
+        label.text = "I";
+        label.fontSize = 200;
+        label.color = kBlue;
+        label.outlineWidth = 6;
+        label.outlineColor = kRed;
+        label.alignment = TextAnchor::MiddleCenter;
+        label.rectTransform().SetSizeDelta({400, 300});
+        label.drawnOnTop = true;
+        // Later in the hierarchy, so drawn over the label but for its flag.
+        auto& cover = canvas.CreateChild("cover").AddComponent<Image>();
+        cover.color = kGreen;
+        cover.rectTransform().SetSizeDelta({400, 300});
+    });
+    driver.engine.LoadSceneNow("page");
+    driver.RunFrames(1);
+    const Texture image = RenderToImage(driver.engine);
+
+    // Along the middle row: green, the red band, the blue stem, the red band, green.
+    std::vector<std::pair<glm::vec4, int>> runs;
+    for (int x = 500; x < 780; ++x) {
+        const glm::vec4 c = image.Pixel(x, 400);
+        const glm::vec4 kind = c == kRed ? kRed : c == kBlue ? kBlue : c == kGreen ? kGreen : glm::vec4(-1);
+        if (kind.r < 0) continue; // the anti-aliased steps between
+        if (runs.empty() || runs.back().first != kind)
+            runs.push_back({kind, 1});
+        else
+            ++runs.back().second;
+    }
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_EQ(runs[0].first, kGreen);
+    EXPECT_EQ(runs[1].first, kRed);
+    EXPECT_EQ(runs[2].first, kBlue);
+    EXPECT_EQ(runs[3].first, kRed);
+    EXPECT_EQ(runs[4].first, kGreen);
+    EXPECT_NEAR(runs[1].second, 5, 1) << "six pixels, less the anti-aliased steps";
+    EXPECT_NEAR(runs[3].second, runs[1].second, 1) << "as wide on either side";
+}

@@ -5,6 +5,7 @@
 #include "engine/render/AnimationController.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
+#include "performance/HighlightTextPerformance.h"
 
 using namespace Vellora::Performance;
 using testsupport::Stage;
@@ -100,6 +101,35 @@ TEST_F(TweenSystemTest, HighlightTextWaitsOutItsDelayThenPulsesScaleAndColourTog
     EXPECT_NEAR(text().color.g, 0.0f, 1e-5f);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(controller.enabled()) << "stays off";
+}
+
+TEST_F(TweenSystemTest, AWordIsDrawnOnTopAndEdgedInDarkOnlyWhileItIsLit) {
+    text().fontSize = 50;
+    const auto lit = [this] {
+        return text().drawnOnTop && text().outlineWidth > 0 && text().outlineColor.a > 0;
+    };
+    TweenSystem::HighlightText(word.get(), kYellow, 1.5f, 0.5f, 1.0f);
+    RunFor(0.4f);
+    EXPECT_FALSE(lit()) << "not before its delay";
+    RunFor(0.6f);
+    ASSERT_TRUE(lit());
+    EXPECT_FLOAT_EQ(text().outlineWidth, 50 * TweenSystem::kLitWordOutlineShare)
+        << "a share of its font size";
+    EXPECT_EQ(glm::vec3(text().outlineColor), glm::vec3(TweenSystem::kLitWordOutline));
+    RunFor(1.55f);
+    EXPECT_FALSE(TweenSystem::IsTweening(word.get()));
+    EXPECT_FALSE(text().drawnOnTop);
+    EXPECT_EQ(text().outlineWidth, 0) << "back among the other words when its pulse has ended";
+
+    // Cancelled half-way, as a second tap does, it is back at once.
+    HighlightTextPerformance highlight;
+    highlight.Init(kYellow);
+    ASSERT_TRUE(highlight.Perform(word.get()));
+    RunFor(0.5f);
+    ASSERT_TRUE(lit());
+    highlight.Cancel(word.get());
+    EXPECT_FALSE(text().drawnOnTop);
+    EXPECT_EQ(text().outlineWidth, 0);
 }
 
 TEST_F(TweenSystemTest, HighlightTextWithoutARectOnlyDisablesTheAnimationAndBringsToFront) {

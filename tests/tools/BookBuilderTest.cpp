@@ -42,8 +42,9 @@ json Actor(const char* image, float x, json more = json::object()) {
 }
 
 // A two-page book, "the hen": a page whose hen reacts to a tap and to its word, and an end page.
+// Its words are light, as the screen is dark round its small pictures; the end page's its own.
 json HenBook(json editions) {
-    return {
+    json book = {
         {"id", 55},
         {"textStartPositionY", -250},
         {"textFontSize", 40},
@@ -67,6 +68,9 @@ json HenBook(json editions) {
               {"prompts", {"tap"}},
               {"params", {{"AnimationName", "peck"}}}}}}},
           {{"actors", {"yard", "Home", "ReadAgain"}}, {"script", "EndPage"}, {"triggers", json::array()}}}}};
+    book["fontColor"] = "#FFFFFF";
+    book["pages"][1]["fontColor"] = "#FFF8E0";
+    return book;
 }
 
 class BookBuilderTest : public ::testing::Test {
@@ -156,6 +160,9 @@ TEST_F(BookBuilderTest, TwoEditionsSpokenByEspeakArePackedAndCheckedClean) {
         SCOPED_TRACE(name);
         const json book = Description(*opened, name);
         ASSERT_TRUE(book.is_object());
+        EXPECT_EQ(book["fontColor"], "#FFFFFF");
+        EXPECT_FALSE(book["pages"][0].contains("fontColor"));
+        EXPECT_EQ(book["pages"][1]["fontColor"], "#FFF8E0");
         const json& page = book["pages"][0];
         const json& trigger = page["triggers"][0];
         EXPECT_EQ(trigger["type"], 8);
@@ -228,5 +235,40 @@ TEST_F(BookBuilderTest, SourcesThatDoNotMatchAreRefusedWithWhatIsWrong) {
         EXPECT_EQ(Build(), 1) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
         EXPECT_FALSE(std::filesystem::exists(bundle)) << "nothing is packed";
+    }
+}
+
+TEST_F(BookBuilderTest, EachEditionGetsAnIdOfItsOwn) {
+    struct Case {
+        const char* name;
+        json swahili; // more keys of the Swahili edition
+        int exit;
+        int englishId, swahiliId;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"counted on from the book's", json::object(), 0, 55, 56, ""},
+        {"its own", {{"id", 70}}, 0, 55, 70, ""},
+        {"the same as another's", {{"id", 55}}, 1, 0, 0, "'id' 55 is also edition en's"},
+        {"not a number", {{"id", "55b"}}, 1, 0, 0, "'id' is the edition's id, an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json swahili = {{"file", "hen_sw"}, {"voice", "sw"}, {"language", "Swahili"}};
+        swahili.update(c.swahili);
+        WriteSource(HenBook({{"en", {{"file", "hen_en"}, {"voice", "en-us"}, {"language", "English"}}},
+                             {"sw", swahili}}),
+                    kTexts);
+        std::filesystem::remove(bundle);
+        ASSERT_EQ(Build(), c.exit) << output;
+        if (c.exit != 0) {
+            EXPECT_NE(output.find(c.message), std::string::npos) << output;
+            continue;
+        }
+        engine::LogCapture quiet;
+        auto opened = engine::AssetBundle::LoadFromFile(bundle);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(Description(*opened, "hen_en.json")["id"], c.englishId);
+        EXPECT_EQ(Description(*opened, "hen_sw.json")["id"], c.swahiliId);
     }
 }

@@ -74,8 +74,9 @@ json WordInvoker(int word) {
     return {{"invokerType", 0}, {"invokerID", word}, {"symmetricallyPaired", true}};
 }
 
-// Two pages with every kind of trigger and nothing to say about them. A list of one invoker is
-// written as an array: clang takes {invoker} for the invoker itself.
+// Two pages with every kind of trigger and nothing to say about them; light words, as the screen
+// is dark round the small pictures. A list of one invoker is written as an array: clang takes
+// {invoker} for the invoker itself.
 json CleanBook() {
     json page0 = {
         {"script", "GSManager"},
@@ -97,7 +98,11 @@ json CleanBook() {
                   json::array({WordInvoker(1)})),
           Trigger(10, {0}, 1, {{"EndValues", {{"z", 90}}}}),
           Trigger(11, {0}, 1, {{"YoYo", true}, {"EndValues", {{"x", 1.2}, {"y", 1.2}, {"z", 1}}}})}}};
-    return {{"id", 9}, {"textStartPositionY", -250}, {"textFontSize", 40}, {"pages", {page0, page1}}};
+    return {{"id", 9},
+            {"textStartPositionY", -250},
+            {"textFontSize", 40},
+            {"fontColor", "#FFFFFF"},
+            {"pages", {page0, page1}}};
 }
 
 // Where a finding is, and how bad: what the table states for each mistake.
@@ -320,6 +325,23 @@ TEST_F(BookCheckerTest, ABundleShelfListMustNameBooksTheBundleHolds) {
     EXPECT_EQ(report.findings[1].field, "books[0].language");
 }
 
+TEST_F(BookCheckerTest, BooksOfABundleThatShareAnIdAreWarnedOfOnce) {
+    json other = CleanBook();
+    other["id"] = 10;
+    Assets()
+        .Text("book_en.json", CleanBook().dump())
+        .Text("book_sw.json", CleanBook().dump())
+        .Text("other.json", other.dump())
+        .WriteZip(folder / "bundle");
+    const auto report = BookChecker::Check(folder / "bundle", {.resources = kResources});
+    ASSERT_TRUE(report) << report.error();
+    ASSERT_EQ(report->findings.size(), 1u);
+    EXPECT_EQ(
+        report->findings[0].Line(),
+        "warning: book_sw.json, id: the id 9 is also book_en.json's: analytics report both as APP_ID 9; "
+        "give each book its own id");
+}
+
 TEST_F(BookCheckerTest, TheExitCodeSaysWhetherThereAreErrorsOrNoBundleAtAll) {
     json broken = CleanBook();
     Page(broken, 0)["audioFile"] = "p9";
@@ -424,4 +446,67 @@ TEST_F(BookCheckerTest, TheDocumentedExampleHasNothingToSay) {
     EXPECT_EQ(report->books, std::vector<std::string>{"first_book.json"});
     for (const auto& finding : report->findings)
         ADD_FAILURE() << finding.Line();
+}
+
+TEST_F(BookCheckerTest, WordsThatHardlyStandOutFromThePictureUnderThemAreAWarningAtThePagesFontColor) {
+    using L = LogLevel;
+    // Page 0 stands on a night sky that fills the screen; page 1 keeps light words of its own.
+    const auto night = [](TestBundle& a) {
+        a.Sprite("night", TestImage(16, 10, {0x1d / 255.0f, 0x2b / 255.0f, 0x53 / 255.0f, 1}))
+            .Template("night", {{"spriteRenderer", {{"sprite", "night"}}}});
+    };
+    struct Case {
+        const char* name;
+        json bookColour, pageColour;
+        std::vector<Place> places;
+        std::string firstMessage;
+    };
+    const std::vector<Case> cases = {
+        {"no fontColor: black",
+         nullptr,
+         nullptr,
+         {{L::Warning, 0, {}, "fontColor"}},
+         "the words of texts[0] (\"Kiki waves.\") are #000000, black, as no fontColor is given: 1.5:1 "
+         "against "
+         "the picture under them, where 4.5:1 reads easily; a light fontColor for the page, such as #FFFFFF, "
+         "gives 13.8:1"},
+        {"the book's, too dark", "#102030", nullptr, {{L::Warning, 0, {}, "fontColor"}}, ""},
+        {"the book's, light", "#FFFFFF", nullptr, {}, ""},
+        {"the page's own, light", "#000000", "#fff8e0", {}, ""},
+        {"the page's own, faint", "#FFFFFF", "#FFFFFF20", {{L::Warning, 0, {}, "fontColor"}}, ""},
+        {"the page's, no colour",
+         "#FFFFFF",
+         "white",
+         {{L::Warning, 0, {}, "fontColor"}},
+         "\"white\" is no colour: a colour is \"#RRGGBB\" or \"#RRGGBBAA\" in hexadecimal digits "
+         "(\"#FFFFFF\" "
+         "is white, \"#1D2B53\" a dark blue); the page's words take the book's fontColor, #FFFFFF"},
+        {"the book's, no colour",
+         "#FFF",
+         nullptr,
+         {{L::Warning, {}, {}, "fontColor"}, {L::Warning, 0, {}, "fontColor"}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json book = CleanBook();
+        book["fontColor"] = c.bookColour;
+        Page(book, 0)["gameObjects"][0] =
+            Actor("sky", "night", {{"scaleX", 100}, {"scaleY", 100}, {"posZ", 10}, {"orderInLayer", -10}});
+        if (!c.pageColour.is_null()) Page(book, 0)["fontColor"] = c.pageColour;
+        Page(book, 1)["fontColor"] = "#FFFFFF";
+        const auto report = Check(book.dump(), night);
+        std::vector<std::string> found, expected;
+        std::string all;
+        for (const auto& f : report.findings) {
+            found.push_back(Show({f.level, f.page, f.record, f.field}));
+            all += "\n  " + f.Line();
+        }
+        for (const Place& place : c.places)
+            expected.push_back(Show(place));
+        EXPECT_EQ(found, expected) << all;
+        if (!c.firstMessage.empty() && !report.findings.empty()) {
+            EXPECT_EQ(report.findings[0].message, c.firstMessage);
+        }
+    }
 }

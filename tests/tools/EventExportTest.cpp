@@ -1,9 +1,9 @@
 #include "analytics/SqliteEventStore.h"
 #include "engine/storage/AtomicFile.h"
 #include "support/TestBundle.h"
+#include "tools/CsvTable.h"
 #include "tools/picturebook-events/EventsTool.h"
 
-#include <csv.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -13,28 +13,8 @@ namespace {
 using P = AnalyticsParameter;
 using testsupport::TempFolder;
 
-using Rows = std::vector<std::vector<std::string>>;
-
-Rows ReadCsv(const std::string& text) {
-    struct Reading {
-        Rows rows;
-        std::vector<std::string> row;
-    } reading;
-    csv_parser parser;
-    csv_init(&parser, CSV_STRICT);
-    auto field = [](void* data, std::size_t size, void* into) {
-        static_cast<Reading*>(into)->row.emplace_back(static_cast<const char*>(data), size);
-    };
-    auto end = [](int, void* into) {
-        auto* r = static_cast<Reading*>(into);
-        r->rows.push_back(std::move(r->row));
-        r->row.clear();
-    };
-    EXPECT_EQ(csv_parse(&parser, text.data(), text.size(), field, end, &reading), text.size());
-    csv_fini(&parser, field, end, &reading);
-    csv_free(&parser);
-    return reading.rows;
-}
+using Rows = testsupport::CsvRows;
+using testsupport::ReadCsv;
 
 struct Run {
     int status;
@@ -71,13 +51,15 @@ TEST_F(EventExportTest, CsvHasOneRowPerEventAndOneColumnPerParameter) {
     auto run = Tool({"export", "--data", folder.path().string(), "--format", "csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Rows rows = ReadCsv(run.out);
+    // The columns are fixed: the record's, then the catalogue's parameters, whatever the events hold.
     const Rows expected = {
-        {"event", "tablet_id", "message_id", "stored_at", "sent", "sent_at", "TABLET_ID", "APP_ID", "LABEL",
-         "TIME_OF_TOUCH", "TIME_ENTER", "TIME_SPENT"},
-        {"IN_APP_TOUCH", "5002", events[0].messageId, events[0].storedAt, "true", events[0].sentAt, "5002",
-         "12", "Text_\"cat\", ü\nnext", "1/2/2026 3:04:05 PM", "", ""},
-        {"IN_APP_SECTION", "5002", events[1].messageId, events[1].storedAt, "false", "", "5002", "0", "", "",
-         "1/2/2026 3:04:00 PM", "0.1"},
+        {"event", "tablet_id", "message_id", "stored_at", "sent", "sent_at", "book", "language", "TABLET_ID",
+         "APP_ID", "SECTION_ID", "TIME_ENTER", "TIME_SPENT", "LABEL", "TIME_OF_TOUCH", "SELECTION",
+         "CORRECT_ANSWER", "FOIL", "TIME_OF_RESPONSE"},
+        {"IN_APP_TOUCH", "5002", events[0].messageId, events[0].storedAt, "true", events[0].sentAt, "", "",
+         "5002", "12", "", "", "", "Text_\"cat\", ü\nnext", "1/2/2026 3:04:05 PM", "", "", "", ""},
+        {"IN_APP_SECTION", "5002", events[1].messageId, events[1].storedAt, "false", "", "", "", "5002", "0",
+         "", "1/2/2026 3:04:00 PM", "0.1", "", "", "", "", "", ""},
     };
     EXPECT_EQ(rows, expected);
 }

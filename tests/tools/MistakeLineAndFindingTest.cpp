@@ -60,7 +60,12 @@ json CleanBook() {
         {"type", 6}, {"prompts", {0}}, {"sceneObjectId", 0}, {"Params", R"({"pageNumber": 1})"}};
     const json page0 = Page(0, {Actor("sky", "sky"), cat}, "Kiki waves.", {wave, turn});
     const json page1 = Page(1, {Actor("sky", "sky"), Actor("sun", "sun")}, "Sun shines.", json::array());
-    return {{"id", 9}, {"textStartPositionY", -250}, {"textFontSize", 40}, {"pages", {page0, page1}}};
+    // White words stand out from the empty stage under them.
+    return {{"id", 9},
+            {"textStartPositionY", -250},
+            {"textFontSize", 40},
+            {"fontColor", "#FFFFFF"},
+            {"pages", {page0, page1}}};
 }
 
 // What a row expects: a finding at this place whose message holds these words.
@@ -126,6 +131,7 @@ TEST_F(MistakeLineAndFindingTest, TheReaderAndTheCheckerNameEachMistakeAlikeWher
         {"two editions with different page counts",
          [&](json& b, TestBundle& bundle) {
              json swahili = b;
+             swahili["id"] = 10;
              swahili["pages"].push_back(swahili["pages"][1]);
              bundle.Text("book_sw.json", swahili.dump()).Text("shelf.json", shelf.dump());
          },

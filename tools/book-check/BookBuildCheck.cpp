@@ -7,6 +7,7 @@
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/Engine.h"
 #include "shelf/ShelfManager.h"
+#include "tools/book-check/StanzaContrastCheck.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,12 +130,14 @@ void BookBuildCheck::Check(const std::string& book, CheckFindings& out) {
 
     engine::GameObject* canvas = engine.Find("Canvas");
     LoadAssetFromJSON* loader = canvas ? canvas->GetComponent<LoadAssetFromJSON>() : nullptr;
+    if (loader) StanzaContrastCheck::Check(engine, *loader, book, 0, out);
     const auto story = LoadAssetFromJSON::storyBookJson;
     if (loader && story && story->pages)
         for (int page = 1; page < static_cast<int>(story->pages->size()); ++page) {
             loader->LoadPage(page);
             m_stage->driver.RunFrames(kFramesPerPage);
             collect(page);
+            StanzaContrastCheck::Check(engine, *loader, book, page, out);
         }
     BookDiagnostics::SetListener(std::move(previous));
     ResetHandOver();

@@ -12,7 +12,9 @@ class AssetBundle;
 
 // Builds every page of a book in the reader's own book scene, headless, and makes a finding of
 // every warning and error line written meanwhile, at the page it came with; lines the loader
-// writes about the book's mistakes (BookDiagnostics) also carry their record and key.
+// writes about the book's mistakes (BookDiagnostics) also carry their record and key. Each page
+// as drawn is measured too: words whose colour hardly stands out from the picture under them
+// (StanzaContrastCheck).
 //
 // It sets the reader's process-wide hand-over fields while it works and clears them afterwards.
 class BookBuildCheck {

@@ -179,15 +179,23 @@ engine::Result<BookChecker::Report> BookChecker::Check(const std::filesystem::pa
     };
 
     BookBuildCheck build(bundle, options.resources);
+    std::map<int, std::string> firstWithId;
     for (const std::string& book : books) {
         report.books.push_back(book);
         CheckFindings text;
         const auto story = CheckText(book, *bundle, text);
+        const bool readable = story.has_value();
+        // Analytics tell books, and the editions of one book, apart by their id.
+        if (story && !firstWithId.try_emplace(story->id, book).second)
+            text.push_back(CheckFinding::At(LogLevel::Warning, book, "id",
+                                            "the id " + std::to_string(story->id) + " is also " +
+                                                firstWithId[story->id] +
+                                                "'s: analytics report both as APP_ID " +
+                                                std::to_string(story->id) + "; give each book its own id"));
         if (story && story->pages)
             for (const BookProblem& problem :
                  BookChecks::EditionPages(book, story->pages->size(), levels, pagesOf))
                 text.push_back(CheckFinding::Of(problem));
-        const bool readable = story.has_value();
         CheckFindings built;
         if (readable) build.Check(book, built);
         report.findings.insert(report.findings.end(), text.begin(), text.end());

@@ -1,21 +1,23 @@
 #include "tools/picturebook-events/EventExport.h"
 
 #include "engine/log/Log.h"
+#include "tools/picturebook-events/CsvRow.h"
 
-#include <csv.h>
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace {
 
-const std::vector<std::string> kRecordColumns = {"event",     "tablet_id", "message_id",
-                                                 "stored_at", "sent",      "sent_at"};
-
+// The catalogue's names first, whether or not an event has them; then what else the events hold.
 std::vector<std::string> ParameterNames(const std::vector<SqliteEventStore::StoredEvent>& events) {
-    std::vector<std::string> names;
+    std::vector<std::string> names = EventExport::CatalogueParameters();
+    std::set<std::string> others;
     for (const auto& event : events)
         for (const auto& parameter : event.parameters)
             if (std::find(names.begin(), names.end(), parameter.name) == names.end())
-                names.push_back(parameter.name);
+                others.insert(parameter.name);
+    names.insert(names.end(), others.begin(), others.end());
     return names;
 }
 
@@ -25,43 +27,57 @@ std::string Text(const AnalyticsParameter::Value& value) {
     return engine::ToText(std::get<double>(value));
 }
 
-void WriteCsvRow(const std::vector<std::string>& fields, std::ostream& out) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string quoted(fields[i].size() * 2 + 2, '\0');
-        quoted.resize(csv_write(quoted.data(), quoted.size(), fields[i].data(), fields[i].size()));
-        if (i) line += ',';
-        line += quoted;
-    }
-    out << line << "\r\n";
-}
-
 } // namespace
 
+const std::vector<std::string>& EventExport::RecordColumns() {
+    static const std::vector<std::string> columns = {"event", "tablet_id", "message_id", "stored_at",
+                                                     "sent",  "sent_at",   "book",       "language"};
+    return columns;
+}
+
+const std::vector<std::string>& EventExport::CatalogueParameters() {
+    static const std::vector<std::string> names = {
+        "TABLET_ID",     "APP_ID",    "SECTION_ID",     "TIME_ENTER", "TIME_SPENT",      "LABEL",
+        "TIME_OF_TOUCH", "SELECTION", "CORRECT_ANSWER", "FOIL",       "TIME_OF_RESPONSE"};
+    return names;
+}
+
 void EventExport::Write(const std::vector<SqliteEventStore::StoredEvent>& events, Format format,
-                        std::ostream& out) {
-    const auto names = ParameterNames(events);
+                        std::ostream& out, Header header) {
     if (format == Format::Csv) {
-        std::vector<std::string> header = kRecordColumns;
-        header.insert(header.end(), names.begin(), names.end());
-        WriteCsvRow(header, out);
+        const auto names = ParameterNames(events);
+        if (header == Header::Written) {
+            std::vector<std::string> columns = RecordColumns();
+            columns.insert(columns.end(), names.begin(), names.end());
+            CsvRow::Write(columns, out);
+        }
         for (const auto& event : events) {
-            std::vector<std::string> row = {event.name,     std::to_string(event.tabletId), event.messageId,
-                                            event.storedAt, event.sent ? "true" : "false",  event.sentAt};
+            std::vector<std::string> row = {
+                event.name,         std::to_string(event.tabletId), event.messageId,
+                event.storedAt,     event.sent ? "true" : "false",  event.sentAt,
+                event.context.book, event.context.language};
             for (const auto& name : names) {
                 auto it = std::find_if(event.parameters.begin(), event.parameters.end(),
                                        [&](const AnalyticsParameter& p) { return p.name == name; });
                 row.push_back(it == event.parameters.end() ? std::string() : Text(it->value));
             }
-            WriteCsvRow(row, out);
+            CsvRow::Write(row, out);
         }
         return;
     }
     using nlohmann::ordered_json;
+    const auto textOrNull = [](const std::string& text) {
+        return text.empty() ? ordered_json() : ordered_json(text);
+    };
     for (const auto& event : events) {
-        ordered_json row = {
-            {"event", event.name},         {"tablet_id", event.tabletId}, {"message_id", event.messageId},
-            {"stored_at", event.storedAt}, {"sent", event.sent},          {"sent_at", event.sentAt}};
+        ordered_json row = {{"event", event.name},
+                            {"tablet_id", event.tabletId},
+                            {"message_id", event.messageId},
+                            {"stored_at", event.storedAt},
+                            {"sent", event.sent},
+                            {"sent_at", event.sentAt},
+                            {"book", textOrNull(event.context.book)},
+                            {"language", textOrNull(event.context.language)}};
         if (!event.sent) row["sent_at"] = nullptr;
         for (const auto& parameter : event.parameters)
             std::visit([&](const auto& value) { row[parameter.name] = value; }, parameter.value);

@@ -5,9 +5,10 @@
 #include <vector>
 
 // The picturebook-events command line:
-//   picturebook-events export --data DIR --format csv|jsonl [--since DATE] [--unsent]
+//   picturebook-events export --data DIR --format csv|jsonl [--since DATE] [--unsent] [--no-header]
 //   picturebook-events status --data DIR
-// Exit status 0, 1 when the store cannot be read, 2 on bad arguments.
+//   picturebook-events report [--data DIR ...] [--batches FILE ...] [--format html|csv] --out PATH
+// Exit status 0, 1 when a store or a file cannot be read or written, 2 on bad arguments.
 class EventsTool {
 public:
     EventsTool() = delete;

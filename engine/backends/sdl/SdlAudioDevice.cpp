@@ -4,6 +4,16 @@
 #include "engine/log/Log.h"
 
 #include <SDL.h>
+#include <string>
+
+#ifdef PICTUREBOOK_ALSA
+#include <cstdarg>
+#include <cstdio>
+// ALSA 1.2.8 declares snd_lib_error_set_local after its header's extern "C" block has closed.
+extern "C" {
+#include <alsa/error.h>
+}
+#endif
 
 namespace engine {
 
@@ -12,9 +22,51 @@ namespace {
 // Enough queued sound to ride over an uneven frame, little enough that a tap is heard at once.
 constexpr double kMaxQueuedSeconds = 0.12;
 
+void SdlMessage(void*, int, SDL_LogPriority, const char* message) {
+    Log::Debug("SDL: {0}", message);
+}
+
+#ifdef PICTUREBOOK_ALSA
+// ALSA's own lines ("ALSA lib confmisc.c:855:(parse_card) cannot find card '0'"), which it would
+// print to standard error, as it prints them. Where ALSA hushes its messages for a while (a
+// thread-local handler, while it probes devices), they stay hushed, as with its own handler.
+__attribute__((format(printf, 5, 6))) void AlsaMessage(const char* file, int line, const char* function,
+                                                       int error, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    if (const snd_local_error_handler_t local = snd_lib_error_set_local(nullptr)) {
+        snd_lib_error_set_local(local);
+        local(file, line, function, error, format, arguments);
+        va_end(arguments);
+        return;
+    }
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    std::string message =
+        std::string("ALSA lib ") + file + ":" + std::to_string(line) + ":(" + function + ") " + text;
+    if (error != 0) message += std::string(": ") + snd_strerror(error);
+    Log::Debug("{0}", message);
+}
+#endif
+
+// A machine without a sound card is ordinary (a server, a test run): what the sound libraries say
+// about it on their own goes to the log at debug level, and the one warning below is ours.
+void SendSoundLibraryMessagesToLog() {
+    static const bool once = [] {
+        SDL_LogSetOutputFunction(&SdlMessage, nullptr);
+#ifdef PICTUREBOOK_ALSA
+        snd_lib_error_set_handler(&AlsaMessage);
+#endif
+        return true;
+    }();
+    (void)once;
+}
+
 } // namespace
 
 SdlAudioDevice::SdlAudioDevice() {
+    SendSoundLibraryMessagesToLog();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("No sound: the audio system cannot start ({0})", SDL_GetError());
         return;

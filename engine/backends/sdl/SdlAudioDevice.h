@@ -13,6 +13,7 @@ namespace engine {
 class SdlAudioDevice final : public HeadlessAudioDevice {
 public:
     // Opens the default output; when none can be opened the device stays silent (one warning).
+    // From then on SDL's and ALSA's own messages go to the log at debug level.
     SdlAudioDevice();
     ~SdlAudioDevice() override;
 

@@ -160,15 +160,7 @@ void SdlBackend::SetIcon(const Texture& icon) {
 void SdlBackend::UpdateViewport() {
     int w = 1, h = 1;
     SDL_GetRendererOutputSize(m_sdlRenderer.get(), &w, &h);
-    const double page = static_cast<double>(m_pageSize.x) / m_pageSize.y;
-    Viewport v;
-    if (static_cast<double>(w) / h > page) {
-        v.size = {std::max(1, static_cast<int>(h * page + 0.5)), std::max(1, h)};
-    } else {
-        v.size = {std::max(1, w), std::max(1, static_cast<int>(w / page + 0.5))};
-    }
-    v.offset = {(w - v.size.x) / 2, (h - v.size.y) / 2};
-    m_viewport = v;
+    m_viewport = Letterbox::Fit(m_pageSize, {w, h});
     m_redrawNeeded = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/backends/Backend.h"
+#include "engine/backends/Letterbox.h"
 #include "engine/backends/SdlHandles.h"
 #include "engine/core/Result.h"
 #include "engine/render/Renderer.h"
@@ -19,8 +20,8 @@ class SdlRenderTarget;
 
 // A real window: SDL2 video, vsync, mouse and touch (the first finger is the primary pointer),
 // the back key (Escape or the Android back key), fullscreen on F11 or Alt+Enter. The picture keeps
-// the proportions of `pageSize` and is letterboxed inside the window; the engine's screen is that
-// letterboxed area, in drawable pixels (high-DPI aware).
+// the proportions of `pageSize` and is letterboxed inside the window (Letterbox); the engine's
+// screen is that letterboxed area, in drawable pixels (high-DPI aware).
 //
 // While nothing moves it sleeps until input or the next due timer, and it presents a frame only
 // when the picture differs from the one shown (or the window was exposed or resized). In a browser
@@ -63,10 +64,6 @@ public:
     Renderer renderer;
 
 private:
-    struct Viewport {
-        glm::ivec2 offset{0, 0};
-        glm::ivec2 size{1, 1};
-    };
     SdlBackend() = default;
     void FitWindowToDisplay();
     void UpdateViewport();
@@ -81,7 +78,7 @@ private:
     SdlPtr<SDL_Renderer> m_sdlRenderer;
     std::unique_ptr<SdlRenderTarget> m_target;
     glm::ivec2 m_pageSize{1280, 800};
-    Viewport m_viewport;
+    Letterbox m_viewport;
     bool m_fullscreen = false;
     bool m_quit = false;
     std::optional<long long> m_primaryFinger;

@@ -87,26 +87,36 @@ void SdlRenderTarget::Draw(const DrawText& text) {
                 static_cast<int>(std::lround(text.topLeft.x)),
                 static_cast<int>(std::lround(text.topLeft.y)),
                 static_cast<int>(std::lround(text.size.x)),
-                static_cast<int>(std::lround(text.size.y))};
+                static_cast<int>(std::lround(text.size.y)),
+                text.outlinePixels};
     auto it = m_texts.find(key);
     if (it == m_texts.end()) {
         CachedText cached;
-        for (const TextLine& line : LayOutText(text))
-            if (SdlPtr<SDL_Texture> texture = UploadPixels(line.glyphs))
-                cached.lines.emplace_back(
-                    std::move(texture),
-                    std::make_tuple(line.topLeft.x, line.topLeft.y, line.glyphs.width, line.glyphs.height));
+        const auto keep = [this](CachedText::Lines& into, const Texture& pixels, glm::ivec2 at) {
+            if (pixels.empty()) return;
+            if (SdlPtr<SDL_Texture> texture = UploadPixels(pixels))
+                into.emplace_back(std::move(texture),
+                                  std::make_tuple(at.x, at.y, pixels.width, pixels.height));
+        };
+        for (const TextLine& line : LayOutText(text)) {
+            keep(cached.lines, line.glyphs, line.topLeft);
+            keep(cached.outlines, line.outline, line.outlineTopLeft);
+        }
         it = m_texts.emplace(std::move(key), std::move(cached)).first;
     }
     it->second.lastUsedFrame = m_frame;
-    SDL_Color color = ToColor(text.color);
-    for (auto& [texture, box] : it->second.lines) {
-        auto [x, y, w, h] = box;
-        SDL_SetTextureColorMod(texture.get(), color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(texture.get(), color.a);
-        SDL_Rect target{x, y, w, h};
-        SDL_RenderCopy(m_renderer, texture.get(), nullptr, &target);
-    }
+    const auto draw = [this](CachedText::Lines& lines, glm::vec4 tint) {
+        const SDL_Color color = ToColor(tint);
+        for (auto& [texture, box] : lines) {
+            auto [x, y, w, h] = box;
+            SDL_SetTextureColorMod(texture.get(), color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(texture.get(), color.a);
+            SDL_Rect target{x, y, w, h};
+            SDL_RenderCopy(m_renderer, texture.get(), nullptr, &target);
+        }
+    };
+    draw(it->second.outlines, text.outlineColor);
+    draw(it->second.lines, text.color);
 }
 
 void SdlRenderTarget::End() {

@@ -44,11 +44,13 @@ private:
         std::uint64_t lastUsedFrame = 0;
     };
     struct CachedText {
-        std::vector<std::pair<SdlPtr<SDL_Texture>, std::tuple<int, int, int, int>>>
-            lines; // texture, x, y, w, h
+        using Lines = std::vector<std::pair<SdlPtr<SDL_Texture>, std::tuple<int, int, int, int>>>;
+        Lines lines;    // texture, x, y, w, h
+        Lines outlines; // the bands round them, drawn first
         std::uint64_t lastUsedFrame = 0;
     };
-    using TextKey = std::tuple<std::string, std::string, int, int, int, int, int, int>;
+    // Text, font, size, alignment, box and outline width.
+    using TextKey = std::tuple<std::string, std::string, int, int, int, int, int, int, int>;
 
     SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
     SdlPtr<SDL_Texture> UploadPixels(const Texture& pixels);

@@ -61,8 +61,11 @@ def build_page(number, page, text_page, edition, actors, output, problems):
                          "invokers": invokers, "sceneObjectId": labels.index(trigger["actor"]),
                          "Params": json.dumps(trigger.get("params", {}))})
 
-    return {"pageNumber": number, "script": page.get("script", "GSManager"), "gameObjects": game_objects,
-            "texts": stanzas, "audioFile": narration.audio_file, "timestamps": timestamps, "triggers": triggers}
+    record = {"pageNumber": number, "script": page.get("script", "GSManager"), "gameObjects": game_objects,
+              "texts": stanzas, "audioFile": narration.audio_file, "timestamps": timestamps, "triggers": triggers}
+    if "fontColor" in page:
+        record["fontColor"] = page["fontColor"]
+    return record
 
 
 def write_descriptions(book, output, problems):
@@ -71,7 +74,7 @@ def write_descriptions(book, output, problems):
         pages = [build_page(n, page, edition.pages[n], edition, book.actors, output, problems)
                  for n, page in enumerate(book.pages)]
         problems.stop_if_any()
-        description = {"id": book.id, "language": edition.language, "fontColor": "#000000",
+        description = {"id": edition.id, "language": edition.language, "fontColor": book.font_color,
                        "textStartPositionX": 0, "textStartPositionY": book.text_start_y,
                        "textFontSize": book.font_size, "pages": pages}
         (output.text / f"{edition.file.lower()}.json").write_text(

@@ -7,10 +7,10 @@ from pathlib import Path
 
 from .names import PROMPTS, TRIGGER_TYPES, listed
 
-BOOK_KEYS = {"id", "textStartPositionY", "textFontSize", "editions", "actors", "pages"}
-EDITION_KEYS = {"file", "voice", "language", "narration"}
+BOOK_KEYS = {"id", "textStartPositionY", "textFontSize", "fontColor", "editions", "actors", "pages"}
+EDITION_KEYS = {"id", "file", "voice", "language", "narration"}
 NARRATIONS = ("espeak", "recorded")
-PAGE_KEYS = {"actors", "script", "narrate", "draggable", "triggers"}
+PAGE_KEYS = {"actors", "script", "narrate", "draggable", "triggers", "fontColor"}
 TRIGGER_KEYS = {"actor", "type", "prompts", "invokers", "params"}
 INVOKER_KEYS = {"word", "actor", "symmetricallyPaired"}
 LANGUAGES = ("English", "Swahili")
@@ -42,6 +42,7 @@ class Edition:
     code: str
     file: str
     language: str
+    id: int = 0  # reported to analytics as APP_ID: one of its own per edition
     voice: str = None
     narration: str = "espeak"
     pages: list = field(default_factory=list)
@@ -58,6 +59,7 @@ class BookSource:
     editions: list
     actors: dict
     pages: list
+    font_color: str = "#000000"  # the words' colour, as the reader's fontColor
 
 
 def unknown_keys(record, known, where, problems):
@@ -156,17 +158,28 @@ def read_book(folder, problems):
                       ("editions", dict), ("actors", dict), ("pages", list)):
         if not isinstance(book.get(key), kind) or isinstance(book.get(key), bool):
             problems.error(book_file, f"{key!r} is missing or of the wrong kind")
+    if not isinstance(book.get("fontColor", ""), str):
+        problems.error(book_file, "'fontColor' is a colour, \"#RRGGBB\" or \"#RRGGBBAA\"")
     problems.stop_if_any()
 
     editions = []
-    for code, entry in book["editions"].items():
+    for position, (code, entry) in enumerate(book["editions"].items()):
         where = f"{book_file}: editions.{code}"
         if not isinstance(entry, dict):
             problems.error(where, "must be an object")
             continue
         unknown_keys(entry, EDITION_KEYS, where, problems)
+        # Without an id of its own, an edition counts on from the book's: the first keeps it.
         edition = Edition(code=code, file=entry.get("file", ""), language=entry.get("language", ""),
-                          voice=entry.get("voice"), narration=entry.get("narration", "espeak"))
+                          voice=entry.get("voice"), narration=entry.get("narration", "espeak"),
+                          id=entry.get("id", book["id"] + position))
+        if not isinstance(edition.id, int) or isinstance(edition.id, bool):
+            problems.error(where, "'id' is the edition's id, an integer (analytics report it as APP_ID)")
+        else:
+            for other in editions:
+                if other.id == edition.id:
+                    problems.error(where, f"'id' {edition.id} is also edition {other.code}'s: analytics could not "
+                                          "tell the two apart")
         if not edition.file or not isinstance(edition.file, str):
             problems.error(where, "'file' names the book description (the shelf's book name)")
         if edition.language not in LANGUAGES:
@@ -192,7 +205,8 @@ def read_book(folder, problems):
         check_page(number_of_page, page, actors, editions, f"{book_file}: pages[{number_of_page}]", problems)
     problems.stop_if_any()
     return BookSource(folder=folder, id=book["id"], text_start_y=book["textStartPositionY"],
-                      font_size=book["textFontSize"], editions=editions, actors=actors, pages=book["pages"])
+                      font_size=book["textFontSize"], editions=editions, actors=actors, pages=book["pages"],
+                      font_color=book.get("fontColor", "#000000"))
 
 
 def check_page(number_of_page, page, actors, editions, where, problems):
@@ -200,6 +214,8 @@ def check_page(number_of_page, page, actors, editions, where, problems):
         problems.error(where, "must be an object")
         return
     unknown_keys(page, PAGE_KEYS, where, problems)
+    if not isinstance(page.get("fontColor", ""), str):
+        problems.error(where, "'fontColor' is a colour, \"#RRGGBB\" or \"#RRGGBBAA\"")
     labels = page.get("actors", [])
     for label in labels:
         if label not in actors:
