@@ -196,7 +196,7 @@ void LoadAssetFromJSON::ReportEditionMistakes() const {
                                         : std::nullopt;
     const auto levels =
         BookChecks::ShelfLevels(bundleList, textOf(engine().resources().Load<engine::TextAsset>("shelf")));
-    auto pagesOf = [&bundle](const std::string& book) -> std::optional<std::size_t> {
+    auto pagesOf = [&](const std::string& book) -> std::optional<std::size_t> {
         if (!bundle->IsTextAsset(book)) return std::nullopt;
         const auto asset = bundle->LoadAsset<engine::TextAsset>(book);
         return asset ? BookChecks::PageCount(asset->text) : std::nullopt;
