@@ -4,6 +4,7 @@
 #include "engine/assets/ContentLimits.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 
 TEST(BookChecks, PageCountCountsTheEntriesOfTheRootsPagesOnly) {
@@ -27,4 +28,86 @@ TEST(BookChecks, PageCountCountsTheEntriesOfTheRootsPagesOnly) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(BookChecks::PageCount(c.text), c.pages) << c.name;
+}
+
+TEST(BookChecks, EditionPagesComparesTheBooksTheShelfPairsWithIt) {
+    const std::map<std::string, std::size_t> pages = {{"kiki_en.json", 8},
+                                                      {"kiki_sw.json", 9},
+                                                      {"bird_en.json", 8},
+                                                      {"bird_sw.json", 8},
+                                                      {"spare_sw.json", 3}};
+    auto pagesOf = [&](const std::string& book) -> std::optional<std::size_t> {
+        const auto found = pages.find(book);
+        return found != pages.end() ? std::optional(found->second) : std::nullopt;
+    };
+    auto level = [](const char* name, std::vector<std::pair<const char*, const char*>> books) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [language, file] : books)
+            list.push_back({{"language", language}, {"file", file}});
+        return nlohmann::json{{"name", name}, {"books", list}};
+    };
+    const struct {
+        const char* name;
+        nlohmann::json levels;
+        std::string book;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"the same number",
+         {level("L1", {{"English", "Bird_EN"}, {"Swahili", "bird_sw"}})},
+         "bird_en.json",
+         {}},
+        {"one more page, named by its language and level",
+         {level("L1", {{"English", "Kiki_en"}, {"Swahili", "Kiki_sw"}})},
+         "kiki_en.json",
+         {"kiki_en.json, pages: 8 pages, but its Swahili edition kiki_sw.json on the shelf (level \"L1\") "
+          "has 9: "
+          "a child who turns the language switch finds another book"}},
+        {"an edition the bundle does not hold",
+         {level("L1", {{"English", "kiki_en"}, {"Swahili", "gone_sw"}})},
+         "kiki_en.json",
+         {}},
+        {"the first book for a language is the one the shelf takes",
+         {level("L1", {{"English", "bird_en"}, {"Swahili", "bird_sw"}, {"Swahili", "spare_sw"}})},
+         "bird_en.json",
+         {}},
+        {"only the first level that offers the book",
+         {level("L1", {{"English", "bird_en"}, {"Swahili", "bird_sw"}}),
+          level("L2", {{"English", "bird_en"}, {"Swahili", "spare_sw"}})},
+         "bird_en.json",
+         {}},
+        {"a book on no level",
+         {level("L1", {{"English", "kiki_en"}, {"Swahili", "kiki_sw"}})},
+         "bird_en.json",
+         {}},
+        {"entries that are no books",
+         {{{"name", "L1"}, {"books", {1, nullptr, {{"language", "Swahili"}}}}}, 2},
+         "kiki_en.json",
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> found;
+        for (const BookProblem& problem :
+             BookChecks::EditionPages(c.book, pagesOf(c.book).value(), c.levels, pagesOf))
+            found.push_back(problem.Line());
+        EXPECT_EQ(found, c.problems) << c.name;
+    }
+}
+
+TEST(BookChecks, ShelfLevelsAreTheBundlesWhenItGivesThemElseTheBuiltInOnes) {
+    const std::string builtIn = R"({"levels": [{"name": "built-in"}]})";
+    const struct {
+        const char* name;
+        std::optional<std::string> bundleList;
+        std::optional<std::string> builtInList;
+        nlohmann::json levels;
+    } cases[] = {
+        {"the bundle's", R"({"levels": [{"name": "bundle"}]})", builtIn, {{{"name", "bundle"}}}},
+        {"a bundle list with no levels", R"({"background": {}})", builtIn, {{{"name", "built-in"}}}},
+        {"a bundle list that is no JSON", R"({"levels": [)", builtIn, {{{"name", "built-in"}}}},
+        {"no bundle list", std::nullopt, builtIn, {{{"name", "built-in"}}}},
+        {"levels that are no list", R"({"levels": {"name": "bundle"}})", builtIn, nlohmann::json::array()},
+        {"neither", std::nullopt, std::nullopt, nlohmann::json::array()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BookChecks::ShelfLevels(c.bundleList, c.builtInList), c.levels) << c.name;
 }
