@@ -48,7 +48,7 @@ TEST(BookChecks, EditionPagesComparesTheBooksTheShelfPairsWithIt) {
     };
     const struct {
         const char* name;
-        nlohmann::json levels;
+        std::vector<nlohmann::json> levels; // a vector: a braced json of one level would be that level
         std::string book;
         std::vector<std::string> problems;
     } cases[] = {
@@ -87,7 +87,7 @@ TEST(BookChecks, EditionPagesComparesTheBooksTheShelfPairsWithIt) {
     for (const auto& c : cases) {
         std::vector<std::string> found;
         for (const BookProblem& problem :
-             BookChecks::EditionPages(c.book, pagesOf(c.book).value(), c.levels, pagesOf))
+             BookChecks::EditionPages(c.book, pagesOf(c.book).value(), nlohmann::json(c.levels), pagesOf))
             found.push_back(problem.Line());
         EXPECT_EQ(found, c.problems) << c.name;
     }
@@ -95,16 +95,17 @@ TEST(BookChecks, EditionPagesComparesTheBooksTheShelfPairsWithIt) {
 
 TEST(BookChecks, ShelfLevelsAreTheBundlesWhenItGivesThemElseTheBuiltInOnes) {
     const std::string builtIn = R"({"levels": [{"name": "built-in"}]})";
+    auto levels = [](const char* name) { return nlohmann::json::array({nlohmann::json{{"name", name}}}); };
     const struct {
         const char* name;
         std::optional<std::string> bundleList;
         std::optional<std::string> builtInList;
         nlohmann::json levels;
     } cases[] = {
-        {"the bundle's", R"({"levels": [{"name": "bundle"}]})", builtIn, {{{"name", "bundle"}}}},
-        {"a bundle list with no levels", R"({"background": {}})", builtIn, {{{"name", "built-in"}}}},
-        {"a bundle list that is no JSON", R"({"levels": [)", builtIn, {{{"name", "built-in"}}}},
-        {"no bundle list", std::nullopt, builtIn, {{{"name", "built-in"}}}},
+        {"the bundle's", R"({"levels": [{"name": "bundle"}]})", builtIn, levels("bundle")},
+        {"a bundle list with no levels", R"({"background": {}})", builtIn, levels("built-in")},
+        {"a bundle list that is no JSON", R"({"levels": [)", builtIn, levels("built-in")},
+        {"no bundle list", std::nullopt, builtIn, levels("built-in")},
         {"levels that are no list", R"({"levels": {"name": "bundle"}})", builtIn, nlohmann::json::array()},
         {"neither", std::nullopt, std::nullopt, nlohmann::json::array()},
     };
