@@ -1,11 +1,11 @@
-#include "performance/TestManager.h"
+#include "app/TestManager.h"
 
-#include "Stage.h"
+#include "app/BenchScene.h"
 #include "engine/ui/Button.h"
-#include "performance/BenchScene.h"
 #include "performance/HighlightActorPerformance.h"
 #include "performance/RotateActorPerformance.h"
 #include "performance/ScaleActorPerformance.h"
+#include "performance/Stage.h"
 #include "performance/TweenSystem.h"
 
 using namespace Vellora::Performance;

@@ -1,5 +1,6 @@
-#include "performance/BenchScene.h"
+#include "app/BenchScene.h"
 
+#include "app/TestManager.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/render/SpriteRenderer.h"
@@ -8,7 +9,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "performance/TestManager.h"
 
 #include <cstdint>
 #include <functional>

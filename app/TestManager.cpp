@@ -1,4 +1,4 @@
-#include "performance/TestManager.h"
+#include "app/TestManager.h"
 
 #include "engine/core/GameObject.h"
 #include "performance/HighlightActorPerformance.h"
