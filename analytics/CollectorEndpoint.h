@@ -17,6 +17,13 @@ public:
     const std::string& shownUrl() const { return m_shownUrl; }
 
 private:
+    // Why a URL that is neither https nor plain http to this machine is refused.
+    static const char* const kHttpsOnly;
+    // Plain http goes only where no name server has a say: a numeric loopback address, or the name
+    // localhost, which the system itself answers. `host` is as the URL parser left it: numeric
+    // forms such as 0x7f000001 or 127.1 are already dotted quads, IPv6 addresses are in brackets.
+    static bool IsLoopback(std::string_view host);
+
     std::string m_batchUrl;
     std::string m_shownUrl;
 };

@@ -1,15 +1,9 @@
 #include "analytics/MessageId.h"
 
-#ifdef __EMSCRIPTEN__
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <sys/random.h>
-#else
-#include <uuid/uuid.h>
-#endif
-
-#ifdef __EMSCRIPTEN__
 
 // No libuuid in a browser: the same kind of id from the browser's random source
 // (crypto.getRandomValues, behind getentropy).
@@ -24,15 +18,3 @@ std::string MessageId::New() {
                   id[12], id[13], id[14], id[15]);
     return text;
 }
-
-#else
-
-std::string MessageId::New() {
-    uuid_t id;
-    uuid_generate_random(id);
-    char text[37];
-    uuid_unparse_lower(id, text);
-    return text;
-}
-
-#endif
