@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +11,8 @@
 // localhost; never another name, which a name server could send anywhere.
 class CollectorEndpoint {
 public:
-    // The endpoint of a collector URL, or none and the reason why it cannot be used.
-    static std::optional<CollectorEndpoint> FromUrl(std::string_view url, std::string& error);
+    // The endpoint of a collector URL, or why it cannot be used.
+    static engine::Result<CollectorEndpoint> FromUrl(std::string_view url);
 
     const std::string& batchUrl() const { return m_batchUrl; }
     // The URL as it may be shown in a log line: no user, password or query.

@@ -22,29 +22,25 @@ std::string Part(CURLU* url, CURLUPart part) {
 
 } // namespace
 
-std::optional<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url, std::string& error) {
+engine::Result<CollectorEndpoint> CollectorEndpoint::FromUrl(std::string_view url) {
     const CurlLibrary* curl = CurlLibrary::Get();
     if (!curl) {
-        error =
-            std::string("libcurl, which delivers the events, cannot be loaded (") + CurlLibrary::why() + ")";
-        return std::nullopt;
+        return engine::Failure{std::string("libcurl, which delivers the events, cannot be loaded (") +
+                               CurlLibrary::why() + ")"};
     }
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl->url());
     const std::string text(url);
     if (!parsed || curl->url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
-        error = "it is not a URL";
-        return std::nullopt;
+        return engine::Failure{"it is not a URL"};
     }
     const std::string scheme = Part(parsed.get(), CURLUPART_SCHEME);
     const std::string host = Part(parsed.get(), CURLUPART_HOST);
     if (scheme != "https" && !(scheme == "http" && IsLoopback(host))) {
-        error = kHttpsOnly;
-        return std::nullopt;
+        return engine::Failure{kHttpsOnly};
     }
     // The key goes as the HTTP user name; one in the URL would end up in log lines.
     if (!Part(parsed.get(), CURLUPART_USER).empty() || !Part(parsed.get(), CURLUPART_PASSWORD).empty()) {
-        error = "it must not hold a user name or password (give the write key as a setting)";
-        return std::nullopt;
+        return engine::Failure{"it must not hold a user name or password (give the write key as a setting)"};
     }
     curl->url_set(parsed.get(), CURLUPART_QUERY, nullptr, 0);
     curl->url_set(parsed.get(), CURLUPART_FRAGMENT, nullptr, 0);

@@ -96,12 +96,13 @@ std::variant<std::unique_ptr<ReaderRun>, int> ReaderRun::Start(const CommandLine
 
     std::optional<InputScript> script;
     if (commandLine.script) {
-        std::string error;
-        script = InputScript::Load(*commandLine.script, error);
-        if (!script) {
-            std::fprintf(stderr, "picturebook: %s: %s\n", commandLine.script->c_str(), error.c_str());
+        auto loaded = InputScript::Load(*commandLine.script);
+        if (!loaded) {
+            std::fprintf(stderr, "picturebook: %s: %s\n", commandLine.script->c_str(),
+                         loaded.error().c_str());
             return 2;
         }
+        script = *std::move(loaded);
     }
 
     engine::Paths paths = engine::Paths::Resolve({.appName = "picturebook",

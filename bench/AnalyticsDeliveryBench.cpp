@@ -262,8 +262,7 @@ void BM_UploadToLocalCollector(benchmark::State& state) {
     constexpr int kEvents = 20'000;
     LocalCollector collector;
     collector.Start();
-    std::string error;
-    auto endpoint = CollectorEndpoint::FromUrl(collector.url(), error);
+    auto endpoint = CollectorEndpoint::FromUrl(collector.url());
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder / "x");
