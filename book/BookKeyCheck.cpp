@@ -65,28 +65,10 @@ template <> struct RecordTraits<AudioClass> {
     static constexpr const char* kName = "an audio record";
     static constexpr std::array<const char*, 0> kEditorKeys{};
 };
-template <> struct RecordTraits<NavigationParams> {
-    static constexpr const char* kName = "the Params of a navigation";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<SpriteAnimationParams> {
-    static constexpr const char* kName = "the Params of an animation";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<HighlightParams> {
-    static constexpr const char* kName = "the Params of a highlight";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<MoveParams> {
-    static constexpr const char* kName = "the Params of a move";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<RotateParams> {
-    static constexpr const char* kName = "the Params of a rotation";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<ScaleParams> {
-    static constexpr const char* kName = "the Params of a scale";
+// A trigger's Params record, by its name in the table of kinds (book/TriggerKinds.def).
+template <typename Record>
+requires(TriggerParamsName<Record>() != nullptr) struct RecordTraits<Record> {
+    static constexpr const char* kName = TriggerParamsName<Record>();
     static constexpr std::array<const char*, 0> kEditorKeys{};
 };
 

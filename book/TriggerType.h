@@ -7,7 +7,7 @@
 // 3, and a value outside the enumeration is kept as read (it wires nothing). The kinds are
 // declared in TriggerKinds.def.
 enum class TriggerType : int {
-#define TRIGGER_KIND(name, id, sourceName, Params, wiring) name = id,
+#define TRIGGER_KIND(name, id, sourceName, Params, wiring, paramsName) name = id,
 #include "book/TriggerKinds.def"
 #undef TRIGGER_KIND
 };
@@ -35,7 +35,7 @@ struct TriggerKind {
 };
 
 inline constexpr TriggerKind kTriggerKinds[] = {
-#define TRIGGER_KIND(name, id, sourceName, Params, wiring)                                                   \
+#define TRIGGER_KIND(name, id, sourceName, Params, wiring, paramsName)                                       \
     {TriggerType::name, #name, sourceName, WiredAs::wiring},
 #include "book/TriggerKinds.def"
 #undef TRIGGER_KIND

@@ -1,5 +1,6 @@
 // The table of trigger kinds (book/TriggerKinds.def) against what is made from it outside the
-// compiler's sight: the book builder's names and the fuzz dictionary's keys.
+// compiler's sight: the book builder's names, the fuzz dictionary's keys and the book format's
+// table of trigger types.
 #include "book/TriggerKinds.h"
 
 #include "book/RecordFields.h"
@@ -57,6 +58,24 @@ TEST(TriggerKindsTest, TheFuzzDictionaryHoldsEveryKeyOfEveryKindsParams) {
         for (const std::string& key : names.keys)
             EXPECT_NE(dictionary.find("key_" + key + "=\"\\\"" + key + "\\\"\""), std::string::npos)
                 << kind.name << "'s key " << key << " is not in fuzz/dictionaries/book.dict";
+    }
+}
+
+TEST(TriggerKindsTest, TheBookFormatsTableOfTriggerTypesNamesEveryKind) {
+    const std::string format = ReadSource("docs/book-format.md");
+    const auto start = format.find("### Trigger types");
+    ASSERT_NE(start, std::string::npos);
+    const std::string table = format.substr(start, format.find("\n### ", start + 1) - start);
+    for (const TriggerKind& kind : kTriggerKinds) {
+        EXPECT_NE(table.find(kind.name), std::string::npos) << kind.name << " in docs/book-format.md";
+        EXPECT_NE(table.find("`" + std::string(kind.sourceName) + "`"), std::string::npos)
+            << kind.sourceName << " in docs/book-format.md";
+        if (kind.wiredAs != WiredAs::Unwired) {
+            EXPECT_NE(
+                table.find("| " + std::to_string(static_cast<int>(kind.type)) + " | " + kind.name + " |"),
+                std::string::npos)
+                << kind.name << "'s row in docs/book-format.md";
+        }
     }
 }
 
