@@ -1,0 +1,253 @@
+"""Word times found in a page recording from the page's words, for any language espeak-ng speaks.
+
+espeak-ng speaks every word on its own; the words, laid end to end with a short gap, are a guide
+whose word boundaries are known exactly. The guide is stretched to the recording's speaking rate,
+and dynamic time warping over cepstral features (normalised per recording, so that voice and
+microphone count little) maps every frame of the recording to a frame of the guide. A pause of the
+recording stays on one guide frame, so pauses cost nothing. Word boundaries that land in a
+silence of the recording are moved to the nearest sound. The mean distance along a word's path is
+its cost: the higher, the less the recording sounded like the word.
+"""
+
+import os
+import subprocess
+import tempfile
+import wave
+from concurrent.futures import ThreadPoolExecutor
+from dataclasses import dataclass
+from pathlib import Path
+
+import numpy as np
+from scipy.fft import dct
+from scipy.signal import resample_poly
+
+from .problems import BuildFailed
+
+RATE = 16000               # analysis sample rate
+HOP = RATE // 100          # 10 ms frames
+WINDOW = RATE * 25 // 1000 # 25 ms window
+MEL_BANDS = 26
+CEPSTRA = 13               # c1..c12 and a loudness feature
+GUIDE_GAP_S = 0.04         # silence between the guide's words
+GUIDE_SENTENCE_GAP_S = 0.15
+STAY_PENALTY = 0.05        # a recording frame that stays on its guide frame (a pause, a long sound)
+SKIP_PENALTY = 0.05        # a recording frame that skips a guide frame (a sound said faster)
+SILENCE_RUN_S = 0.05       # sound shorter than this between silences is a click, not speech
+SPEECH_RANGE_DB = 6        # a recording whose frames differ less than this is all sound
+SILENCE_FLOOR_DB = -70     # digital silence counts as this loud
+ESPEAK_SPEED = 160         # words per minute of the guide before it is stretched
+
+LANGUAGE_VOICES = {"English": "en-us", "Swahili": "sw"}
+
+
+@dataclass
+class WordTime:
+    start: float  # seconds from the start of the samples given
+    end: float
+    cost: float   # mean feature distance along the word's path
+
+
+def frame_energy_db(samples):
+    frames = frames_of(samples)
+    power = np.mean(frames * frames, axis=1) if len(frames) else np.zeros(0)
+    return np.maximum(10 * np.log10(power + 1e-12), SILENCE_FLOOR_DB)
+
+
+def frames_of(samples):
+    if len(samples) < WINDOW:
+        samples = np.pad(samples, (0, WINDOW - len(samples)))
+    count = 1 + (len(samples) - WINDOW) // HOP
+    return np.lib.stride_tricks.as_strided(samples, shape=(count, WINDOW),
+                                           strides=(samples.strides[0] * HOP, samples.strides[0]))
+
+
+def speech_frames(samples):
+    """A bool per frame: sound (True) or silence. The threshold sits between the recording's own
+    noise floor and its speech level, so that hiss and room noise count as silence."""
+    energy = frame_energy_db(samples)
+    if not len(energy):
+        return np.zeros(0, dtype=bool)
+    floor, loud = np.percentile(energy, 10), np.percentile(energy, 95)
+    if loud - floor < SPEECH_RANGE_DB:
+        return np.ones(len(energy), dtype=bool)
+    speech = energy > floor + 0.3 * (loud - floor)
+    # Short bursts (clicks, a breath) are not speech.
+    shortest = round(SILENCE_RUN_S * RATE / HOP)
+    edges = np.flatnonzero(np.diff(np.concatenate(([0], speech.astype(np.int8), [0]))))
+    for start, end in zip(edges[::2], edges[1::2]):
+        if end - start < shortest:
+            speech[start:end] = False
+    return speech
+
+
+def speech_span(samples):
+    """(first, last) sample of the recording's speech, or None for a silent one."""
+    speech = np.flatnonzero(speech_frames(samples))
+    if not len(speech):
+        return None
+    return speech[0] * HOP, min(len(samples), speech[-1] * HOP + WINDOW)
+
+
+_MEL = {}
+
+
+def mel_filters():
+    if "filters" not in _MEL:
+        bins = WINDOW // 2 + 1
+        mel = np.linspace(2595 * np.log10(1 + 60 / 700), 2595 * np.log10(1 + 7600 / 700), MEL_BANDS + 2)
+        hz = 700 * (10 ** (mel / 2595) - 1)
+        points = hz / (RATE / 2) * (bins - 1)
+        grid = np.arange(bins)
+        filters = np.zeros((MEL_BANDS, bins))
+        for band in range(MEL_BANDS):
+            left, centre, right = points[band:band + 3]
+            filters[band] = np.clip(np.minimum((grid - left) / (centre - left), (right - grid) / (right - centre)), 0, None)
+        _MEL["filters"] = filters
+        _MEL["window"] = np.hamming(WINDOW)
+    return _MEL["filters"], _MEL["window"]
+
+
+def features(samples, speech=None):
+    """Cepstra per frame, normalised over the frames that are speech."""
+    filters, window = mel_filters()
+    frames = frames_of(samples) * window
+    spectrum = np.abs(np.fft.rfft(frames, axis=1)) ** 2
+    bands = np.log(spectrum @ filters.T + 1e-8)
+    cepstra = dct(bands, type=2, axis=1, norm="ortho")[:, 1:CEPSTRA]
+    energy = frame_energy_db(samples)
+    if speech is None:
+        speech = speech_frames(samples)
+    voiced = speech if speech.any() else np.ones(len(speech), dtype=bool)
+    mean, spread = cepstra[voiced].mean(axis=0), cepstra[voiced].std(axis=0) + 1e-6
+    cepstra = (cepstra - mean) / spread
+    # Loudness relative to the speech level: silence looks alike in guide and recording.
+    level = np.percentile(energy[voiced], 90)
+    loudness = np.clip((energy - level) / 15, -2.5, 0.5)[:, None] * 2
+    cepstra = np.where(speech[:, None], cepstra, cepstra * 0.3)
+    return np.hstack([cepstra, loudness]).astype(np.float32)
+
+
+def speak_words(words, voice, workdir):
+    """Each word as espeak-ng says it on its own, at the analysis rate."""
+    folder = Path(tempfile.mkdtemp(prefix="guide-", dir=workdir))
+
+    def speak(index):
+        path = folder / f"{index}.wav"
+        try:
+            subprocess.run(["espeak-ng", "-v", voice, "-s", str(ESPEAK_SPEED), "-w", str(path), "--stdin"],
+                           input=words[index].encode("utf-8"), check=True, capture_output=True)
+            with wave.open(str(path), "rb") as audio:
+                rate = audio.getframerate()
+                samples = np.frombuffer(audio.readframes(audio.getnframes()), dtype="<i2")
+        except (OSError, subprocess.CalledProcessError, wave.Error, EOFError) as error:
+            raise BuildFailed(f"espeak-ng could not speak {words[index]!r} in {voice}: {error}") from error
+        samples = samples.astype(np.float32) / 32768
+        divisor = np.gcd(RATE, rate)
+        return resample_poly(samples, RATE // divisor, rate // divisor).astype(np.float32)
+
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        return list(pool.map(speak, range(len(words))))
+
+
+def trimmed(samples):
+    """A word without the silence espeak-ng puts round it."""
+    loud = np.flatnonzero(np.abs(samples) > 0.02 * (np.abs(samples).max() + 1e-9))
+    if not len(loud):
+        return samples[:0]
+    return samples[max(0, loud[0] - HOP // 2):loud[-1] + HOP // 2]
+
+
+def guide(words, voice, workdir):
+    """The guide's samples and each word's (first, end) sample in it."""
+    pieces, spans, at = [], [], 0
+    for word, samples in zip(words, speak_words(words, voice, workdir)):
+        samples = trimmed(samples)
+        if len(samples) < 2 * HOP:  # a word espeak-ng does not say still takes a little time
+            samples = np.zeros(2 * HOP, dtype=np.float32)
+        spans.append((at, at + len(samples)))
+        gap = GUIDE_SENTENCE_GAP_S if word.rstrip("\"'”’»)").endswith((".", "!", "?", ":", ";")) else GUIDE_GAP_S
+        pad = np.zeros(round(gap * RATE), dtype=np.float32)
+        pieces += [samples, pad]
+        at += len(samples) + len(pad)
+    lead = np.zeros(round(GUIDE_SENTENCE_GAP_S * RATE), dtype=np.float32)
+    spans = [(first + len(lead), end + len(lead)) for first, end in spans]
+    return np.concatenate([lead] + pieces), spans
+
+
+def warp(cost):
+    """The path of least cost through `cost` (recording frames x guide frames), from the first
+    frames to the last: each recording frame stays on, or moves on by one or two guide frames."""
+    frames, guide_frames = cost.shape
+    total = np.full(guide_frames, np.inf)
+    total[0] = cost[0, 0]
+    moves = np.zeros((frames, guide_frames), dtype=np.int8)
+    for t in range(1, frames):
+        stay = total + STAY_PENALTY
+        step = np.concatenate(([np.inf], total[:-1]))
+        skip = np.concatenate(([np.inf, np.inf], total[:-2])) + SKIP_PENALTY
+        choice = np.argmin(np.vstack([stay, step, skip]), axis=0)
+        total = np.choose(choice, [stay, step, skip]) + cost[t]
+        moves[t] = choice
+    path = np.zeros(frames, dtype=np.int64)
+    at = guide_frames - 1
+    for t in range(frames - 1, -1, -1):
+        path[t] = at
+        at -= moves[t, at]
+    return path
+
+
+def stretch(feature_frames, factor):
+    """The guide's frames resampled in time by `factor` (2: twice as long)."""
+    count = max(2, round(len(feature_frames) * factor))
+    positions = np.linspace(0, len(feature_frames) - 1, count)
+    low = np.floor(positions).astype(int)
+    high = np.minimum(low + 1, len(feature_frames) - 1)
+    weight = (positions - low)[:, None]
+    return feature_frames[low] * (1 - weight) + feature_frames[high] * weight
+
+
+def align(samples, words, voice, workdir):
+    """The times of `words` in `samples` (mono, at RATE), one WordTime per word."""
+    speech = speech_frames(samples)
+    if not speech.any():
+        raise BuildFailed("the recording is silent")
+    guide_samples, spans = guide(words, voice, workdir)
+    guide_speech = speech_frames(guide_samples)
+    guide_features = features(guide_samples, guide_speech)
+
+    # The stretch that gives the guide as much speech as the recording: the warp then has
+    # little to do but follow the pauses.
+    first, last = np.flatnonzero(speech)[[0, -1]]
+    margin = round(0.1 * RATE / HOP)
+    first, last = max(0, first - margin), min(len(speech) - 1, last + margin)
+    factor = float(np.clip(speech.sum() / max(1, guide_speech.sum()), 0.4, 2.5))
+    # The warp moves on by two guide frames at most per recording frame.
+    factor = min(factor, 1.9 * (last - first + 1) / len(guide_features))
+    stretched = stretch(guide_features, factor)
+    recording_features = features(samples, speech)[first:last + 1]
+    cost = np.sqrt(np.maximum(0, (recording_features ** 2).sum(1)[:, None] + (stretched ** 2).sum(1)[None, :]
+                              - 2 * recording_features @ stretched.T)) / np.sqrt(stretched.shape[1])
+    path = warp(cost)
+
+    to_guide = lambda sample: min(len(stretched) - 1, round(sample / HOP * factor))
+    times = []
+    for word_first, word_end in spans:
+        g_first, g_last = to_guide(word_first), max(to_guide(word_first), to_guide(word_end) - 1)
+        on = np.flatnonzero((path >= g_first) & (path <= g_last))
+        if not len(on):  # skipped over: a point where the word would be
+            at = int(np.searchsorted(path, g_first))
+            on = np.array([min(at, len(path) - 1)])
+        start, end = on[0], on[-1] + 1
+        word_cost = float(cost[on, path[on]].mean())
+        # A boundary in a pause of the recording belongs where the sound starts or stops.
+        while start < end - 1 and not speech[first + start]:
+            start += 1
+        while end > start + 1 and not speech[first + end - 1]:
+            end -= 1
+        times.append(WordTime((first + start) * HOP / RATE, (first + end) * HOP / RATE + (WINDOW - HOP) / RATE,
+                              word_cost))
+    # Words said together share their edge; a word never ends after the next one starts.
+    for word, following in zip(times, times[1:]):
+        word.end = min(word.end, following.start)
+        following.start = max(following.start, word.start)
+    return times
