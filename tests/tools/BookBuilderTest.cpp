@@ -447,3 +447,29 @@ TEST_F(FoundWordTimesTest, FoundLabelsCorrectedByTheAuthorAreUsedAsTheyAre) {
     EXPECT_NEAR(page["timestamps"][1]["start"].get<int>() - page["timestamps"][0]["start"].get<int>(),
                 (found[1] + 0.060 - found[0]) * 1000, 1.5);
 }
+
+TEST_F(FoundWordTimesTest, RecordingsWhoseTimesCannotBeFoundAreRefusedWithWhy) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> page0;
+        std::string message;
+    };
+    const std::string noAudio = "these are the author's notes, not a recording";
+    const std::vector<Case> cases = {
+        {"silence", testsupport::WavBytes(std::vector<float>(44100, 0.0f)),
+         "page0.wav: the word times of page 0 cannot be found: the recording is silent"},
+        {"no audio at all", std::vector<std::uint8_t>(noAudio.begin(), noAudio.end()),
+         "page0.wav: ffmpeg cannot read the recording"},
+    };
+    WriteSource(HenBook(RecordedEdition()), {{"en", kTexts.at("en")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RecordPages(".wav", "-ar 44100"));
+        Write(source / "recordings" / "en" / "page0.wav", c.page0);
+        std::filesystem::remove(bundle);
+        EXPECT_EQ(Build(), 1) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists(Labels(0))) << "no labels are made up";
+        EXPECT_FALSE(std::filesystem::exists(bundle));
+    }
+}

@@ -35,6 +35,7 @@ SKIP_PENALTY = 0.05        # a recording frame that skips a guide frame (a sound
 SILENCE_RUN_S = 0.05       # sound shorter than this between silences is a click, not speech
 SPEECH_RANGE_DB = 6        # a recording whose frames differ less than this is all sound
 SILENCE_FLOOR_DB = -70     # digital silence counts as this loud
+QUIET_DB = -60             # a frame quieter than this is never speech
 ESPEAK_SPEED = 160         # words per minute of the guide before it is stretched
 
 LANGUAGE_VOICES = {"English": "en-us", "Swahili": "sw"}
@@ -69,8 +70,8 @@ def speech_frames(samples):
         return np.zeros(0, dtype=bool)
     floor, loud = np.percentile(energy, 10), np.percentile(energy, 95)
     if loud - floor < SPEECH_RANGE_DB:
-        return np.ones(len(energy), dtype=bool)
-    speech = energy > floor + 0.3 * (loud - floor)
+        return energy > QUIET_DB
+    speech = (energy > floor + 0.3 * (loud - floor)) & (energy > QUIET_DB)
     # Short bursts (clicks, a breath) are not speech.
     shortest = round(SILENCE_RUN_S * RATE / HOP)
     edges = np.flatnonzero(np.diff(np.concatenate(([0], speech.astype(np.int8), [0]))))

@@ -3,8 +3,10 @@
 Spoken: every word is spoken on its own, the page's clip is those clips laid end to end, and each
 word's timestamps are the exact sample positions in it. Recorded: one audio file per page and a
 label file of word timings (start, end, word: tab-separated seconds, the label track that audio
-editors such as Audacity export), checked against the page's words; each word's own clip is cut
-from the recording.
+editors such as Audacity export), checked against the page's words; without a label file the word
+times are found in the recording (aligner.py) and written as one, for the author to correct. The
+page's clip is the recording cut to its speech at an even loudness; each word's own clip is cut
+from it.
 """
 
 import array
