@@ -11,7 +11,7 @@ Makes a test set and aligns it as the builder does, printing per language the me
 - one real human recording, the channel names alsa-utils ships (/usr/share/sounds/alsa), laid
   end to end as one page, with labels made by hand (scripts/alignment/alsa-channels.txt).
 
-    scripts/measure-alignment.py [--pages N] [--seed S] [--keep DIR]
+    scripts/measure-alignment.py [--pages N] [--rounds R] [--seed S] [--keep DIR]
 
 Runs outside CI (a few minutes on one core).
 """
@@ -153,6 +153,8 @@ def report(name, errors, seconds=None):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--pages", type=int, default=0, help="pages per language (default: all the demo text)")
+    parser.add_argument("--rounds", type=int, default=2,
+                        help="times each voice says each page, with pauses, noise and a rate of their own")
     parser.add_argument("--seed", type=int, default=31)
     parser.add_argument("--keep", type=Path, help="keep the recordings here")
     args = parser.parse_args()
@@ -165,7 +167,7 @@ def main():
             pages = text_pages(language)
             if args.pages:
                 pages = pages[:args.pages]
-            for number, words in enumerate(pages):
+            for words in pages * args.rounds:
                 for speaker in speakers:
                     path, truth = generated_page(words, speaker, rng, folder)
                     times, took = align(path, words, aligner.LANGUAGE_VOICES[language], folder)

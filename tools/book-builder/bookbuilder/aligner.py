@@ -32,10 +32,17 @@ GUIDE_GAP_S = 0.04         # silence between the guide's words
 GUIDE_SENTENCE_GAP_S = 0.15
 STAY_PENALTY = 0.05        # a recording frame that stays on its guide frame (a pause, a long sound)
 SKIP_PENALTY = 0.05        # a recording frame that skips a guide frame (a sound said faster)
-SILENCE_RUN_S = 0.05       # sound shorter than this between silences is a click, not speech
+SILENCE_RUN_S = 0.05       # sound shorter than this, alone in a silence, is a click, not speech
+CLICK_DISTANCE_S = 0.15    # how far from other sound "alone" is
+ONSET_S = 0.015            # where a sound starts in the first frame loud enough for it
+PAUSE_S = 0.06             # a silence this long is between words, not in one
+PAUSE_REACH_S = 0.25       # how far a word's start moves to such a pause
 SPEECH_RANGE_DB = 6        # a recording whose frames differ less than this is all sound
 SILENCE_FLOOR_DB = -70     # digital silence counts as this loud
 QUIET_DB = -60             # a frame quieter than this is never speech
+SPEECH_SHARE = 0.3         # speech: this share of the way from the noise floor to the speech level
+SOUND_SHARE = 0.15         # sound (for word boundaries): quieter sounds count too
+LOUDNESS_WEIGHT = 4        # of the loudness feature against the cepstra
 ESPEAK_SPEED = 160         # words per minute of the guide before it is stretched
 
 LANGUAGE_VOICES = {"English": "en-us", "Swahili": "sw"}
@@ -62,21 +69,25 @@ def frames_of(samples):
                                            strides=(samples.strides[0] * HOP, samples.strides[0]))
 
 
-def speech_frames(samples):
-    """A bool per frame: sound (True) or silence. The threshold sits between the recording's own
-    noise floor and its speech level, so that hiss and room noise count as silence."""
+def speech_frames(samples, share=SPEECH_SHARE):
+    """A bool per frame: sound (True) or silence. The threshold sits `share` of the way from the
+    recording's own noise floor to its speech level, so that hiss and room noise count as silence."""
     energy = frame_energy_db(samples)
     if not len(energy):
         return np.zeros(0, dtype=bool)
     floor, loud = np.percentile(energy, 10), np.percentile(energy, 95)
     if loud - floor < SPEECH_RANGE_DB:
         return energy > QUIET_DB
-    speech = (energy > floor + 0.3 * (loud - floor)) & (energy > QUIET_DB)
-    # Short bursts (clicks, a breath) are not speech.
-    shortest = round(SILENCE_RUN_S * RATE / HOP)
+    speech = (energy > floor + share * (loud - floor)) & (energy > QUIET_DB)
+    # A short burst far from other sound (a click, a knock) is not speech; near other sound it is
+    # (the "m" of "mpira", before the silence of its "p").
+    shortest, near = round(SILENCE_RUN_S * RATE / HOP), round(CLICK_DISTANCE_S * RATE / HOP)
     edges = np.flatnonzero(np.diff(np.concatenate(([0], speech.astype(np.int8), [0]))))
-    for start, end in zip(edges[::2], edges[1::2]):
-        if end - start < shortest:
+    runs = list(zip(edges[::2], edges[1::2]))
+    for index, (start, end) in enumerate(runs):
+        before = start - runs[index - 1][1] if index > 0 else len(speech)
+        after = runs[index + 1][0] - end if index + 1 < len(runs) else len(speech)
+        if end - start < shortest and min(before, after) > near:
             speech[start:end] = False
     return speech
 
@@ -121,9 +132,10 @@ def features(samples, speech=None):
     voiced = speech if speech.any() else np.ones(len(speech), dtype=bool)
     mean, spread = cepstra[voiced].mean(axis=0), cepstra[voiced].std(axis=0) + 1e-6
     cepstra = (cepstra - mean) / spread
-    # Loudness relative to the speech level: silence looks alike in guide and recording.
-    level = np.percentile(energy[voiced], 90)
-    loudness = np.clip((energy - level) / 15, -2.5, 0.5)[:, None] * 2
+    # Loudness from the signal's own noise floor (0) to its speech level (1): silence looks alike
+    # in guide and recording, and so do quiet sounds such as a nasal.
+    floor, level = np.percentile(energy, 10), np.percentile(energy[voiced], 90)
+    loudness = np.clip((energy - floor) / max(level - floor, SPEECH_RANGE_DB), 0, 1.2)[:, None] * LOUDNESS_WEIGHT
     cepstra = np.where(speech[:, None], cepstra, cepstra * 0.3)
     return np.hstack([cepstra, loudness]).astype(np.float32)
 
@@ -212,6 +224,7 @@ def align(samples, words, voice, workdir):
     speech = speech_frames(samples)
     if not speech.any():
         raise BuildFailed("the recording is silent")
+    sound = speech_frames(samples, SOUND_SHARE)
     guide_samples, spans = guide(words, voice, workdir)
     guide_speech = speech_frames(guide_samples)
     guide_features = features(guide_samples, guide_speech)
@@ -231,24 +244,47 @@ def align(samples, words, voice, workdir):
     path = warp(cost)
 
     to_guide = lambda sample: min(len(stretched) - 1, round(sample / HOP * factor))
-    times = []
+    bounds, costs = [], []
     for word_first, word_end in spans:
         g_first, g_last = to_guide(word_first), max(to_guide(word_first), to_guide(word_end) - 1)
         on = np.flatnonzero((path >= g_first) & (path <= g_last))
         if not len(on):  # skipped over: a point where the word would be
             at = int(np.searchsorted(path, g_first))
             on = np.array([min(at, len(path) - 1)])
-        start, end = on[0], on[-1] + 1
-        word_cost = float(cost[on, path[on]].mean())
-        # A boundary in a pause of the recording belongs where the sound starts or stops.
-        while start < end - 1 and not speech[first + start]:
-            start += 1
-        while end > start + 1 and not speech[first + end - 1]:
-            end -= 1
-        times.append(WordTime((first + start) * HOP / RATE, (first + end) * HOP / RATE + (WINDOW - HOP) / RATE,
-                              word_cost))
+        bounds.append([first + on[0], first + on[-1] + 1, False])
+        costs.append(float(cost[on, path[on]].mean()))
+    to_pauses(bounds, sound)
+
+    times = []
+    for (start, end, at_sound), word_cost in zip(bounds, costs):
+        # The first frame loud enough holds the sound's start in its later part.
+        onset = ONSET_S if at_sound else 0.0
+        times.append(WordTime(start * HOP / RATE + onset, end * HOP / RATE + (WINDOW - HOP) / RATE, word_cost))
     # Words said together share their edge; a word never ends after the next one starts.
     for word, following in zip(times, times[1:]):
         word.end = min(word.end, following.start)
         following.start = max(following.start, word.start)
     return times
+
+
+def to_pauses(bounds, sound):
+    """Moves the word boundaries ([start, end) frames and whether the start is a sound's start, in
+    order) to the recording's pauses: a pause near a word's start is where it starts, and a boundary
+    in silence goes to the sound."""
+    shortest, reach = round(PAUSE_S * RATE / HOP), round(PAUSE_REACH_S * RATE / HOP)
+    edges = np.flatnonzero(np.diff(np.concatenate(([1], sound.astype(np.int8), [1]))))
+    pauses = [(a, b) for a, b in zip(edges[::2], edges[1::2]) if b - a >= shortest]
+    for index, bound in enumerate(bounds):
+        floor = bounds[index - 1][0] + 1 if index else 0
+        near = [(abs(b - bound[0]), a, b) for a, b in pauses
+                if abs(b - bound[0]) <= reach and a >= floor and b < bound[1]]
+        if near:
+            _, pause_start, pause_end = min(near)
+            bound[0], bound[2] = pause_end, True
+            if index:
+                bounds[index - 1][1] = min(bounds[index - 1][1], pause_start)
+        while bound[0] < bound[1] - 1 and not sound[bound[0]]:
+            bound[0] += 1
+            bound[2] = True
+        while bound[1] > bound[0] + 1 and not sound[bound[1] - 1]:
+            bound[1] -= 1
