@@ -11,12 +11,20 @@ Makes a test set and aligns it as the builder does, printing per language the me
 - one real human recording, the channel names alsa-utils ships (/usr/share/sounds/alsa), laid
   end to end as one page, with labels made by hand (scripts/alignment/alsa-channels.txt).
 
-    scripts/measure-alignment.py [--pages N] [--rounds R] [--seed S] [--keep DIR]
+With --reader BUILD_DIR (a release build) it also builds the demo book "sky" with recorded
+narration (another voice, its word times found), reads it in the reader headless with
+--record-audio and a screenshot every frame, and prints how long after (or before) its sound in
+the recorded output each word lights up.
+
+    scripts/measure-alignment.py [--pages N] [--rounds R] [--seed S] [--keep DIR] [--reader BUILD_DIR]
 
 Runs outside CI (a few minutes on one core).
 """
 
 import argparse
+import json
+import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -60,7 +68,6 @@ def text_pages(language):
 
 
 def espeak(word, voice, speed, pitch, folder):
-    import subprocess
     path = folder / "word.wav"
     subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-w", str(path), "--stdin"],
                    input=word.encode(), check=True, capture_output=True)
@@ -150,6 +157,145 @@ def report(name, errors, seconds=None):
     print(line)
 
 
+FRAME_S = 1 / 60          # the reader's headless time step
+PAGE_TAIL_S = 0.8         # screenshots after a page's last word
+READER_SPEAKER = ("en-us+f3", 140, 70)
+
+
+def screenshots(folder, pattern):
+    """Every screenshot matching `pattern` (an ffmpeg image sequence) as an array of RGB frames."""
+    run = subprocess.run(["ffmpeg", "-v", "error", "-i", str(folder / pattern), "-f", "rawvideo", "-pix_fmt", "rgb24",
+                          "-"], capture_output=True, check=True)
+    return np.frombuffer(run.stdout, np.uint8)
+
+
+def word_boxes(frame, colour, count):
+    """The (top, bottom, left, right) of each word drawn in `colour` in the lower third of a frame,
+    in reading order; None when there are not `count` of them."""
+    height = frame.shape[0]
+    lower = frame[height * 2 // 3:].astype(int)
+    text = (np.abs(lower - np.array(colour)).sum(axis=2) < 90)
+    rows = np.flatnonzero(text.sum(axis=1) > 3)
+    if not len(rows):
+        return None
+    bands, start = [], rows[0]
+    for a, b in zip(rows, rows[1:]):
+        if b - a > 8:
+            bands.append((start, a + 1))
+            start = b
+    bands.append((start, rows[-1] + 1))
+    boxes = []
+    for top, bottom in bands:
+        columns = np.flatnonzero(text[top:bottom].any(axis=0))
+        left = columns[0]
+        for a, b in zip(columns, columns[1:]):
+            if b - a > 12:
+                boxes.append((top + height * 2 // 3, bottom + height * 2 // 3, left, a + 1))
+                left = b
+        boxes.append((top + height * 2 // 3, bottom + height * 2 // 3, left, columns[-1] + 1))
+    return boxes if len(boxes) == count else None
+
+
+def measure_reader(build, folder, rng):
+    """Each word's highlight against its sound, through the reader: a list of (page, word, ms late,
+    ms of that which is the found start's own error)."""
+    book = folder / "sky"
+    shutil.copytree(ROOT / "content" / "books" / "sky", book)
+    description = json.loads((book / "book.json").read_text())
+    description["editions"]["en"]["narration"] = "recorded"
+    (book / "book.json").write_text(json.dumps(description))
+    problems = Problems()
+    pages = read_edition_text(book / "en.txt", problems)
+    truth = []
+    for number, page in enumerate(pages):
+        path, starts = generated_page(page.all_words(), READER_SPEAKER, rng, folder)
+        (book / "recordings" / "en").mkdir(parents=True, exist_ok=True)
+        shutil.move(path, book / "recordings" / "en" / f"page{number}.wav")
+        truth.append(starts)
+    assets = folder / "assets"
+    bundle_folder = folder / "bundle"
+    subprocess.run([sys.executable, str(ROOT / "tools" / "book-builder" / "book-builder"), str(book),
+                    "--pictures", str(ROOT / "content" / "pictures"), "--animations", str(ROOT / "content" / "animations"),
+                    "--folder", str(bundle_folder), "--bundle", str(assets / "AssetBundles" / "doririruvedazed"),
+                    "--packer", str(build / "tools" / "bundle-packer" / "bundle-packer"), "--no-check"],
+                   check=True, capture_output=True)
+    built = json.loads((bundle_folder / "text" / "sky_en.json").read_text())
+
+    # The script: a screenshot every frame of a page, then on to the next; once without narration
+    # for the words' places, once with it.
+    reader = build / "app" / "picturebook"
+    frames_per_page = []
+    for page in built["pages"]:
+        clip = folder / "bundle" / "audio" / f"{page['audioFile']}.wav"
+        with wave.open(str(clip), "rb") as audio:
+            length = audio.getnframes() / audio.getframerate()
+        frames_per_page.append(round((length - page["timestamps"][0]["start"] / 1000 + PAGE_TAIL_S) / FRAME_S))
+    lines, frame = [], 0
+    starts_at = []
+    for number, count in enumerate(frames_per_page):
+        starts_at.append(frame)
+        for _ in range(count):
+            frame += 1
+            lines += ["frames 1", f"screenshot p{number}-{frame:05d}.png"]
+        if number + 1 < len(frames_per_page):  # the last page has no arrow
+            lines.append("tap Button_Page_Right_Arrow")
+            frame += 2  # pressed in one frame, released in the next
+    lines.append("quit")
+    (folder / "reader.txt").write_text("\n".join(lines) + "\n")
+    (folder / "still.txt").write_text("tap Button_Page_Right_Arrow\n".join(
+        f"frames 2\nscreenshot still{n}.png\n" for n in range(len(frames_per_page))) + "quit\n")
+    for script, extra in (("still.txt", ["--no-narration"]), ("reader.txt", ["--record-audio", str(folder / "out.wav")])):
+        shots = folder / script.split(".")[0]
+        shots.mkdir()
+        subprocess.run([str(reader), "--headless", "--assets", str(assets), "--book", "sky_en", "--data",
+                        str(folder / f"data-{script}"), "--script", str(folder / script), "--screenshot-dir", str(shots),
+                        "--resources", str(ROOT / "resources")] + extra, check=True, capture_output=True)
+
+    with wave.open(str(folder / "out.wav"), "rb") as audio:
+        played = np.frombuffer(audio.readframes(audio.getnframes()), "<i2").reshape(-1, audio.getnchannels())
+        played_rate = audio.getframerate()
+    played = played.mean(axis=1) / 32768
+    results = []
+    for number, page in enumerate(built["pages"]):
+        colour = tuple(int(page.get("fontColor", built["fontColor"])[i:i + 2], 16) for i in (1, 3, 5))
+        still = screenshots(folder / "still", f"still{number}.png").reshape(800, 1280, 3)
+        words = pages[number].all_words()
+        boxes = word_boxes(still, colour, len(words))
+        if boxes is None:
+            print(f"page {number}: the words could not be told apart on the screen")
+            continue
+        shots = sorted((folder / "reader").glob(f"p{number}-*.png"))
+        first_frame = int(shots[0].stem.split("-")[1])
+        run = subprocess.run(["ffmpeg", "-v", "error", "-start_number", str(first_frame), "-i",
+                              str(folder / "reader" / f"p{number}-%05d.png"), "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                             capture_output=True, check=True)
+        frames = np.frombuffer(run.stdout, np.uint8).reshape(-1, 800, 1280, 3).astype(np.int16)
+        # Where the page's clip is in what the speaker played.
+        with wave.open(str(folder / "bundle" / "audio" / f"{page['audioFile']}.wav"), "rb") as audio:
+            clip = np.frombuffer(audio.readframes(audio.getnframes()), "<i2") / 32768
+        from_first = clip[round(page["timestamps"][0]["start"] / 1000 * played_rate):]
+        begin = max(0, round(first_frame * FRAME_S * played_rate) - played_rate // 2)
+        window = played[begin:begin + len(from_first) + played_rate]
+        lag = int(np.argmax(np.correlate(window, from_first[:played_rate], mode="valid")))
+        play_start = (begin + lag) / played_rate  # where the first word's start was played
+        labels = [float(line.split("\t")[0]) for line in
+                  (book / "recordings" / "en" / f"page{number}.txt").read_text().splitlines() if line]
+        offset = labels[0] - page["timestamps"][0]["start"] / 1000  # the clip's start in the recording
+        for index, (box, true_start) in enumerate(zip(boxes, truth[number])):
+            top, bottom, left, right = box
+            quarter = (right - left) // 4
+            core = frames[:, top:bottom, left + quarter:right - quarter]
+            change = np.abs(core - still[top:bottom, left + quarter:right - quarter].astype(np.int16)).mean(axis=(1, 2, 3))
+            lit = np.flatnonzero(change > 8)
+            if not len(lit):
+                print(f"page {number}: word {index} {words[index]!r} never lit")
+                continue
+            lit_time = (first_frame + lit[0]) * FRAME_S
+            sound_time = play_start + (true_start - offset) - page["timestamps"][0]["start"] / 1000
+            results.append((number, words[index], (lit_time - sound_time) * 1000, (labels[index] - true_start) * 1000))
+    return results
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--pages", type=int, default=0, help="pages per language (default: all the demo text)")
@@ -157,6 +303,8 @@ def main():
                         help="times each voice says each page, with pauses, noise and a rate of their own")
     parser.add_argument("--seed", type=int, default=31)
     parser.add_argument("--keep", type=Path, help="keep the recordings here")
+    parser.add_argument("--reader", type=Path, metavar="BUILD_DIR",
+                        help="also measure the highlight in the reader of this build (build/release)")
     args = parser.parse_args()
     rng = np.random.default_rng(args.seed)
     with tempfile.TemporaryDirectory(prefix="alignment-") as scratch:
@@ -184,6 +332,16 @@ def main():
                 print(f"    {word:10} found {found.start:6.3f} s, labelled {true:6.3f} s, cost {found.cost:.2f}")
         else:
             print("no human recording: install alsa-utils (scripts/debian-packages.txt)")
+        if args.reader:
+            reader_folder = folder / "reader-run"
+            shutil.rmtree(reader_folder, ignore_errors=True)
+            reader_folder.mkdir()
+            results = measure_reader(args.reader.resolve(), reader_folder, rng)
+            late = np.array([ms for _, _, ms, _ in results])
+            print(f"Reader: {len(late)} words of the demo book 'sky', recorded and aligned: each lights up "
+                  f"{np.median(late):+.0f} ms (median) after its sound, from {late.min():+.0f} to {late.max():+.0f} ms")
+            for number, word, ms, found in results:
+                print(f"    page {number} {word:10} lit {ms:+5.0f} ms after its sound (its found start: {found:+4.0f} ms)")
     return 0
 
 

@@ -336,7 +336,8 @@ class FoundWordTimesTest : public BookBuilderTest {
 protected:
     // Both pages recorded as `extension`, converted by ffmpeg with `options`; false when the
     // recording cannot be made.
-    bool RecordPages(const std::string& extension, const std::string& options) {
+    bool RecordPages(const std::string& extension, const std::string& options,
+                     std::vector<float> gains = {1.0f, 1.0f}) {
         const std::vector<std::vector<std::string>> pages = {{"The", "hen", "pecks."},
                                                              {"Home,", "or", "again?"}};
         truth.clear();
@@ -345,8 +346,10 @@ protected:
         std::filesystem::create_directories(recordings);
         for (std::size_t page = 0; page < pages.size(); ++page) {
             std::vector<double> starts;
-            const auto samples = SpokenPage(folder.path(), pages[page], starts);
+            auto samples = SpokenPage(folder.path(), pages[page], starts);
             if (samples.empty()) return false;
+            for (float& sample : samples)
+                sample *= gains[page];
             truth.insert(truth.end(), starts.begin(), starts.end());
             const auto plain = folder / "plain.wav";
             Write(plain, testsupport::WavBytes(samples));
@@ -446,6 +449,31 @@ TEST_F(FoundWordTimesTest, FoundLabelsCorrectedByTheAuthorAreUsedAsTheyAre) {
     const json page = Description(*opened, "hen_en.json")["pages"][0];
     EXPECT_NEAR(page["timestamps"][1]["start"].get<int>() - page["timestamps"][0]["start"].get<int>(),
                 (found[1] + 0.060 - found[0]) * 1000, 1.5);
+}
+
+TEST_F(FoundWordTimesTest, PagesRecordedNearAndFarFromThePhoneAreEquallyLoud) {
+    WriteSource(HenBook(RecordedEdition()), {{"en", kTexts.at("en")}});
+    ASSERT_TRUE(RecordPages(".wav", "-ar 44100", {0.05f, 1.0f}));
+    ASSERT_EQ(Build(), 0) << output;
+
+    engine::LogCapture quiet;
+    auto opened = engine::AssetBundle::LoadFromFile(bundle);
+    ASSERT_TRUE(opened);
+    const json book = Description(*opened, "hen_en.json");
+    std::vector<double> levels;
+    for (const json& page : book["pages"]) {
+        auto clip = opened->LoadAsset<engine::AudioClip>(page["audioFile"].get<std::string>());
+        ASSERT_TRUE(clip);
+        double peak = 0, power = 0;
+        for (std::int16_t sample : clip->samples()) {
+            const double value = engine::AudioClip::ToFloat(sample);
+            peak = std::max(peak, std::fabs(value));
+            power += value * value;
+        }
+        EXPECT_LT(peak, 0.95) << "nothing clips";
+        levels.push_back(10 * std::log10(power / static_cast<double>(clip->samples().size())));
+    }
+    EXPECT_NEAR(levels[0], levels[1], 2.0) << "recorded 26 dB apart";
 }
 
 TEST_F(FoundWordTimesTest, RecordingsWhoseTimesCannotBeFoundAreRefusedWithWhy) {

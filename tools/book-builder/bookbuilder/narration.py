@@ -187,7 +187,8 @@ def even_loudness(samples, analysis):
     """`samples` scaled so that the speech of every page is about as loud, without clipping."""
     speech = aligner.speech_frames(analysis)
     energy = aligner.frame_energy_db(analysis)
-    level = float(np.mean(energy[speech])) if speech.any() else aligner.SILENCE_FLOOR_DB
+    # The power of the speech alone: pauses, however long, do not count.
+    level = float(10 * np.log10(np.mean(10 ** (energy[speech] / 10)))) if speech.any() else aligner.SILENCE_FLOOR_DB
     gain_db = min(SPEECH_LEVEL_DB - level, MAX_GAIN_DB)
     peak = float(np.abs(samples).max()) if len(samples) else 0.0
     gain = 10 ** (gain_db / 20)
