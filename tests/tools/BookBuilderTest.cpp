@@ -488,6 +488,10 @@ TEST_F(FoundWordTimesTest, RecordingsWhoseTimesCannotBeFoundAreRefusedWithWhy) {
          "page0.wav: the word times of page 0 cannot be found: the recording is silent"},
         {"no audio at all", std::vector<std::uint8_t>(noAudio.begin(), noAudio.end()),
          "page0.wav: ffmpeg cannot read the recording"},
+        {"more speech than the builder aligns", testsupport::WavBytes(testsupport::Tone(61.0f, 8000), 8000),
+         "page0.wav: the word times of page 0 cannot be found: its speech lasts 61 s, longer than the 60 s"},
+        {"longer than a page's recording", testsupport::WavBytes(std::vector<float>(8000 * 301, 0.0f), 8000),
+         "page0.wav: the recording is longer than a page's 300 s (MAX_RECORDING_S)"},
     };
     WriteSource(HenBook(RecordedEdition()), {{"en", kTexts.at("en")}});
     for (const Case& c : cases) {

@@ -44,6 +44,7 @@ SPEECH_SHARE = 0.3         # speech: this share of the way from the noise floor 
 SOUND_SHARE = 0.15         # sound (for word boundaries): quieter sounds count too
 LOUDNESS_WEIGHT = 4        # of the loudness feature against the cepstra
 ESPEAK_SPEED = 160         # words per minute of the guide before it is stretched
+MAX_ALIGNED_S = 60         # the longest speech aligned (its warp's memory grows with its square)
 
 LANGUAGE_VOICES = {"English": "en-us", "Swahili": "sw"}
 
@@ -209,6 +210,19 @@ def warp(cost):
     return path
 
 
+def distances(a, b):
+    """The Euclidean distance of every row of `a` to every row of `b`, per feature: worked out in
+    one array, the largest the aligner makes."""
+    cost = a @ b.T
+    cost *= -2
+    cost += (a * a).sum(1)[:, None]
+    cost += (b * b).sum(1)[None, :]
+    np.maximum(cost, 0, out=cost)
+    np.sqrt(cost, out=cost)
+    cost /= np.sqrt(a.shape[1])
+    return cost
+
+
 def stretch(feature_frames, factor):
     """The guide's frames resampled in time by `factor` (2: twice as long)."""
     count = max(2, round(len(feature_frames) * factor))
@@ -224,6 +238,11 @@ def align(samples, words, voice, workdir):
     speech = speech_frames(samples)
     if not speech.any():
         raise BuildFailed("the recording is silent")
+    spoken = np.flatnonzero(speech)
+    if (spoken[-1] - spoken[0]) * HOP > MAX_ALIGNED_S * RATE:
+        raise BuildFailed(f"its speech lasts {(spoken[-1] - spoken[0]) * HOP / RATE:.0f} s, longer than the "
+                          f"{MAX_ALIGNED_S} s the builder aligns (MAX_ALIGNED_S): give it a label file, or make "
+                          "the page shorter")
     sound = speech_frames(samples, SOUND_SHARE)
     guide_samples, spans = guide(words, voice, workdir)
     guide_speech = speech_frames(guide_samples)
@@ -239,8 +258,7 @@ def align(samples, words, voice, workdir):
     factor = min(factor, 1.9 * (last - first + 1) / len(guide_features))
     stretched = stretch(guide_features, factor)
     recording_features = features(samples, speech)[first:last + 1]
-    cost = np.sqrt(np.maximum(0, (recording_features ** 2).sum(1)[:, None] + (stretched ** 2).sum(1)[None, :]
-                              - 2 * recording_features @ stretched.T)) / np.sqrt(stretched.shape[1])
+    cost = distances(recording_features, stretched.astype(np.float32))
     path = warp(cost)
 
     to_guide = lambda sample: min(len(stretched) - 1, round(sample / HOP * factor))

@@ -33,6 +33,7 @@ SPEECH_LEVEL_DB = -20   # the mean level of every page's speech (dB of full scal
 PEAK_LEVEL = 0.9        # no louder than this, so that nothing clips
 MAX_GAIN_DB = 30        # a near-silent recording is not made into loud noise
 UNSURE_WORDS = 3        # the words of a page named as least sure
+MAX_RECORDING_S = 300   # a page's recording; a longer one is not read
 # Punctuation a label may leave off its word ("ball" labels "ball.").
 WORD_PUNCTUATION = string.punctuation + "“”‘’«»¡¿…–—"
 
@@ -159,14 +160,19 @@ class Recording:
         self.path = path
         self.rate = READER_RATE
         try:
+            # Decoded no further than the limit and a little past it, to tell that it is over.
             run = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", str(path), "-vn", "-ac", "1",
-                                  "-ar", str(READER_RATE), "-f", "f32le", "-"], capture_output=True)
+                                  "-ar", str(READER_RATE), "-t", str(MAX_RECORDING_S + 1), "-f", "f32le", "-"],
+                                 capture_output=True)
         except OSError as error:
             raise BuildFailed(f"{path}: cannot run ffmpeg to read the recording: {error}") from error
         if run.returncode != 0:
             reason = run.stderr.decode("utf-8", "replace").strip().splitlines()
             raise BuildFailed(f"{path}: ffmpeg cannot read the recording: {reason[-1] if reason else 'no reason'}")
         self.samples = np.frombuffer(run.stdout, dtype="<f4").astype(np.float32)
+        if len(self.samples) > MAX_RECORDING_S * READER_RATE:
+            raise BuildFailed(f"{path}: the recording is longer than a page's {MAX_RECORDING_S} s "
+                              "(MAX_RECORDING_S): cut it into its pages")
         self.length = len(self.samples) / self.rate
         self.analysis = resample_poly(self.samples, aligner.RATE // 100, READER_RATE // 100).astype(np.float32)
 
