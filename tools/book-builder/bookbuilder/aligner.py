@@ -2,8 +2,8 @@
 
 espeak-ng speaks every word on its own; the words, laid end to end with a short gap, are a guide
 whose word boundaries are known exactly. The guide is stretched to the recording's speaking rate,
-and dynamic time warping over cepstral features (normalised per recording, so that voice and
-microphone count little) maps every frame of the recording to a frame of the guide. A pause of the
+and dynamic time warping over cepstral features and their change (normalised per recording, so
+that voice and microphone count little) maps every frame of the recording to a frame of the guide. A pause of the
 recording stays on one guide frame, so pauses cost nothing. Word boundaries that land in a
 silence of the recording are moved to the nearest sound. The mean distance along a word's path is
 its cost: the higher, the less the recording sounded like the word.
@@ -27,7 +27,7 @@ RATE = 16000               # analysis sample rate
 HOP = RATE // 100          # 10 ms frames
 WINDOW = RATE * 25 // 1000 # 25 ms window
 MEL_BANDS = 26
-CEPSTRA = 13               # c1..c12 and a loudness feature
+CEPSTRA = 13               # c1..c12, with a loudness feature and the cepstra's change
 GUIDE_GAP_S = 0.04         # silence between the guide's words
 GUIDE_SENTENCE_GAP_S = 0.15
 STAY_PENALTY = 0.05        # a recording frame that stays on its guide frame (a pause, a long sound)
@@ -42,6 +42,7 @@ SILENCE_FLOOR_DB = -70     # digital silence counts as this loud
 QUIET_DB = -60             # a frame quieter than this is never speech
 SPEECH_SHARE = 0.3         # speech: this share of the way from the noise floor to the speech level
 SOUND_SHARE = 0.15         # sound (for word boundaries): quieter sounds count too
+DELTA_WEIGHT = 0.5         # of the cepstra's change from frame to frame
 LOUDNESS_WEIGHT = 4        # of the loudness feature against the cepstra
 ESPEAK_SPEED = 160         # words per minute of the guide before it is stretched
 MAX_ALIGNED_S = 60         # the longest speech aligned (its warp's memory grows with its square)
@@ -138,7 +139,11 @@ def features(samples, speech=None):
     floor, level = np.percentile(energy, 10), np.percentile(energy[voiced], 90)
     loudness = np.clip((energy - floor) / max(level - floor, SPEECH_RANGE_DB), 0, 1.2)[:, None] * LOUDNESS_WEIGHT
     cepstra = np.where(speech[:, None], cepstra, cepstra * 0.3)
-    return np.hstack([cepstra, loudness]).astype(np.float32)
+    # How the cepstra change (over two frames either side): where one sound turns into the next.
+    padded = np.pad(cepstra, ((2, 2), (0, 0)), mode="edge")
+    delta = (padded[4:] - padded[:-4] + 2 * (padded[3:-1] - padded[1:-3])) / 10
+    delta = delta / (delta[voiced].std(axis=0) + 1e-6) * DELTA_WEIGHT
+    return np.hstack([cepstra, loudness, delta]).astype(np.float32)
 
 
 def speak_words(words, voice, workdir):
