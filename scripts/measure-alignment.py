@@ -51,7 +51,7 @@ SPEAKERS = {
 }
 CODES = {"English": "en", "Swahili": "sw"}
 RATES = (48000, 22050, 44100, 32000)
-NOISE_DB = -50          # white noise under the speech (dB of full scale)
+NOISE_DB = (-55, -40)   # white noise under the speech (dB of full scale), a level of its own per page
 ALSA = Path("/usr/share/sounds/alsa")
 HUMAN_LABELS = ROOT / "scripts" / "alignment" / "alsa-channels.txt"
 PAGE_WORDS = 30
@@ -103,7 +103,7 @@ def generated_page(words, speaker, rng, folder):
     target = int(rng.choice(RATES))
     divisor = np.gcd(target, rate)
     audio = resample_poly(audio, target // divisor, rate // divisor)
-    audio = audio + rng.normal(0, 10 ** (NOISE_DB / 20), len(audio))
+    audio = audio + rng.normal(0, 10 ** (rng.uniform(*NOISE_DB) / 20), len(audio))
     channels = 2 if rng.random() < 0.5 else 1
     frames = np.repeat(audio[:, None], channels, axis=1)
     path = folder / f"page-{len(list(folder.glob('page-*')))}.wav"

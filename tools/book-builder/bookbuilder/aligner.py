@@ -4,8 +4,9 @@ espeak-ng speaks every word on its own; the words, laid end to end with a short 
 whose word boundaries are known exactly. The guide is stretched to the recording's speaking rate,
 and dynamic time warping over cepstral features and their change (normalised per recording, so
 that voice and microphone count little) maps every frame of the recording to a frame of the guide. A pause of the
-recording stays on one guide frame, so pauses cost nothing. Word boundaries that land in a
-silence of the recording are moved to the nearest sound. The mean distance along a word's path is
+recording stays on one guide frame, so pauses cost nothing. The guide is given the recording's
+loudness and noise before its features are taken. Word starts near a pause of the recording move
+to it, and boundaries that land in a silence move to the nearest sound. The mean distance along a word's path is
 its cost: the higher, the less the recording sounded like the word.
 """
 
@@ -37,6 +38,7 @@ CLICK_DISTANCE_S = 0.15    # how far from other sound "alone" is
 ONSET_S = 0.015            # where a sound starts in the first frame loud enough for it
 PAUSE_S = 0.06             # a silence this long is between words, not in one
 PAUSE_REACH_S = 0.25       # how far a word's start moves to such a pause
+INNER_SLACK = 5            # guide frames at a word's edges that are not inside it
 SPEECH_RANGE_DB = 6        # a recording whose frames differ less than this is all sound
 SILENCE_FLOOR_DB = -70     # digital silence counts as this loud
 QUIET_DB = -60             # a frame quieter than this is never speech
@@ -121,16 +123,27 @@ def mel_filters():
     return _MEL["filters"], _MEL["window"]
 
 
-def features(samples, speech=None):
-    """Cepstra per frame, normalised over the frames that are speech."""
+def band_power(samples):
+    """The power of every frame in each mel band."""
     filters, window = mel_filters()
-    frames = frames_of(samples) * window
-    spectrum = np.abs(np.fft.rfft(frames, axis=1)) ** 2
-    bands = np.log(spectrum @ filters.T + 1e-8)
-    cepstra = dct(bands, type=2, axis=1, norm="ortho")[:, 1:CEPSTRA]
-    energy = frame_energy_db(samples)
-    if speech is None:
-        speech = speech_frames(samples)
+    spectrum = np.abs(np.fft.rfft(frames_of(samples) * window, axis=1)) ** 2
+    return spectrum @ filters.T
+
+
+def with_noise(guide_power, guide_speech, power, speech):
+    """The guide's band power as if said where the recording was made: as loud, over its noise
+    (the mean of its quietest frames), so that noise does not tell the two apart."""
+    total = power.sum(axis=1)
+    quiet = total <= np.percentile(total, 10)
+    noise = power[quiet].mean(axis=0)
+    scale = total[speech].mean() / max(guide_power[guide_speech].sum(axis=1).mean(), 1e-12)
+    return guide_power * scale + noise
+
+
+def features(power, speech):
+    """Cepstra per frame from its band power, normalised over the frames that are speech."""
+    cepstra = dct(np.log(power + 1e-10), type=2, axis=1, norm="ortho")[:, 1:CEPSTRA]
+    energy = 10 * np.log10(power.sum(axis=1) + 1e-12)
     voiced = speech if speech.any() else np.ones(len(speech), dtype=bool)
     mean, spread = cepstra[voiced].mean(axis=0), cepstra[voiced].std(axis=0) + 1e-6
     cepstra = (cepstra - mean) / spread
@@ -251,7 +264,8 @@ def align(samples, words, voice, workdir):
     sound = speech_frames(samples, SOUND_SHARE)
     guide_samples, spans = guide(words, voice, workdir)
     guide_speech = speech_frames(guide_samples)
-    guide_features = features(guide_samples, guide_speech)
+    power = band_power(samples)
+    guide_features = features(with_noise(band_power(guide_samples), guide_speech, power, speech), guide_speech)
 
     # The stretch that gives the guide as much speech as the recording: the warp then has
     # little to do but follow the pauses.
@@ -262,12 +276,12 @@ def align(samples, words, voice, workdir):
     # The warp moves on by two guide frames at most per recording frame.
     factor = min(factor, 1.9 * (last - first + 1) / len(guide_features))
     stretched = stretch(guide_features, factor)
-    recording_features = features(samples, speech)[first:last + 1]
+    recording_features = features(power, speech)[first:last + 1]
     cost = distances(recording_features, stretched.astype(np.float32))
     path = warp(cost)
 
     to_guide = lambda sample: min(len(stretched) - 1, round(sample / HOP * factor))
-    bounds, costs = [], []
+    bounds, costs, inner = [], [], []
     for word_first, word_end in spans:
         g_first, g_last = to_guide(word_first), max(to_guide(word_first), to_guide(word_end) - 1)
         on = np.flatnonzero((path >= g_first) & (path <= g_last))
@@ -276,7 +290,11 @@ def align(samples, words, voice, workdir):
             on = np.array([min(at, len(path) - 1)])
         bounds.append([first + on[0], first + on[-1] + 1, False])
         costs.append(float(cost[on, path[on]].mean()))
-    to_pauses(bounds, sound)
+        inner.append((g_first + INNER_SLACK, g_last - INNER_SLACK))
+    # Where in the guide the warp put each frame of the recording's pauses.
+    guide_at = np.concatenate((np.zeros(first, dtype=path.dtype), path, np.full(len(speech) - first - len(path),
+                                                                                   path[-1])))
+    to_pauses(bounds, sound, lambda frame: any(a <= guide_at[frame] <= b for a, b in inner))
 
     times = []
     for (start, end, at_sound), word_cost in zip(bounds, costs):
@@ -290,13 +308,14 @@ def align(samples, words, voice, workdir):
     return times
 
 
-def to_pauses(bounds, sound):
+def to_pauses(bounds, sound, in_a_word):
     """Moves the word boundaries ([start, end) frames and whether the start is a sound's start, in
-    order) to the recording's pauses: a pause near a word's start is where it starts, and a boundary
-    in silence goes to the sound."""
+    order) to the recording's pauses: a pause near a word's start is where it starts, unless the
+    warp put it well inside a word (the silence of a "k"), and a boundary in silence goes to the
+    sound."""
     shortest, reach = round(PAUSE_S * RATE / HOP), round(PAUSE_REACH_S * RATE / HOP)
     edges = np.flatnonzero(np.diff(np.concatenate(([1], sound.astype(np.int8), [1]))))
-    pauses = [(a, b) for a, b in zip(edges[::2], edges[1::2]) if b - a >= shortest]
+    pauses = [(a, b) for a, b in zip(edges[::2], edges[1::2]) if b - a >= shortest and not in_a_word((a + b) // 2)]
     for index, bound in enumerate(bounds):
         floor = bounds[index - 1][0] + 1 if index else 0
         near = [(abs(b - bound[0]), a, b) for a, b in pauses
