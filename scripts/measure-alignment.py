@@ -11,10 +11,10 @@ Makes a test set and aligns it as the builder does, printing per language the me
 - one real human recording, the channel names alsa-utils ships (/usr/share/sounds/alsa), laid
   end to end as one page, with labels made by hand (scripts/alignment/alsa-channels.txt).
 
-With --reader BUILD_DIR (a release build) it also builds the demo book "sky" with recorded
-narration (another voice, its word times found), reads it in the reader headless with
---record-audio and a screenshot every frame, and prints how long after (or before) its sound in
-the recorded output each word lights up.
+With --reader BUILD_DIR (a release build) it also builds demo editions (sky and bird in English,
+bird in Swahili) with recorded narration (other voices, their word times found), reads each in the
+reader headless with --record-audio and a screenshot every frame, and prints how long after (or
+before) its sound in the recorded output each word lights up.
 
     scripts/measure-alignment.py [--pages N] [--rounds R] [--seed S] [--keep DIR] [--reader BUILD_DIR]
 
@@ -159,7 +159,9 @@ def report(name, errors, seconds=None):
 
 FRAME_S = 1 / 60          # the reader's headless time step
 PAGE_TAIL_S = 0.8         # screenshots after a page's last word
-READER_SPEAKER = ("en-us+f3", 140, 70)
+# The demo editions read in the reader: (book, edition, the voice that records it).
+READER_EDITIONS = [("sky", "en", ("en-us+f3", 140, 70)), ("bird", "en", ("en-gb+m3", 170, 35)),
+                   ("bird", "sw", ("sw+f2", 145, 70))]
 
 
 def screenshots(folder, pattern):
@@ -196,21 +198,22 @@ def word_boxes(frame, colour, count):
     return boxes if len(boxes) == count else None
 
 
-def measure_reader(build, folder, rng):
+def measure_reader(build, folder, rng, name, code, speaker):
     """Each word's highlight against its sound, through the reader: a list of (page, word, ms late,
     ms of that which is the found start's own error)."""
-    book = folder / "sky"
-    shutil.copytree(ROOT / "content" / "books" / "sky", book)
+    book = folder / name
+    shutil.copytree(ROOT / "content" / "books" / name, book)
     description = json.loads((book / "book.json").read_text())
-    description["editions"]["en"]["narration"] = "recorded"
+    description["editions"] = {code: dict(description["editions"][code], narration="recorded")}
+    edition = description["editions"][code]["file"]
     (book / "book.json").write_text(json.dumps(description))
     problems = Problems()
-    pages = read_edition_text(book / "en.txt", problems)
+    pages = read_edition_text(book / f"{code}.txt", problems)
     truth = []
     for number, page in enumerate(pages):
-        path, starts = generated_page(page.all_words(), READER_SPEAKER, rng, folder)
-        (book / "recordings" / "en").mkdir(parents=True, exist_ok=True)
-        shutil.move(path, book / "recordings" / "en" / f"page{number}.wav")
+        path, starts = generated_page(page.all_words(), speaker, rng, folder)
+        (book / "recordings" / code).mkdir(parents=True, exist_ok=True)
+        shutil.move(path, book / "recordings" / code / f"page{number}.wav")
         truth.append(starts)
     assets = folder / "assets"
     bundle_folder = folder / "bundle"
@@ -219,7 +222,7 @@ def measure_reader(build, folder, rng):
                     "--folder", str(bundle_folder), "--bundle", str(assets / "AssetBundles" / "doririruvedazed"),
                     "--packer", str(build / "tools" / "bundle-packer" / "bundle-packer"), "--no-check"],
                    check=True, capture_output=True)
-    built = json.loads((bundle_folder / "text" / "sky_en.json").read_text())
+    built = json.loads((bundle_folder / "text" / f"{edition.lower()}.json").read_text())
 
     # The script: a screenshot every frame of a page, then on to the next; once without narration
     # for the words' places, once with it.
@@ -247,7 +250,7 @@ def measure_reader(build, folder, rng):
     for script, extra in (("still.txt", ["--no-narration"]), ("reader.txt", ["--record-audio", str(folder / "out.wav")])):
         shots = folder / script.split(".")[0]
         shots.mkdir()
-        subprocess.run([str(reader), "--headless", "--assets", str(assets), "--book", "sky_en", "--data",
+        subprocess.run([str(reader), "--headless", "--assets", str(assets), "--book", edition, "--data",
                         str(folder / f"data-{script}"), "--script", str(folder / script), "--screenshot-dir", str(shots),
                         "--resources", str(ROOT / "resources")] + extra, check=True, capture_output=True)
 
@@ -279,7 +282,7 @@ def measure_reader(build, folder, rng):
         lag = int(np.argmax(np.correlate(window, from_first[:played_rate], mode="valid")))
         play_start = (begin + lag) / played_rate  # where the first word's start was played
         labels = [float(line.split("\t")[0]) for line in
-                  (book / "recordings" / "en" / f"page{number}.txt").read_text().splitlines() if line]
+                  (book / "recordings" / code / f"page{number}.txt").read_text().splitlines() if line]
         offset = labels[0] - page["timestamps"][0]["start"] / 1000  # the clip's start in the recording
         for index, (box, true_start) in enumerate(zip(boxes, truth[number])):
             top, bottom, left, right = box
@@ -333,15 +336,20 @@ def main():
         else:
             print("no human recording: install alsa-utils (scripts/debian-packages.txt)")
         if args.reader:
-            reader_folder = folder / "reader-run"
-            shutil.rmtree(reader_folder, ignore_errors=True)
-            reader_folder.mkdir()
-            results = measure_reader(args.reader.resolve(), reader_folder, rng)
-            late = np.array([ms for _, _, ms, _ in results])
-            print(f"Reader: {len(late)} words of the demo book 'sky', recorded and aligned: each lights up "
-                  f"{np.median(late):+.0f} ms (median) after its sound, from {late.min():+.0f} to {late.max():+.0f} ms")
-            for number, word, ms, found in results:
-                print(f"    page {number} {word:10} lit {ms:+5.0f} ms after its sound (its found start: {found:+4.0f} ms)")
+            results = []
+            for name, code, speaker in READER_EDITIONS:
+                reader_folder = folder / f"reader-{name}-{code}"
+                shutil.rmtree(reader_folder, ignore_errors=True)
+                reader_folder.mkdir()
+                results += [(f"{name}_{code}",) + row
+                            for row in measure_reader(args.reader.resolve(), reader_folder, rng, name, code, speaker)]
+            late = np.array([row[3] for row in results])
+            print(f"Reader: {len(late)} words of the demo books {', '.join(sorted({row[0] for row in results}))}, "
+                  f"recorded and aligned: each lights up {np.median(late):+.0f} ms (median) after its sound, "
+                  f"from {late.min():+.0f} to {late.max():+.0f} ms")
+            for edition, number, word, ms, found in results:
+                print(f"    {edition} page {number} {word:10} lit {ms:+5.0f} ms after its sound "
+                      f"(its found start: {found:+4.0f} ms)")
     return 0
 
 
