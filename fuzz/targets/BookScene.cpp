@@ -9,6 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTarget.h"
 #include "pages/LoadAssetFromJSON.h"
+#include "session/ReadingSession.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 
@@ -56,6 +57,8 @@ PICTUREBOOK_FUZZ_TARGET(BookScene) {
     if (!bundle) return 0;
     fuzz::EmptyScratch();
 
+    // Every input is read in a session of its own, as a new process reads one book.
+    ReadingSession session;
     ShelfManager::SelectedBookFileName() = "fuzz";
     ShelfManager::AutoNarrate() = true;
     ShelfManager::LoadedAssetBundle() = bundle;
@@ -85,8 +88,5 @@ PICTUREBOOK_FUZZ_TARGET(BookScene) {
             driver.RunFor(0.5f);
         }
     }
-    ShelfManager::LoadedAssetBundle().reset();
-    LoadAssetFromJSON::storyBookJson().reset();
-    LoadAssetFromJSON::pageNumber() = 0;
     return 0;
 }

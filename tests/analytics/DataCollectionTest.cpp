@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "support/ReaderState.h"
 
 #include <csignal>
 #include <filesystem>
@@ -52,8 +53,6 @@ protected:
         fs::create_directories(root);
         folder = root / "data";
         fs::create_directories(folder);
-        DataCollection::appID().reset();
-        DataCollection::secID().reset();
     }
     void TearDown() override {
         driver.reset();
@@ -82,6 +81,8 @@ protected:
         return node ? *node : ordered_json();
     }
 
+    // The usage log's book, section and document are the session's: a new one for every test.
+    testsupport::ScopedReaderState session;
     fs::path root;
     fs::path folder;
     std::unique_ptr<engine::HeadlessDriver> driver;
