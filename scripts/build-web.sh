@@ -7,7 +7,8 @@
 #                                  site in headless Chromium (tests/web/site-test.mjs), and the
 #                                  desktop tools' reading report there (tests/web/report-test.mjs)
 # The libraries come from scripts/build-web-deps.sh (built once, then kept); the demo bundle from the
-# desktop build, whose packer and narration tools run on this machine.
+# desktop build, whose packer and narration tools run on this machine. PICTUREBOOK_JOBS limits the
+# build's parallel jobs on a shared machine (default: every core).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 run_tests=false
@@ -19,15 +20,17 @@ scripts/setup.sh scripts/web-packages.txt
 export NODE_OPTIONS="--no-experimental-fetch"
 export NODE_PATH="/usr/share/nodejs"
 
+jobs="${PICTUREBOOK_JOBS:-$(nproc)}"
+
 started=$SECONDS
 scripts/build-web-deps.sh >/dev/null
 deps_done=$SECONDS
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target demo_content
+cmake --build --preset release -j "$jobs" --target demo_content
 
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)"
+cmake --build --preset web -j "$jobs"
 
 site=build/web
 rm -rf "$site"
@@ -81,9 +84,9 @@ same_run_as_desktop() {
 }
 
 if $run_tests; then
-  cmake --build --preset release -j "$(nproc)" --target picturebook picturebook-events
+  cmake --build --preset release -j "$jobs" --target picturebook picturebook-events
   same_run_as_desktop
-  ctest --preset web -j "$(nproc)"
+  ctest --preset web -j "$jobs"
   # The site in headless Chromium, against the desktop reader; the packages come from the lockfile.
   # Node's own fetch and Debian's modules are for Emscripten, not for this test.
   env -u NODE_OPTIONS -u NODE_PATH npm ci --prefix tests/web --no-audit --no-fund --loglevel=error >/dev/null

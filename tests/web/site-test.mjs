@@ -34,8 +34,10 @@ const LANGUAGE_TOGGLE = "LanguageToggle";
 const CHANNEL_THRESHOLD = 40;
 const MAX_DIFFERING_SHARE = 0.015;
 // Everything, the desktop reader's runs included, ends within this.
-const TEST_TIMEOUT_MS = 180000;
+const TEST_TIMEOUT_MS = 240000;
 const FIGURE_RUNS = 7;
+// A page that draws nothing for a second is still; it then asks the browser for nothing this long.
+const STILL_MS = 2000;
 
 const chromium = process.env.PICTUREBOOK_CHROMIUM || "/usr/bin/chromium";
 const nativeApp = path.join(root, "build/release/app");
@@ -134,6 +136,7 @@ async function runChecks(server, scratch) {
     }))) return;
 
     const page = await site.newPage();
+    await page.evaluateOnNewDocument(instrumentFrames);
     let reader;
     if (!(await check(`index.html?book=${BOOK} opens the book`, async () => {
       reader = await site.open(page, `index.html?book=${BOOK}`);
@@ -227,6 +230,15 @@ async function runChecks(server, scratch) {
       await waitAfterFirstFrame(page, reader, 2000);
       return compareWithNative(site, page, path.join(references.shelf.again.folder, "shelf.png"), "shelf");
     });
+
+    await check("a still page asks for no animation frames", async () => {
+      await untilStill(page, 1000, 20000);
+      const before = await page.evaluate(() => window.frameRecord.callbacks);
+      await sleep(STILL_MS);
+      const callbacks = (await page.evaluate(() => window.frameRecord.callbacks)) - before;
+      if (callbacks !== 0) throw new Error(`${callbacks} animation-frame callbacks in ${STILL_MS / 1000} s with nothing drawn`);
+      return `none in ${STILL_MS / 1000} s`;
+    });
   } finally {
     await writeFile(path.join(options.out, "console.txt"), site.consoleLines.join("\n") + "\n").catch(() => {});
     await site.close();
@@ -261,30 +273,32 @@ async function processCpu(site) {
 async function idleCpu(site, page, seconds) {
   const taskBefore = (await page.metrics()).TaskDuration;
   const cpuBefore = await processCpu(site);
-  await page.evaluate(() => Object.assign(window.frameRecord, { on: true, drawn: 0, last: null }));
+  const callbacks = await page.evaluate(() => Object.assign(window.frameRecord, { on: true, drawn: 0, last: null }).callbacks);
   const started = performance.now();
   await sleep(seconds * 1000);
   const elapsed = (performance.now() - started) / 1000;
   const taskAfter = (await page.metrics()).TaskDuration;
   const cpuAfter = await processCpu(site);
-  const drawn = await page.evaluate(() => {
+  const { drawn, asked } = await page.evaluate((callbacks) => {
     window.frameRecord.on = false;
-    return window.frameRecord.drawn;
-  });
+    return { drawn: window.frameRecord.drawn, asked: window.frameRecord.callbacks - callbacks };
+  }, callbacks);
   const parts = Object.keys(cpuAfter).map((type) => `${type} ${(((cpuAfter[type] - (cpuBefore[type] ?? 0)) / elapsed) * 100).toFixed(1)}%`);
   const total = Object.keys(cpuAfter).reduce((sum, type) => sum + cpuAfter[type] - (cpuBefore[type] ?? 0), 0);
   return `main thread busy ${(((taskAfter - taskBefore) / elapsed) * 100).toFixed(1)}% of ${elapsed.toFixed(1)} s; ` +
-    `all processes ${((total / elapsed) * 100).toFixed(1)}% of a core (${parts.join(", ")}); ${drawn} frames drawn`;
+    `all processes ${((total / elapsed) * 100).toFixed(1)}% of a core (${parts.join(", ")}); ${drawn} frames drawn, ` +
+    `${asked} animation-frame callbacks`;
 }
 
-// Installed in the page before it loads (figures only): every requestAnimationFrame callback is
-// timed (the reader's frame is one) and WebGL draw calls are counted, so a frame that drew can be
-// told from one that did not.
+// Installed in the page before it loads: every requestAnimationFrame callback is counted and timed
+// (the reader's frame is one) and WebGL draw calls are counted, so a frame that drew can be told
+// from one that did not.
 function instrumentFrames() {
-  const record = (window.frameRecord = { on: false, work: [], intervals: [], drawn: 0, draws: 0, last: null, longestGap: 0 });
+  const record = (window.frameRecord = { on: false, work: [], intervals: [], drawn: 0, draws: 0, last: null, longestGap: 0, callbacks: 0 });
   const requestFrame = window.requestAnimationFrame.bind(window);
   let previous = null;
   window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    record.callbacks++;
     if (record.on && previous !== null && time > previous) record.longestGap = Math.max(record.longestGap, time - previous);
     previous = time;
     const draws = record.draws;
