@@ -41,15 +41,18 @@ cp -r build/wasm/app/Resources build/wasm/app/StreamingAssets "$site/"
 cp web/index.html web/reader.js web/manifest.webmanifest "$site/"
 cp resources/sprites/app/icon.svg "$site/icon.svg"
 for size in 192 512; do rsvg-convert -w $size -h $size resources/sprites/app/icon.svg -o "$site/icon-$size.png"; done
-# What the page downloads before the reader starts (the service worker keeps the same for offline
-# use): the wasm and every file the reader reads, with sizes for the progress bar.
-(cd "$site" && find picturebook.wasm Resources StreamingAssets -type f | LC_ALL=C sort) | node -e '
+# The site's version names the service worker's cache: a new build installs anew.
+version=$(cd "$site" && find . -type f ! -name files.json | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
+# What the page downloads before the reader starts (and keeps for offline use, in the cache the
+# service worker answers from): the program, its loader and every file the reader reads, with sizes for the
+# progress bar, and the version.
+(cd "$site" && find picturebook.js picturebook.wasm Resources StreamingAssets -type f | LC_ALL=C sort) | node -e '
   const fs = require("fs");
   const paths = fs.readFileSync(0, "utf8").split("\n").filter(Boolean);
   const files = paths.map((path) => ({path, size: fs.statSync(process.argv[1] + "/" + path).size}));
-  fs.writeFileSync(process.argv[1] + "/files.json", JSON.stringify({files}, null, 1) + "\n");' "$site"
-# The service worker carries the build's version, so that a new build replaces the kept one.
-version=$(cd "$site" && find . -type f ! -name service-worker.js | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
+  fs.writeFileSync(process.argv[1] + "/files.json", JSON.stringify({version: process.argv[2], files}, null, 1) + "\n");' \
+  "$site" "$version"
+# The service worker carries the same version, so that a new build replaces the kept one.
 sed "s/@SITE_VERSION@/$version/" web/service-worker.js >"$site/service-worker.js"
 wasm_gz=$(gzip -9 -c "$site/picturebook.wasm" | wc -c)
 js_gz=$(gzip -9 -c "$site/picturebook.js" | wc -c)

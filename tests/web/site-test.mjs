@@ -36,6 +36,9 @@ const MAX_DIFFERING_SHARE = 0.015;
 // Everything, the desktop reader's runs included, ends within this.
 const TEST_TIMEOUT_MS = 240000;
 const FIGURE_RUNS = 7;
+// With a host that forbids keeping anything, the service worker fetches the page's own small files
+// again (nothing of the site runs before the browser has them): no more than this.
+const PAGE_FILES_AGAIN_BYTES = 64 * 1024;
 // A page that draws nothing for a second is still; it then asks the browser for nothing this long.
 const STILL_MS = 2000;
 
@@ -142,6 +145,33 @@ async function runChecks(server, scratch) {
       reader = await site.open(page, `index.html?book=${BOOK}`);
       return `first frame ${reader.firstFrameAt.toFixed(0)} ms after the navigation began`;
     }))) return;
+
+    await check("a first visit fetches every byte once, though the host forbids keeping anything", async () => {
+      // Once the service worker is installed, the visit has fetched everything it keeps.
+      await within(31000, "waiting for the service worker to be installed", page.waitForFunction(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration && registration.active && !registration.installing && !registration.waiting;
+      }, { timeout: 30000, polling: 200 }));
+      const fetched = new Map();
+      for (const answer of server.log()) {
+        if (answer.method !== "GET" || answer.status !== 200) continue;
+        const path = new URL(answer.path, server.origin).pathname;
+        fetched.set(path, [...(fetched.get(path) ?? []), answer.bytes]);
+      }
+      const listed = JSON.parse(await readFile(path.join(options.site, "files.json"), "utf8")).files.map((file) => `/${file.path}`);
+      const twice = ["/files.json", ...listed].filter((file) => (fetched.get(file) ?? []).length > 1);
+      if (twice.length)
+        throw new Error(`fetched more than once: ${twice.map((file) => `${file} (${fetched.get(file).length}x ${fetched.get(file)[0]} bytes)`).join(", ")}`);
+      const missing = listed.filter((file) => !fetched.has(file));
+      if (missing.length) throw new Error(`never fetched: ${missing.join(", ")}`);
+      // The page, its script, icon and manifest, which the browser fetches itself before and beside
+      // the site's code, come again when kept: a few KiB at most.
+      const again = [...fetched].filter(([file]) => !listed.includes(file) && file !== "/files.json")
+        .reduce((sum, [, sizes]) => sum + sizes.slice(1).reduce((a, b) => a + b, 0), 0);
+      if (again > PAGE_FILES_AGAIN_BYTES) throw new Error(`the page's own files came again with ${again} bytes; at most ${PAGE_FILES_AGAIN_BYTES} may`);
+      const bytes = [...fetched.values()].flat().reduce((sum, size) => sum + size, 0);
+      return `${fetched.size} files, ${(bytes / 1048576).toFixed(2)} MiB, of it ${again} bytes of the page's own files again`;
+    });
 
     await check("the canvas's drawing buffer is the window's size", async () => {
       const canvas = await site.canvas(page);
@@ -424,7 +454,8 @@ async function main() {
   await rm(options.out, { recursive: true, force: true });
   await mkdir(options.out, { recursive: true });
   const scratch = await mkdtemp(path.join(os.tmpdir(), "picturebook-site-test-"));
-  const server = new StaticServer(options.site);
+  // Checked against the strictest host: nothing may be kept by the browser's HTTP cache.
+  const server = new StaticServer(options.site, { cacheControl: options.figures ? "no-cache" : "no-store" });
   await server.start();
   console.log(`site-test: serving ${path.relative(root, options.site) || "."} at ${server.origin}`);
   try {
