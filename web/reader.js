@@ -26,6 +26,15 @@
     firstFrameAt: null, // performance.now() when the first page was drawn
     syncing: false, // the data folder is being copied to IndexedDB, or will be soon
     syncs: 0,
+    // How sound is put out ("AudioWorklet", or "ScriptProcessorNode" where there is none), whether
+    // it runs, and the seconds of sound queued before the output; null without sound.
+    get sound() {
+      const sound = window.Module && Module.sound;
+      if (!sound) return null;
+      const context = sound.context;
+      return {path: sound.path, state: context.state, queuedSeconds: sound.queuedSeconds,
+              outputLatency: context.outputLatency, baseLatency: context.baseLatency};
+    },
     readDataFile(name) {
       try {
         return Module.FS.readFile(DATA + "/" + name, {encoding: "utf8"});

@@ -39,6 +39,8 @@ const FIGURE_RUNS = 7;
 // With a host that forbids keeping anything, the service worker fetches the page's own small files
 // again (nothing of the site runs before the browser has them): no more than this.
 const PAGE_FILES_AGAIN_BYTES = 64 * 1024;
+// The page's sound queue drops its oldest sound beyond three frames.
+const MAX_QUEUED_SOUND_S = 0.05;
 // A page that draws nothing for a second is still; it then asks the browser for nothing this long.
 const STILL_MS = 2000;
 
@@ -187,6 +189,13 @@ async function runChecks(server, scratch) {
       await site.tap(page, tapPoint(references.book, RIGHT_ARROW));
       await sleep(2000);
       return compareWithNative(site, page, path.join(references.book.folder, "page1.png"), "page1");
+    });
+
+    await check("the sound goes out through an AudioWorklet, heard a steady time after its frame", async () => {
+      const sound = await page.evaluate(() => window.picturebook.sound);
+      if (!sound || sound.path !== "AudioWorklet") throw new Error(`the sound goes out through ${JSON.stringify(sound)}`);
+      if (!(sound.queuedSeconds <= MAX_QUEUED_SOUND_S)) throw new Error(`${sound.queuedSeconds} s of sound queued; at most ${MAX_QUEUED_SOUND_S} s may be`);
+      return `${(sound.queuedSeconds * 1000).toFixed(0)} ms queued, output latency ${((sound.outputLatency ?? 0) * 1000).toFixed(0)} ms`;
     });
 
     let firstVisit = [];
