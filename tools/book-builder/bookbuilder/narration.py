@@ -8,7 +8,6 @@ from the recording.
 """
 
 import array
-import shutil
 import string
 import subprocess
 import sys
@@ -50,6 +49,22 @@ def write_wav(path, rate, samples, width=2, channels=1):
         out.setsampwidth(width)
         out.setframerate(rate)
         out.writeframes(samples)
+
+
+# Narration goes into the bundle as Ogg Vorbis at the reader's rate: a tenth of the WAV's bytes on
+# the wire, and still nothing to resample when a page opens. Quality 4 keeps speech clear.
+VORBIS_QUALITY = 4
+
+
+def store_clip(path, rate, samples, workdir, width=2, channels=1):
+    """`samples` (16-bit) as the bundle's clip `path` (.ogg), through a WAV in `workdir`."""
+    wav = workdir / "clip.wav"
+    write_wav(wav, rate, samples, width, channels)
+    try:
+        subprocess.run(["sox", str(wav), "-r", str(READER_RATE), "-C", str(VORBIS_QUALITY), str(path)],
+                       check=True, capture_output=True)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise BuildFailed(f"sox could not encode {path.name} as Ogg Vorbis: {error}") from error
 
 
 def to_reader_rate(source, target, failure):
@@ -102,14 +117,14 @@ def spoken_page(words, voice, prefix, narrate, audio_dir, workdir):
             gap = SENTENCE_GAP_MS if word[-1] in ".!?" else WORD_GAP_MS
             narration.extend([0] * (rate * gap // 1000))
             clip_name = f"{prefix}_w{index}"
-            write_wav(audio_dir / f"{clip_name}.wav", rate, clip)
+            store_clip(audio_dir / f"{clip_name}.ogg", rate, clip, workdir)
             entry["audio"] = clip_name
         else:
             entry["start"] = entry["end"] = ms(len(narration), rate or READER_RATE)
         narration_result.timestamps.append(entry)
     if narrate and rate:
         narration_result.audio_file = prefix
-        write_wav(audio_dir / f"{prefix}.wav", rate, narration)
+        store_clip(audio_dir / f"{prefix}.ogg", rate, narration, workdir)
     return narration_result
 
 
@@ -166,10 +181,10 @@ class Recording:
         except (wave.Error, EOFError):
             return None
 
-    def cut(self, start, end, path):
+    def cut(self, start, end, path, workdir):
         first = round(start * self.rate) * self.frame_bytes
         last = round(end * self.rate) * self.frame_bytes
-        write_wav(path, self.rate, self.frames[first:last], self.width, self.channels)
+        store_clip(path, self.rate, self.frames[first:last], workdir, self.width, self.channels)
 
 
 def recorded_page(number, words, prefix, narrate, recordings, audio_dir, workdir, problems):
@@ -223,9 +238,9 @@ def recorded_page(number, words, prefix, narrate, recordings, audio_dir, workdir
             continue
         start, end = times[index]
         clip_name = f"{prefix}_w{index}"
-        recording.cut(start, end, audio_dir / f"{clip_name}.wav")
+        recording.cut(start, end, audio_dir / f"{clip_name}.ogg", workdir)
         last_end = round(end * 1000)
         result.timestamps.append({"start": round(start * 1000), "end": last_end, "audio": clip_name})
     result.audio_file = prefix
-    shutil.copyfile(found[0], audio_dir / f"{prefix}{found[0].suffix.lower()}")
+    recording.cut(0, recording.length, audio_dir / f"{prefix}.ogg", workdir)
     return result
