@@ -222,7 +222,6 @@ std::vector<Physics2D::Candidate> Physics2D::CurrentCandidates() {
         Collider2D* collider = registration.collider.get();
         if (!Usable(collider)) continue;
         bool hasBody = collider->attachedRigidbody() != nullptr;
-        // The browser build's library has no std::ranges algorithms.
         const auto& components = collider->gameObject().components();
         bool hears = std::any_of(components.begin(), components.end(), [](const auto& component) {
             return component->alive() && component->HearsContacts();
