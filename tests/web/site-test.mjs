@@ -39,6 +39,8 @@ const FIGURE_RUNS = 7;
 // With a host that forbids keeping anything, the service worker fetches the page's own small files
 // again (nothing of the site runs before the browser has them): no more than this.
 const PAGE_FILES_AGAIN_BYTES = 64 * 1024;
+// Long enough for a page turn to have drawn its new page.
+const PAGE_TURN_MS = 1500;
 // The page's sound queue drops its oldest sound beyond three frames.
 const MAX_QUEUED_SOUND_S = 0.05;
 // A page that draws nothing for a second is still; it then asks the browser for nothing this long.
@@ -230,13 +232,34 @@ async function runChecks(server, scratch) {
       return page.evaluate(() => navigator.serviceWorker.controller.scriptURL);
     });
 
-    await check("offline, a reload still opens the book", async () => {
+    await check("offline, a reload still opens the book, and every page of it", async () => {
       site.expectOffline = true;
       server.setDown(true);
       await page.setOfflineMode(true);
       try {
         const offline = await site.reload(page);
-        return `first frame ${offline.firstFrameAt.toFixed(0)} ms after the navigation began`;
+        const pages = JSON.parse(await readFile(path.join(root, "build/release/content/doririruvedazed/text", `${BOOK}.json`), "utf8")).pages.length;
+        const eventsBefore = eventLines(await site.readDataFile(page, "analytics-events.jsonl")).length;
+        await waitAfterFirstFrame(page, offline, 2000);
+        const arrow = tapPoint(references.book, RIGHT_ARROW);
+        let before = await site.canvasScreenshot(page);
+        for (let turn = 1; turn < pages; turn++) {
+          await site.tap(page, arrow);
+          await sleep(PAGE_TURN_MS);
+          const after = await site.canvasScreenshot(page);
+          if (after.equals(before)) throw new Error(`turn ${turn} of ${pages - 1} left the picture as it was`);
+          before = after;
+        }
+        // Each touch on the arrow is an event naming the page it was on.
+        const touched = new Set(eventLines(await site.readDataFile(page, "analytics-events.jsonl")).slice(eventsBefore)
+          .map((line) => JSON.parse(line)).filter((event) => event.event === "IN_APP_TOUCH")
+          .filter((event) => event.params.some((p) => p.name === "LABEL" && p.value === RIGHT_ARROW))
+          .map((event) => event.params.find((p) => p.name === "SECTION_ID").value));
+        const missed = [...Array(pages - 1).keys()].filter((section) => !touched.has(section));
+        if (missed.length) throw new Error(`the arrow was never touched on page(s) ${missed.join(", ")} of ${pages}`);
+        const { state } = await page.evaluate(() => ({ state: window.picturebook.state }));
+        if (state !== "running") throw new Error(`the reader is "${state}" after the last page`);
+        return `first frame ${offline.firstFrameAt.toFixed(0)} ms after the navigation began; all ${pages} pages turned to`;
       } finally {
         await page.setOfflineMode(false);
         server.setDown(false);
