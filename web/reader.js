@@ -133,9 +133,11 @@
 
   // The program is compiled while it downloads, and its loader comes down beside it; files.json
   // (written by the build) lists them and every file the reader reads, with the site's version.
+  // A host that sends the wasm under another type gets it compiled once it is down.
   const compiled = request("picturebook.wasm").then((response) => {
     const body = new Response(counted(response), {headers: {"Content-Type": "application/wasm"}});
-    if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(body);
+    const type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
+    if (WebAssembly.compileStreaming && type === "application/wasm") return WebAssembly.compileStreaming(body);
     return body.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
   });
   const loader = download("picturebook.js");
