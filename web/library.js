@@ -6,7 +6,7 @@ mergeInto(LibraryManager.library, {
   // queue in front of the browser's output plays it. The queue waits for a little sound before it
   // starts (enough to ride over an uneven frame) and drops its oldest sound beyond a limit, so that
   // what is heard stays a steady time behind the frame that made it; picturebook_audio_delay says
-  // how long, for the reader to mix that far ahead. An AudioWorklet plays the queue on the audio
+  // how long, for the reader to light each word that much later. An AudioWorklet plays the queue on the audio
   // thread; a browser without one gets a ScriptProcessorNode on the page's thread.
   // The queue's source, for the page's thread and for the audio thread alike.
   $picturebookSoundQueue: function() {
@@ -201,7 +201,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Seconds from a stretch being handed over to its end being heard, less the display frame its
-  // picture takes to be shown: how far ahead the reader mixes.
+  // picture takes to be shown: how long a lit word waits for its voice.
   picturebook_audio_delay__deps: ["$picturebookOutputDelay"],
   picturebook_audio_delay: function() {
     const sound = Module.sound;

@@ -43,10 +43,9 @@ std::size_t HeadlessAudioDevice::FramesOf(float deltaTime) {
 
 void HeadlessAudioDevice::Mix(std::size_t frames) {
     m_mix.assign(frames * AudioClip::kChannels, 0.0f);
-    const double ahead = mixAhead();
     for (auto& source : m_playing)
         if (source && source->isPlaying() && source->clip())
-            AudioMixer::Add(m_mix, *source->clip(), source->time() + ahead, source->volume, source->loop);
+            AudioMixer::Add(m_mix, *source->clip(), source->time(), source->volume, source->loop);
     AudioMixer::Clamp(m_mix);
 }
 

@@ -35,10 +35,6 @@ protected:
     virtual bool soundsMix() const { return false; }
     // ...and gets each stretch of the mix here, before the listeners.
     virtual void Output(std::span<const float> /*mix*/) {}
-    // Seconds ahead of the players' positions that the mix is taken from: a device whose sound is
-    // heard that much later than its frame is shown mixes what will be playing by then. The
-    // positions themselves move with game time all the same.
-    virtual double mixAhead() const { return 0.0; }
 
 private:
     std::size_t FramesOf(float deltaTime);

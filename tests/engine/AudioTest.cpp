@@ -247,31 +247,6 @@ TEST_F(AudioSourceTest, TheCapturedMixHoldsTheClipFromItsPositionThenSilence) {
     EXPECT_FALSE(source->isPlaying());
 }
 
-// A device whose sound is heard some time after its frame is shown (a browser's).
-struct HeardLateDevice final : HeadlessAudioDevice {
-    double mixAhead() const override { return 0.125; }
-};
-
-TEST_F(AudioSourceTest, ADeviceHeardLateMixesThatFarAheadWhilePositionsKeepToGameTime) {
-    driver.engine.SetAudioDevice(std::make_unique<HeardLateDevice>());
-    const std::vector<float>& mix = driver.RecordSound();
-    // A quarter of a second at one level, then a quarter at another.
-    auto frames = static_cast<std::size_t>(AudioClip::kFrequency / 2);
-    std::vector<float> level(frames * AudioClip::kChannels, 0.5f);
-    for (std::size_t i = frames / 2 * AudioClip::kChannels; i < level.size(); ++i)
-        level[i] = 0.25f;
-    source->SetClip(std::make_shared<AudioClip>("level", level));
-    source->Play();
-    driver.RunFor(0.25f);
-
-    auto at = [&](float seconds) {
-        return mix[static_cast<std::size_t>(seconds * AudioClip::kFrequency) * 2];
-    };
-    EXPECT_FLOAT_EQ(at(0.05f), 0.5f) << "the clip at 0.175 s";
-    EXPECT_FLOAT_EQ(at(0.15f), 0.25f) << "the clip at 0.275 s, heard when its frame is shown";
-    EXPECT_NEAR(source->time(), 0.25f, 1e-4f) << "the position is game time, not the mix's";
-}
-
 TEST(WavRecorderTest, TheFileIsWholeAfterEveryBlockAndHoldsTheSamplesAsSixteenBits) {
     testsupport::TempFolder folder;
     std::string error;

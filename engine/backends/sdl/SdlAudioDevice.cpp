@@ -23,7 +23,7 @@ namespace {
 // Enough queued sound to ride over an uneven frame, little enough that a tap is heard at once.
 [[maybe_unused]] constexpr double kMaxQueuedSeconds = 0.12;
 // A browser that says its sound is heard later than this is not believed beyond it.
-[[maybe_unused]] constexpr double kMaxMixAhead = 0.2;
+[[maybe_unused]] constexpr double kMaxHeardAfter = 0.2;
 
 #ifndef __EMSCRIPTEN__
 
@@ -91,7 +91,7 @@ SdlAudioDevice::~SdlAudioDevice() = default;
 
 void SdlAudioDevice::Update(float deltaTime) {
     if (m_device != 0 && playingCount() == 0)
-        m_mixAhead = std::clamp(picturebook_audio_delay(), 0.0, kMaxMixAhead);
+        m_heardAfter = std::clamp(picturebook_audio_delay(), 0.0, kMaxHeardAfter);
     HeadlessAudioDevice::Update(deltaTime);
 }
 

@@ -11,8 +11,8 @@ namespace engine {
 // device; then their positions move on exactly as on the headless device, so what is heard and
 // what the program reports as the play position stay together. No thread touches the players.
 // In a browser the stretches go to the page's Web Audio output instead (web/library.js: an
-// AudioWorklet, or a ScriptProcessorNode where there is none), which says how long a stretch takes
-// to be heard; the mix is taken that far ahead, so that a word is heard as its frame is shown.
+// AudioWorklet, or a ScriptProcessorNode where there is none), which says how long after its frame
+// a stretch is heard (heardAfter), so that a word lit as it is read can wait for its voice.
 class SdlAudioDevice final : public HeadlessAudioDevice {
 public:
     // Opens the default output; when none can be opened the device stays silent (one warning).
@@ -23,15 +23,15 @@ public:
     bool opened() const { return m_device != 0; }
 
     void Update(float deltaTime) override;
+    double heardAfter() const override { return m_heardAfter; }
 
 private:
     bool soundsMix() const override { return m_device != 0; }
     void Output(std::span<const float> mix) override;
-    double mixAhead() const override { return m_mixAhead; }
 
     std::uint32_t m_device = 0;
-    // Changed only while nothing plays, so that no sound jumps.
-    double m_mixAhead = 0;
+    // Taken while nothing plays, so that it holds for a whole narration.
+    double m_heardAfter = 0;
 };
 
 } // namespace engine
