@@ -13,19 +13,20 @@ std::any Text(const std::optional<std::string>& text) {
 } // namespace
 
 void AnalyticsHelper::AddBook(std::int32_t i_bookID) {
-    m_appID = i_bookID;
+    AnalyticsSession::Current().appID = i_bookID;
 }
 
 void AnalyticsHelper::AddBookEdition(std::string i_bookName, std::string i_language) {
-    m_bookEdition = {.book = std::move(i_bookName), .language = std::move(i_language)};
+    AnalyticsSession::Current().bookEdition = {.book = std::move(i_bookName),
+                                               .language = std::move(i_language)};
 }
 
 void AnalyticsHelper::AddSection(std::int32_t i_pageNumber) {
-    m_sectionID = i_pageNumber;
+    AnalyticsSession::Current().sectionID = i_pageNumber;
 }
 
 void AnalyticsHelper::SetTabletID(std::int32_t i_tabletID) {
-    m_tabletID = i_tabletID;
+    AnalyticsSession::Current().tabletID = i_tabletID;
 }
 
 void AnalyticsHelper::LogInAppSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent) {
@@ -35,13 +36,13 @@ void AnalyticsHelper::LogInAppSection(const std::optional<std::string>& i_timeEn
     }
     logEventToAnalytics(EventName::InAppSection,
                         {
-                            {EventParam::TabletID, m_tabletID},
-                            {EventParam::AppID, m_appID},
-                            {EventParam::SectionID, m_sectionID},
+                            {EventParam::TabletID, AnalyticsSession::Current().tabletID},
+                            {EventParam::AppID, AnalyticsSession::Current().appID},
+                            {EventParam::SectionID, AnalyticsSession::Current().sectionID},
                             {EventParam::TimeEnter, *i_timeEnter},
                             {EventParam::TimeSpent, i_timeSpent},
                         },
-                        m_bookEdition);
+                        AnalyticsSession::Current().bookEdition);
 }
 
 void AnalyticsHelper::LogInShelfSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent) {
@@ -51,7 +52,7 @@ void AnalyticsHelper::LogInShelfSection(const std::optional<std::string>& i_time
     }
     logEventToAnalytics(EventName::InAppSection,
                         {
-                            {EventParam::TabletID, m_tabletID},
+                            {EventParam::TabletID, AnalyticsSession::Current().tabletID},
                             {EventParam::AppID, std::int32_t{0}},
                             {EventParam::TimeEnter, *i_timeEnter},
                             {EventParam::TimeSpent, i_timeSpent},
@@ -67,13 +68,13 @@ void AnalyticsHelper::LogInAppTouch(const std::optional<std::string>& i_label,
     }
     logEventToAnalytics(EventName::InAppTouch,
                         {
-                            {EventParam::TabletID, m_tabletID},
-                            {EventParam::AppID, m_appID},
-                            {EventParam::SectionID, m_sectionID},
+                            {EventParam::TabletID, AnalyticsSession::Current().tabletID},
+                            {EventParam::AppID, AnalyticsSession::Current().appID},
+                            {EventParam::SectionID, AnalyticsSession::Current().sectionID},
                             {EventParam::Label, *i_label},
                             {EventParam::TimeOfTouch, Text(i_timestamp)},
                         },
-                        m_bookEdition);
+                        AnalyticsSession::Current().bookEdition);
 }
 
 void AnalyticsHelper::LogInShelfTouch(const std::optional<std::string>& label,
@@ -84,7 +85,7 @@ void AnalyticsHelper::LogInShelfTouch(const std::optional<std::string>& label,
     }
     logEventToAnalytics(EventName::InAppTouch,
                         {
-                            {EventParam::TabletID, m_tabletID},
+                            {EventParam::TabletID, AnalyticsSession::Current().tabletID},
                             {EventParam::AppID, std::int32_t{0}},
                             {EventParam::Label, *label},
                             {EventParam::TimeOfTouch, Text(timestamp)},
@@ -102,15 +103,15 @@ void AnalyticsHelper::LogInAppResponse(const std::optional<std::string>& selecti
     }
     logEventToAnalytics(EventName::InAppResponse,
                         {
-                            {EventParam::TabletID, m_tabletID},
-                            {EventParam::AppID, m_appID},
-                            {EventParam::SectionID, m_sectionID},
+                            {EventParam::TabletID, AnalyticsSession::Current().tabletID},
+                            {EventParam::AppID, AnalyticsSession::Current().appID},
+                            {EventParam::SectionID, AnalyticsSession::Current().sectionID},
                             {EventParam::Selection, Text(selection)},
                             {EventParam::CorrectAnswer, *answer},
                             {EventParam::Foil, Text(failList)},
                             {EventParam::ResponseTime, Text(timeElapsed)},
                         },
-                        m_bookEdition);
+                        AnalyticsSession::Current().bookEdition);
 }
 
 void AnalyticsHelper::logEventToAnalytics(EventName i_eventName, const EventParameters& i_eventParameters,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analytics/AnalyticsSession.h"
 #include "analytics/EventContext.h"
 
 #include <any>
@@ -44,15 +45,15 @@ public:
     // The edition of that book, which its events carry beside their parameters (an id may be
     // shared by the editions of one book): its asset name and language. Kept until the next book.
     static void AddBookEdition(std::string i_bookName, std::string i_language);
-    static const EventContext& bookEdition() { return m_bookEdition; }
+    static const EventContext& bookEdition() { return AnalyticsSession::Current().bookEdition; }
     // The page, from 0, whose events follow.
     static void AddSection(std::int32_t i_pageNumber);
 
     // Every tablet reports this id unless its settings give another (AnalyticsSettings).
-    static constexpr std::int32_t kDefaultTabletID = 5001;
+    static constexpr std::int32_t kDefaultTabletID = AnalyticsSession::kDefaultTabletID;
     // The device's tablet id, set once at start-up from its settings.
     static void SetTabletID(std::int32_t i_tabletID);
-    static std::int32_t tabletID() { return m_tabletID; }
+    static std::int32_t tabletID() { return AnalyticsSession::Current().tabletID; }
 
     static void LogInAppSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent);
     static void LogInShelfSection(const std::optional<std::string>& i_timeEnter, double i_timeSpent);
@@ -71,10 +72,7 @@ private:
     static void logEventToAnalytics(EventName i_eventName, const EventParameters& i_eventParameters,
                                     const EventContext& i_context);
 
-    static inline std::int32_t m_appID = 0;
-    static inline std::int32_t m_sectionID = 0;
-    static inline std::int32_t m_tabletID = kDefaultTabletID;
-    static inline EventContext m_bookEdition;
+    // The context (book, page, tablet, edition) is the reading session's (AnalyticsSession).
     static inline const std::array<std::string, 3> m_eventNames = {"IN_APP_SECTION", "IN_APP_TOUCH",
                                                                    "IN_APP_RESPONSE"};
     // ResponseTime is sent as "TIME_OF_RESPONSE".

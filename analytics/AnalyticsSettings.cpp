@@ -69,12 +69,13 @@ AnalyticsSettings AnalyticsSettings::Resolve(const Given& given, const engine::P
 
     if (auto found = sources.Find(given.collectorUrl, "--collector", "PICTUREBOOK_COLLECTOR_URL",
                                   "analytics_collector_url")) {
-        std::string error;
-        settings.collector = CollectorEndpoint::FromUrl(found->value, error);
-        if (!settings.collector)
+        auto endpoint = CollectorEndpoint::FromUrl(found->value);
+        if (endpoint)
+            settings.collector = *std::move(endpoint);
+        else
             engine::Log::Warning(
                 "Analytics collector URL from {0} cannot be used ({1}); events stay on the tablet.",
-                found->source, error);
+                found->source, endpoint.error());
     }
     if (auto found = sources.Find(given.writeKey, "--collector-key", "PICTUREBOOK_COLLECTOR_KEY",
                                   "analytics_write_key"))

@@ -5,8 +5,5 @@
 // threads (they need cross-origin isolation there): it pumps.
 enum class BackgroundWork { OwnThread, Pumped };
 
-#ifdef __EMSCRIPTEN__
-inline constexpr BackgroundWork kPlatformBackgroundWork = BackgroundWork::Pumped;
-#else
-inline constexpr BackgroundWork kPlatformBackgroundWork = BackgroundWork::OwnThread;
-#endif
+// Each platform's own: BackgroundWorkDesktop.cpp, BackgroundWorkBrowser.cpp.
+BackgroundWork PlatformBackgroundWork();

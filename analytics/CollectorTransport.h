@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,3 +43,7 @@ public:
 private:
     std::optional<Response> m_answer;
 };
+
+// The platform's own: libcurl on the desktop (CurlTransport.cpp), the Fetch API in a browser
+// (FetchTransport.cpp).
+std::unique_ptr<CollectorTransport> PlatformTransport();

@@ -103,3 +103,7 @@ CollectorTransport::Response CurlTransport::Post(const Request& request,
     response.detail = error[0] ? error : lib.easy_strerror(result);
     return response;
 }
+
+std::unique_ptr<CollectorTransport> PlatformTransport() {
+    return std::make_unique<CurlTransport>();
+}

@@ -80,7 +80,7 @@ std::string DataCollection::LogFileIn(const std::string& folder) {
 
 void DataCollection::LoadLocalJSON() {
     const std::string file = LogFileIn(engine().paths().persistentData.string());
-    path = file;
+    path() = file;
     std::error_code ec;
     const bool existed = std::filesystem::exists(file, ec);
     if (!existed) AddFile();
@@ -98,7 +98,7 @@ void DataCollection::LoadLocalJSON() {
             else if (books != document.end() && !books->is_object())
                 problem = "its \"tabletID\" is not an object";
             else {
-                dataNode = std::move(document);
+                dataNode() = std::move(document);
                 return;
             }
         } catch (const std::exception& e) {
@@ -116,7 +116,7 @@ void DataCollection::LoadLocalJSON() {
         if (aside) AddFile();
     }
     // A log that could not be created (already reported) still records into memory this run.
-    dataNode = ordered_json::parse(kInitialText);
+    dataNode() = ordered_json::parse(kInitialText);
 }
 
 void DataCollection::AddFile() {
@@ -126,39 +126,39 @@ void DataCollection::AddFile() {
 }
 
 void DataCollection::AddNewBook(const std::string& name) {
-    appID = name;
-    if (!dataNode) {
+    appID() = name;
+    if (!dataNode()) {
         engine::Log::Error("DataCollection: the usage log is not loaded");
         return;
     }
-    if (ordered_json* books = MemberOfKind(*dataNode, "tabletID", ordered_json::object()))
+    if (ordered_json* books = MemberOfKind(*dataNode(), "tabletID", ordered_json::object()))
         MemberOfKind(*books, name, ordered_json::object());
 }
 
 void DataCollection::AddNewSection(const std::string& appID, const std::string& sectionID) {
-    secID = sectionID;
-    if (!dataNode) {
+    secID() = sectionID;
+    if (!dataNode()) {
         engine::Log::Error("DataCollection: the usage log is not loaded");
         return;
     }
-    ordered_json* books = MemberOfKind(*dataNode, "tabletID", ordered_json::object());
+    ordered_json* books = MemberOfKind(*dataNode(), "tabletID", ordered_json::object());
     ordered_json* book = books ? MemberOfKind(*books, appID, ordered_json::object()) : nullptr;
     if (book) MemberOfKind(*book, sectionID, ordered_json::object());
 }
 
 ordered_json* DataCollection::CurrentSectionArray(const char* kind) {
-    if (!dataNode) {
+    if (!dataNode()) {
         engine::Log::Error("DataCollection: the usage log is not loaded");
         return nullptr;
     }
-    if (!appID || !secID) {
+    if (!appID() || !secID()) {
         engine::Log::Error(
             "DataCollection: no current book and section; call AddNewBook and AddNewSection first");
         return nullptr;
     }
-    ordered_json* node = MemberOfKind(*dataNode, "tabletID", ordered_json::object());
-    if (node) node = MemberOfKind(*node, *appID, ordered_json::object());
-    if (node) node = MemberOfKind(*node, *secID, ordered_json::object());
+    ordered_json* node = MemberOfKind(*dataNode(), "tabletID", ordered_json::object());
+    if (node) node = MemberOfKind(*node, *appID(), ordered_json::object());
+    if (node) node = MemberOfKind(*node, *secID(), ordered_json::object());
     if (node) node = MemberOfKind(*node, kind, ordered_json::array());
     return node;
 }
@@ -177,18 +177,18 @@ std::int64_t DataCollection::CheckSize() {
 }
 
 void DataCollection::AddInSectionData(const std::string& inTime, const std::string& timeSpent) {
-    if (!dataNode || !appID || !secID) {
+    if (!dataNode() || !appID() || !secID()) {
         CurrentSectionArray("IN_APP_SECTION"); // reports what is missing
         return;
     }
     ordered_json record = ordered_json::object();
     record["inTime"] = inTime;
     record["timeSpent"] = timeSpent;
-    engine::Log::Info("tablet: {0}{1}", *appID, *secID);
+    engine::Log::Info("tablet: {0}{1}", *appID(), *secID());
     ordered_json* records = CurrentSectionArray("IN_APP_SECTION");
     if (!records) return;
     records->push_back(std::move(record));
-    SaveLocalJSON(*dataNode);
+    SaveLocalJSON(*dataNode());
 }
 
 void DataCollection::AddInTouchData(const std::string& label, const std::string& time) {
@@ -198,7 +198,7 @@ void DataCollection::AddInTouchData(const std::string& label, const std::string&
     record["time"] = time;
     record["label"] = label;
     records->push_back(std::move(record));
-    SaveLocalJSON(*dataNode);
+    SaveLocalJSON(*dataNode());
 }
 
 void DataCollection::AddInResponseData(const std::string& selection, const std::string& answer,
@@ -232,9 +232,9 @@ bool DataCollection::SaveLocalJSON(const ordered_json& node) {
 }
 
 std::optional<std::string> DataCollection::GetPath() {
-    return path;
+    return path();
 }
 
 const ordered_json* DataCollection::GetDataNode() {
-    return dataNode ? &*dataNode : nullptr;
+    return dataNode() ? &*dataNode() : nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analytics/AnalyticsSession.h"
 #include "engine/core/Component.h"
 
 #include <cstdint>
@@ -54,9 +55,9 @@ public:
     // The document in memory; null before the first load.
     static const nlohmann::ordered_json* GetDataNode();
 
-    // Current book and section; none until set.
-    static inline std::optional<std::string> appID;
-    static inline std::optional<std::string> secID;
+    // Current book and section; none until set. Kept by the reading session (AnalyticsSession).
+    static std::optional<std::string>& appID() { return AnalyticsSession::Current().usageLogAppID; }
+    static std::optional<std::string>& secID() { return AnalyticsSession::Current().usageLogSecID; }
 
 private:
     static std::string LogFileIn(const std::string& folder);
@@ -64,6 +65,8 @@ private:
     // the log is not ready for records.
     static nlohmann::ordered_json* CurrentSectionArray(const char* kind);
 
-    static inline std::optional<std::string> path;
-    static inline std::optional<nlohmann::ordered_json> dataNode;
+    static std::optional<std::string>& path() { return AnalyticsSession::Current().usageLogPath; }
+    static std::optional<nlohmann::ordered_json>& dataNode() {
+        return AnalyticsSession::Current().usageLogDataNode;
+    }
 };

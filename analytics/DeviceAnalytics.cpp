@@ -1,29 +1,11 @@
 #include "analytics/DeviceAnalytics.h"
 
+#include "analytics/CollectorTransport.h"
 #include "analytics/EventUploader.h"
 #include "analytics/EventWriter.h"
 #include "analytics/FanOutAnalyticsService.h"
 #include "analytics/JsonLinesEventSink.h"
 #include "analytics/SqliteEventStore.h"
-
-#ifdef __EMSCRIPTEN__
-#include "analytics/FetchTransport.h"
-#else
-#include "analytics/CurlTransport.h"
-#endif
-
-namespace {
-
-// libcurl on the desktop, the Fetch API in a browser.
-std::unique_ptr<CollectorTransport> PlatformTransport() {
-#ifdef __EMSCRIPTEN__
-    return std::make_unique<FetchTransport>();
-#else
-    return std::make_unique<CurlTransport>();
-#endif
-}
-
-} // namespace
 
 DeviceAnalytics::DeviceAnalytics(const AnalyticsSettings& settings, const std::filesystem::path& dataFolder,
                                  const std::optional<std::filesystem::path>& eventsFile)

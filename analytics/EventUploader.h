@@ -43,7 +43,7 @@ public:
         std::chrono::milliseconds lastAttempt{1'750};
         // Unsent events left by an earlier run are looked for this often, even when not woken.
         std::chrono::milliseconds idleCheck{30'000};
-        BackgroundWork work = kPlatformBackgroundWork;
+        BackgroundWork work = PlatformBackgroundWork();
     };
 
     EventUploader(std::shared_ptr<SqliteEventStore> store, std::unique_ptr<CollectorTransport> transport,

@@ -33,7 +33,7 @@ public:
         SqliteEventStore::Limits limits;
         // Called on the writer thread after each commit (the uploader's wake-up).
         std::function<void()> committed;
-        BackgroundWork work = kPlatformBackgroundWork;
+        BackgroundWork work = PlatformBackgroundWork();
     };
 
     EventWriter(std::shared_ptr<SqliteEventStore> store, Options options);

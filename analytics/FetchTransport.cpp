@@ -42,3 +42,7 @@ void FetchTransport::Cancel() {
     picturebook_fetch_cancel(m_underWay);
     m_underWay = 0;
 }
+
+std::unique_ptr<CollectorTransport> PlatformTransport() {
+    return std::make_unique<FetchTransport>();
+}

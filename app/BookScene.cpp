@@ -1,7 +1,6 @@
 #include "app/BookScene.h"
 
 #include "analytics/DataCollection.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GGameManagerInitializer.h"
 #include "runtime/GStanzaManager.h"

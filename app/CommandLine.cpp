@@ -143,7 +143,7 @@ std::string CommandLine::Usage() {
     return app.help();
 }
 
-std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& arguments, std::string& error) {
+engine::Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& arguments) {
     CommandLine line;
     CLI::App app;
     Declare(app, line);
@@ -153,12 +153,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     } catch (const CLI::CallForHelp&) {
         line.help = true;
     } catch (const CLI::ParseError& fault) {
-        error = fault.what();
-        return std::nullopt;
+        return engine::Failure{fault.what()};
     } catch (const std::exception& fault) {
         // CLI11 reads a flag function's "=value" with std::stoll, which throws its own errors.
-        error = std::string("Could not convert a flag's value: ") + fault.what();
-        return std::nullopt;
+        return engine::Failure{std::string("Could not convert a flag's value: ") + fault.what()};
     }
     return line;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Result.h"
 #include "engine/time/DateTime.h"
 
 #include <filesystem>
@@ -33,8 +34,8 @@ struct CommandLine {
     std::optional<std::string> collectorKey;            // --collector-key KEY
     bool help = false;                                  // --help, -h
 
-    // Parses the arguments after the program name; none and a one-line reason when they are bad.
-    static std::optional<CommandLine> Parse(const std::vector<std::string>& arguments, std::string& error);
+    // Parses the arguments after the program name; a one-line reason when they are bad.
+    static engine::Result<CommandLine> Parse(const std::vector<std::string>& arguments);
     // The --help text, made from the same declarations that Parse reads.
     static std::string Usage();
 };

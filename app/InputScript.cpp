@@ -33,7 +33,7 @@ bool Number(const std::string& text, double& value) {
 
 } // namespace
 
-std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
+engine::Result<InputScript> InputScript::Parse(std::string_view text) {
     InputScript script;
     int lineNumber = 0;
     std::size_t start = 0;
@@ -48,8 +48,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         if (words.empty()) continue;
 
         auto fail = [&](const std::string& reason) {
-            error = "line " + std::to_string(lineNumber) + ": " + reason;
-            return std::nullopt;
+            return engine::Failure{"line " + std::to_string(lineNumber) + ": " + reason};
         };
         ScriptCommand command;
         command.line = lineNumber;
@@ -113,11 +112,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     return script;
 }
 
-std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
+engine::Result<InputScript> InputScript::Load(const std::filesystem::path& file) {
     auto text = engine::ReadRegularFile(file, kMaxBytes);
-    if (!text) {
-        error = text.error();
-        return std::nullopt;
-    }
-    return Parse(*text, error);
+    if (!text) return engine::Failure{text.error()};
+    return Parse(*text);
 }

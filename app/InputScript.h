@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
@@ -29,11 +31,11 @@ public:
     // A script of taps and waits is a few hundred bytes; this holds some fifty thousand lines.
     static constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 20;
 
-    // None, and "line N: reason" in `error`, when a line is bad.
-    static std::optional<InputScript> Parse(std::string_view text, std::string& error);
+    // "line N: reason" when a line is bad.
+    static engine::Result<InputScript> Parse(std::string_view text);
     // Only a regular file of at most kMaxBytes is read: a named pipe, a device or a folder is
-    // refused, with the reason in `error`.
-    static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
+    // refused, with the reason.
+    static engine::Result<InputScript> Load(const std::filesystem::path& file);
 
     const std::vector<ScriptCommand>& commands() const { return m_commands; }
 

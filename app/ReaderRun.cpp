@@ -18,6 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/FontLibrary.h"
+#include "session/ReadingSession.h"
 #include "shelf/ShelfManager.h"
 
 #include <cstdio>
@@ -70,7 +71,9 @@ ReaderRun::PopSink::~PopSink() {
     if (sink) engine::Log::PopSink(sink);
 }
 
-ReaderRun::ReaderRun(const CommandLine& commandLine) : m_commandLine(commandLine) {}
+ReaderRun::ReaderRun(const CommandLine& commandLine)
+    : m_commandLine(commandLine),
+      m_session(ReadingSession::AnyMade() ? nullptr : std::make_unique<ReadingSession>()) {}
 
 ReaderRun::~ReaderRun() {
     if (m_analytics) AnalyticsService::SetCurrent(m_previousAnalytics);
@@ -93,12 +96,13 @@ std::variant<std::unique_ptr<ReaderRun>, int> ReaderRun::Start(const CommandLine
 
     std::optional<InputScript> script;
     if (commandLine.script) {
-        std::string error;
-        script = InputScript::Load(*commandLine.script, error);
-        if (!script) {
-            std::fprintf(stderr, "picturebook: %s: %s\n", commandLine.script->c_str(), error.c_str());
+        auto loaded = InputScript::Load(*commandLine.script);
+        if (!loaded) {
+            std::fprintf(stderr, "picturebook: %s: %s\n", commandLine.script->c_str(),
+                         loaded.error().c_str());
             return 2;
         }
+        script = *std::move(loaded);
     }
 
     engine::Paths paths = engine::Paths::Resolve({.appName = "picturebook",
@@ -163,12 +167,12 @@ std::variant<std::unique_ptr<ReaderRun>, int> ReaderRun::Start(const CommandLine
             std::make_unique<GameTimeClock>(engine, commandLine.clock.value_or(engine::DateTime::Now()));
 
     RegisterReaderScenes(engine);
-    ShelfManager::AutoNarrate = commandLine.narration;
+    ShelfManager::AutoNarrate() = commandLine.narration;
     std::string startScene = commandLine.scene.value_or(engine.HasScene(ShelfManager::kShelfSceneName)
                                                             ? ShelfManager::kShelfSceneName
                                                             : ShelfManager::kBookScenePath);
     if (commandLine.book) {
-        ShelfManager::SelectedBookFileName = *commandLine.book;
+        ShelfManager::SelectedBookFileName() = *commandLine.book;
         if (!commandLine.scene) startScene = ShelfManager::kBookScenePath;
     }
     if (!engine.HasScene(startScene)) {

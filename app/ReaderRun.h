@@ -11,6 +11,7 @@
 class AnalyticsService;
 class DeviceAnalytics;
 class LogFileSink;
+class ReadingSession;
 class ScriptPlayer;
 namespace engine {
 class Backend;
@@ -20,10 +21,10 @@ class SdlBackend;
 class WavRecorder;
 } // namespace engine
 
-// One run of the reader as the command line asks: its log file, backend, sound recorder, script
-// player, engine, analytics and, headless, the game-time clock. They live on the heap, so that a
-// loop the platform drives (a browser's, one frame per display frame) can keep the run between
-// frames; the desktop loop steps the same object until it is over.
+// One run of the reader as the command line asks: its reading session, log file, backend, sound
+// recorder, script player, engine, analytics and, headless, the game-time clock. They live on the heap, so
+// that a loop the platform drives (a browser's, one frame per display frame) can keep the run between frames;
+// the desktop loop steps the same object until it is over.
 class ReaderRun {
 public:
     // Everything set up and the start scene loaded; or the exit status when the run cannot start
@@ -58,6 +59,9 @@ private:
     explicit ReaderRun(const CommandLine& commandLine);
 
     CommandLine m_commandLine;
+    // The run's own reading session, unless its caller made one to look at afterwards (a test).
+    // First made and last gone: the scenes' components reach it until the engine is gone.
+    std::unique_ptr<ReadingSession> m_session;
     std::unique_ptr<LogFileSink> m_logFile;
     PopSink m_popSink; // after the file: the sink is popped before the file closes
     std::unique_ptr<engine::Backend> m_backend;

@@ -1,9 +1,9 @@
 #include "app/ReaderScenes.h"
 
 #include "analytics/DataCollection.h"
+#include "app/BenchScene.h"
 #include "app/BookScene.h"
 #include "app/ShelfScene.h"
-#include "performance/BenchScene.h"
 #include "runtime/PageScriptTypes.h"
 
 void RegisterReaderScenes(engine::Engine& engine) {

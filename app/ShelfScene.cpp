@@ -110,7 +110,7 @@ void Stretch(engine::GameObject& object) {
 // The book bundle's own shelf list, when it carries one: the bundle the book scene keeps, or the
 // bundle file read just for this (the shelf never keeps a bundle). None without a bundle or a list.
 std::optional<json> BundleShelfList(engine::Engine& engine) {
-    std::shared_ptr<engine::AssetBundle> bundle = ShelfManager::LoadedAssetBundle;
+    std::shared_ptr<engine::AssetBundle> bundle = ShelfManager::LoadedAssetBundle();
     if (!bundle) {
         const auto file = engine.paths().streamingAssets / ShelfManager::kBookBundlePath;
         std::error_code ec;

@@ -8,10 +8,9 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::string error;
-    auto commandLine = CommandLine::Parse(arguments, error);
+    auto commandLine = CommandLine::Parse(arguments);
     if (!commandLine) {
-        std::fprintf(stderr, "picturebook: %s\n", error.c_str());
+        std::fprintf(stderr, "picturebook: %s\n", commandLine.error().c_str());
         return 2;
     }
     if (commandLine->help) {

@@ -235,7 +235,7 @@ void BM_PageTurns_SlowDisk(benchmark::State& state) {
         slowdisk::otherSyncs = 0;
         const auto start = std::chrono::steady_clock::now();
         if (RunReader(line) != 0) state.SkipWithError("the reader run failed");
-        ShelfManager::SelectedBookFileName.reset();
+        ShelfManager::SelectedBookFileName().reset();
         return Run{slowdisk::frameLoopSyncs.load(), slowdisk::otherSyncs.load(),
                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
     };
@@ -262,8 +262,7 @@ void BM_UploadToLocalCollector(benchmark::State& state) {
     constexpr int kEvents = 20'000;
     LocalCollector collector;
     collector.Start();
-    std::string error;
-    auto endpoint = CollectorEndpoint::FromUrl(collector.url(), error);
+    auto endpoint = CollectorEndpoint::FromUrl(collector.url());
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder / "x");

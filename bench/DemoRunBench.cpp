@@ -1,10 +1,10 @@
 // The demo as a user meets it: from nothing to the first drawn page, and a run through a book.
 #include "QuietLog.h"
 #include "app/ReaderScenes.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 
@@ -24,8 +24,8 @@ engine::Paths DemoPaths() {
 void BM_FirstDrawnPage(benchmark::State& state) {
     QuietLog quiet;
     for (auto _ : state) {
-        ShelfManager::LoadedAssetBundle.reset(); // every round opens the bundle, as a new process does
-        ShelfManager::SelectedBookFileName = "kiki_en";
+        ShelfManager::LoadedAssetBundle().reset(); // every round opens the bundle, as a new process does
+        ShelfManager::SelectedBookFileName() = "kiki_en";
         engine::HeadlessDriver driver(DemoPaths());
         RegisterReaderScenes(driver.engine);
         driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
@@ -38,13 +38,13 @@ BENCHMARK(BM_FirstDrawnPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 // Every page of the book turned to, narrated for a second and drawn.
 void BM_ReadWholeBook(benchmark::State& state) {
     QuietLog quiet;
-    ShelfManager::SelectedBookFileName = "kiki_en";
+    ShelfManager::SelectedBookFileName() = "kiki_en";
     engine::HeadlessDriver driver(DemoPaths());
     RegisterReaderScenes(driver.engine);
     for (auto _ : state) {
         driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
         auto* loader = driver.engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();
-        const int pages = static_cast<int>(LoadAssetFromJSON::storyBookJson->pages->size());
+        const int pages = static_cast<int>(LoadAssetFromJSON::storyBookJson()->pages->size());
         for (int page = 0; page < pages; ++page) {
             if (page > 0) loader->LoadPage(page, nullptr);
             driver.RunFor(1.0f);

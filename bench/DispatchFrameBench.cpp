@@ -2,7 +2,6 @@
 // it, sorts them by local z and routes the front-most through the page's scene manager.
 
 #include "QuietLog.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleWriter.h"
 #include "engine/assets/ImageCodec.h"
@@ -13,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Canvas.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/RuntimeComponentTypes.h"
@@ -90,9 +90,9 @@ struct DispatchScene {
     explicit DispatchScene(bool bodies = false) {
         engine::RegisterEngineComponentTypes();
         RegisterRuntimeComponentTypes();
-        ShelfManager::SelectedBookFileName = "book";
-        ShelfManager::AutoNarrate = false;
-        ShelfManager::LoadedAssetBundle = BookBundle(bodies);
+        ShelfManager::SelectedBookFileName() = "book";
+        ShelfManager::AutoNarrate() = false;
+        ShelfManager::LoadedAssetBundle() = BookBundle(bodies);
         driver.engine.RegisterScene("book", [](engine::Scene& scene) {
             testsupport::AddMainCamera(scene);
             auto& gameManager = scene.CreateGameObject("GameManager").AddComponent<GGameManager>();

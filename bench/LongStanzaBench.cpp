@@ -2,11 +2,11 @@
 // untimed word takes its turn at once (each turn asks whether its word is tweening, then starts
 // its highlight), so the turns should cost what the words are, not a scan of every tween per word.
 #include "app/BookScene.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 #include "support/TestBundle.h"
@@ -54,9 +54,9 @@ void BM_NarratedStanzaBuilt(benchmark::State& state) {
     const auto bundle = StanzaBook(static_cast<int>(state.range(0)));
     int tweens = 0;
     for (auto _ : state) {
-        ShelfManager::SelectedBookFileName = "Book";
-        ShelfManager::AutoNarrate = true;
-        ShelfManager::LoadedAssetBundle = bundle;
+        ShelfManager::SelectedBookFileName() = "Book";
+        ShelfManager::AutoNarrate() = true;
+        ShelfManager::LoadedAssetBundle() = bundle;
         auto driver = std::make_unique<engine::HeadlessDriver>(paths);
         RegisterBookScene(driver->engine);
         driver->engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
@@ -64,10 +64,10 @@ void BM_NarratedStanzaBuilt(benchmark::State& state) {
         tweens = driver->engine.tweens().activeCount();
         state.PauseTiming();
         driver.reset();
-        LoadAssetFromJSON::storyBookJson.reset();
+        LoadAssetFromJSON::storyBookJson().reset();
         state.ResumeTiming();
     }
-    ShelfManager::LoadedAssetBundle.reset();
+    ShelfManager::LoadedAssetBundle().reset();
     state.counters["tweens"] = tweens;
 }
 

@@ -7,12 +7,12 @@
 // The figure is the largest |light-up time − heard time| in milliseconds; one frame is 16.7 ms.
 #include "QuietLog.h"
 #include "app/ReaderScenes.h"
-#include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 
@@ -51,7 +51,7 @@ struct PageErrors {
 };
 
 PageErrors MeasurePage(const std::string& book, int page) {
-    ShelfManager::SelectedBookFileName = book;
+    ShelfManager::SelectedBookFileName() = book;
     engine::HeadlessDriver driver({kApp / "StreamingAssets",
                                    std::filesystem::temp_directory_path() / "picturebook-bench",
                                    kApp / "Resources"});
@@ -63,7 +63,7 @@ PageErrors MeasurePage(const std::string& book, int page) {
         driver.RunFrames(1);
         loader->LoadPage(page, nullptr);
     }
-    const auto& record = (*LoadAssetFromJSON::storyBookJson->pages)[static_cast<std::size_t>(page)];
+    const auto& record = (*LoadAssetFromJSON::storyBookJson()->pages)[static_cast<std::size_t>(page)];
     auto* narration = driver.engine.Find("Canvas")->GetComponent<engine::AudioSource>();
     if (!record->timestamps || !record->audioFile || !narration || !narration->clip()) return {};
 
@@ -109,10 +109,10 @@ void BM_HighlightAgainstVoice(benchmark::State& state) {
     int words = 0, pages = 0;
     for (auto _ : state) {
         for (const auto& book : kBooks) {
-            ShelfManager::LoadedAssetBundle.reset();
+            ShelfManager::LoadedAssetBundle().reset();
             for (int page = 0;; ++page) {
                 const PageErrors errors = MeasurePage(book, page);
-                const int count = static_cast<int>(LoadAssetFromJSON::storyBookJson->pages->size());
+                const int count = static_cast<int>(LoadAssetFromJSON::storyBookJson()->pages->size());
                 pages += errors.seconds.empty() ? 0 : 1;
                 for (double e : errors.seconds) {
                     largest = std::max(largest, std::fabs(e));

@@ -1,5 +1,4 @@
 #include "QuietLog.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BundleWriter.h"
 #include "engine/assets/ImageCodec.h"
@@ -9,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TtfFontMetric.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/RuntimeComponentTypes.h"
 #include "shelf/ShelfManager.h"
@@ -109,9 +109,9 @@ struct BookScene {
     explicit BookScene(const PageShape& shape) {
         engine::RegisterEngineComponentTypes();
         RegisterRuntimeComponentTypes();
-        ShelfManager::SelectedBookFileName = "book";
-        ShelfManager::AutoNarrate = false;
-        ShelfManager::LoadedAssetBundle = BookBundle(shape);
+        ShelfManager::SelectedBookFileName() = "book";
+        ShelfManager::AutoNarrate() = false;
+        ShelfManager::LoadedAssetBundle() = BookBundle(shape);
         driver.engine.RegisterScene("book", [](engine::Scene& scene) {
             testsupport::AddMainCamera(scene);
             auto& canvas = scene.CreateGameObject("Canvas");

@@ -1,13 +1,13 @@
 #include "book/BookJsonMapper.h"
 
+#include "book/HighlightParams.h"
+#include "book/MoveParams.h"
+#include "book/NavigationParams.h"
 #include "book/RecordFields.h"
+#include "book/RotateParams.h"
+#include "book/ScaleParams.h"
+#include "book/SpriteAnimationParams.h"
 #include "engine/assets/BoundedJson.h"
-#include "performance/HighlightParams.h"
-#include "performance/MoveParams.h"
-#include "performance/NavigationParams.h"
-#include "performance/RotateParams.h"
-#include "performance/ScaleParams.h"
-#include "performance/SpriteAnimationParams.h"
 
 #include <cmath>
 #include <cstdint>

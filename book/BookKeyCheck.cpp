@@ -1,6 +1,7 @@
 #include "book/BookKeyCheck.h"
 
 #include "book/RecordFields.h"
+#include "book/TriggerKinds.h"
 
 #include <algorithm>
 #include <array>
@@ -64,28 +65,10 @@ template <> struct RecordTraits<AudioClass> {
     static constexpr const char* kName = "an audio record";
     static constexpr std::array<const char*, 0> kEditorKeys{};
 };
-template <> struct RecordTraits<NavigationParams> {
-    static constexpr const char* kName = "the Params of a navigation";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<SpriteAnimationParams> {
-    static constexpr const char* kName = "the Params of an animation";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<HighlightParams> {
-    static constexpr const char* kName = "the Params of a highlight";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<MoveParams> {
-    static constexpr const char* kName = "the Params of a move";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<RotateParams> {
-    static constexpr const char* kName = "the Params of a rotation";
-    static constexpr std::array<const char*, 0> kEditorKeys{};
-};
-template <> struct RecordTraits<ScaleParams> {
-    static constexpr const char* kName = "the Params of a scale";
+// A trigger's Params record, by its name in the table of kinds (book/TriggerKinds.def).
+template <typename Record>
+requires(TriggerParamsName<Record>() != nullptr) struct RecordTraits<Record> {
+    static constexpr const char* kName = TriggerParamsName<Record>();
     static constexpr std::array<const char*, 0> kEditorKeys{};
 };
 
@@ -269,20 +252,7 @@ Findings BookKeyCheck::CheckBook(const json& document) {
 }
 
 Findings BookKeyCheck::CheckParams(TriggerType type, const json& params, const std::string& path) {
-    switch (type) {
-    case TriggerType::Navigation:
-        return WalkParams<NavigationParams>(params, path);
-    case TriggerType::Animation:
-        return WalkParams<SpriteAnimationParams>(params, path);
-    case TriggerType::Highlight:
-        return WalkParams<HighlightParams>(params, path);
-    case TriggerType::Move:
-        return WalkParams<MoveParams>(params, path);
-    case TriggerType::Rotate:
-        return WalkParams<RotateParams>(params, path);
-    case TriggerType::Scale:
-        return WalkParams<ScaleParams>(params, path);
-    default:
-        return {};
-    }
+    Findings out;
+    VisitTriggerParams(type, [&]<typename Params, WiredAs>() { out = WalkParams<Params>(params, path); });
+    return out;
 }

@@ -1,6 +1,6 @@
 #include "book/PropertyField.h"
 
-#include "performance/PerformanceParams.h"
+#include "book/PerformanceParams.h"
 
 #include <utility>
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "book/CustomFieldAttribute.h"
+#include "book/HighlightParams.h"
+#include "book/HighlightTextParams.h"
+#include "book/MoveParams.h"
+#include "book/NavigationParams.h"
+#include "book/RotateParams.h"
+#include "book/ScaleParams.h"
+#include "book/SpriteAnimationParams.h"
 #include "book/StoryBookJson.h"
 #include "engine/assets/SpriteAnimation.h"
-#include "performance/HighlightParams.h"
-#include "performance/HighlightTextParams.h"
-#include "performance/MoveParams.h"
-#include "performance/NavigationParams.h"
-#include "performance/RotateParams.h"
-#include "performance/ScaleParams.h"
-#include "performance/SpriteAnimationParams.h"
 
 #include <optional>
 

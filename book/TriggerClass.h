@@ -1,10 +1,10 @@
 #pragma once
 
 #include "book/PerformanceInvoker.h"
+#include "book/PerformanceParams.h"
+#include "book/PromptType.h"
 #include "book/PropertyField.h"
 #include "book/TriggerType.h"
-#include "performance/PerformanceParams.h"
-#include "performance/PromptType.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "performance/HighlightActorPerformance.h"
 
+#include "book/HighlightParams.h"
 #include "engine/log/Log.h"
-#include "performance/HighlightParams.h"
 #include "performance/TweenSystem.h"
 
 #include <utility>

@@ -1,8 +1,8 @@
 #include "performance/HighlightTextPerformance.h"
 
+#include "book/HighlightTextParams.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
-#include "performance/HighlightTextParams.h"
 #include "performance/TweenSystem.h"
 
 #include <utility>

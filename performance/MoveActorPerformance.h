@@ -1,23 +1,26 @@
 #pragma once
 
-#include "performance/TweenActorPerformance.h"
+#include "performance/TweenedActorPerformance.h"
 
 namespace Vellora::Performance {
 
 class MoveParams;
 
+// The world position.
+struct MovedPosition {
+    static void Put(engine::Transform& transform, glm::vec3 values);
+    static void Tween(engine::GameObject& actor, const TweenActorPerformance& performance);
+    static void PutBack(engine::Transform& transform, glm::vec3 values) { Put(transform, values); }
+};
+
 // Puts the actor at StartValues (world position), then tweens it to EndValues.
-class MoveActorPerformance : public TweenActorPerformance {
+class MoveActorPerformance : public TweenedActorPerformance<MovedPosition> {
 public:
     MoveActorPerformance() = default;
     // From a record; without one, the construction values.
     explicit MoveActorPerformance(const MoveParams* i_rcParams);
 
     std::string_view FullTypeName() const override { return "Vellora.Performance.MoveActorPerformance"; }
-
-    bool Perform(engine::GameObject* i_rcActor, engine::GameObject* i_rcInvoker = nullptr) override;
-    // Cancel, then back at StartValues.
-    void UnPerform(engine::GameObject* i_rcActor) override;
 };
 
 } // namespace Vellora::Performance

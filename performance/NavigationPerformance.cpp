@@ -1,8 +1,9 @@
 #include "performance/NavigationPerformance.h"
 
-#include "book/LoadAssetFromJSON.h"
-#include "performance/NavigationParams.h"
-#include "shelf/BookSystem.h"
+#include "book/NavigationParams.h"
+#include "performance/BookSystem.h"
+#include "performance/PageTurner.h"
+#include "session/ReadingSession.h"
 
 NavigationPerformance& NavigationPerformance::Init(int i_nPageNumber, bool i_bDeactivateNextButton,
                                                    Invokers i_rcInvokers, bool i_AllowInterrupt) {
@@ -40,9 +41,9 @@ bool NavigationPerformance::CanPerform(engine::GameObject* i_rcActor, engine::Ga
 
 bool NavigationPerformance::Perform(engine::GameObject* i_rcActor, engine::GameObject* /*i_rcInvoker*/) {
     if (!i_rcActor || !i_rcActor->alive()) return false;
-    LoadAssetFromJSON* loader = BookSystem::GetPageLoader();
+    PageTurner* loader = BookSystem::GetPageLoader();
     if (!loader) return false;
-    startPage = LoadAssetFromJSON::pageNumber;
+    startPage = ReadingSession::Current().pageNumber;
     loader->RecordPageHistory();
     // Tears down the page that holds the actor; the actor's name is the touch label.
     loader->LoadPage(pageNumber, i_rcActor);
@@ -51,5 +52,5 @@ bool NavigationPerformance::Perform(engine::GameObject* i_rcActor, engine::GameO
 
 void NavigationPerformance::UnPerform(engine::GameObject* i_rcActor, GoBack) {
     if (!i_rcActor || !i_rcActor->alive() || startPage == 0) return;
-    if (LoadAssetFromJSON* loader = BookSystem::GetPageLoader()) loader->LoadPage(startPage, i_rcActor);
+    if (PageTurner* loader = BookSystem::GetPageLoader()) loader->LoadPage(startPage, i_rcActor);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "book/PromptType.h"
 #include "engine/core/Component.h"
 #include "performance/Callback.h"
 #include "performance/Performance.h"
-#include "performance/PromptType.h"
 
 #include <memory>
 #include <typeinfo>

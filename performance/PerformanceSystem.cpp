@@ -1,10 +1,10 @@
 #include "performance/PerformanceSystem.h"
 
+#include "book/SpriteAnimationParams.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "performance/NavigationPerformance.h"
 #include "performance/PerformanceComponent.h"
-#include "performance/SpriteAnimationParams.h"
 #include "performance/SpriteAnimationPerformance.h"
 #include "performance/TweenSystem.h"
 

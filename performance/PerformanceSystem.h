@@ -1,7 +1,7 @@
 #pragma once
 
+#include "book/PromptType.h"
 #include "performance/Performance.h"
-#include "performance/PromptType.h"
 #include "performance/TweenActorPerformance.h"
 
 #include <functional>

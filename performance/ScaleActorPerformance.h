@@ -1,23 +1,26 @@
 #pragma once
 
-#include "performance/TweenActorPerformance.h"
+#include "performance/TweenedActorPerformance.h"
 
 namespace Vellora::Performance {
 
 class ScaleParams;
 
+// The local scale.
+struct ScaledSize {
+    static void Put(engine::Transform& transform, glm::vec3 values);
+    static void Tween(engine::GameObject& actor, const TweenActorPerformance& performance);
+    static void PutBack(engine::Transform& transform, glm::vec3 values) { Put(transform, values); }
+};
+
 // Puts the actor at StartValues (local scale), then tweens it to EndValues.
-class ScaleActorPerformance : public TweenActorPerformance {
+class ScaleActorPerformance : public TweenedActorPerformance<ScaledSize> {
 public:
     using TweenActorPerformance::Init;
     // From a record; without one, the defaults and no message.
     ScaleActorPerformance& Init(const ScaleParams* i_rcParams);
 
     std::string_view FullTypeName() const override { return "Vellora.Performance.ScaleActorPerformance"; }
-
-    bool Perform(engine::GameObject* i_rcActor, engine::GameObject* i_rcInvoker = nullptr) override;
-    // Cancel, then back at StartValues.
-    void UnPerform(engine::GameObject* i_rcActor) override;
 };
 
 } // namespace Vellora::Performance

@@ -1,9 +1,9 @@
 #include "performance/TweenActorPerformance.h"
 
+#include "book/TweenActorParams.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/tween/TweenManager.h"
-#include "performance/TweenActorParams.h"
 
 #include <utility>
 

@@ -1,7 +1,6 @@
 #include "performance/TweenSystem.h"
 
 #include "book/GameObjectClass.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -9,7 +8,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "runtime/GQuibGraphic.h"
+#include "performance/BookSystem.h"
+#include "performance/PictureLoader.h"
 
 namespace Vellora::Performance {
 
@@ -172,8 +172,8 @@ void TweenSystem::Reset(engine::GameObject* i_rcActor, const GameObjectClass* i_
     transform.SetEulerAngles({i_initialValues->rotX, i_initialValues->rotY, i_initialValues->rotZ});
     // z scale 0, as when the page was built.
     transform.SetLocalScale({i_initialValues->scaleX, i_initialValues->scaleY, 0.0f});
-    LoadAssetFromJSON::LoadAssetImage(i_rcActor->GetComponent<GQuibGraphic>(),
-                                      i_initialValues->imageName.value_or(""));
+    if (PictureLoader* pictures = BookSystem::GetPictureLoader())
+        pictures->LoadActorPicture(i_rcActor, i_initialValues->imageName.value_or(""));
 }
 
 void TweenSystem::SetFaceColor(engine::GameObject* i_rcActor, glm::vec4 i_color) {

@@ -8,7 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SpriteAnimator.h"
 #include "engine/render/SpriteRenderer.h"
-#include "shelf/BookSystem.h"
+#include "performance/BookSystem.h"
 
 #include <functional>
 

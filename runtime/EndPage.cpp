@@ -1,11 +1,11 @@
 #include "runtime/EndPage.h"
 
 #include "analytics/AnalyticsHelper.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
+#include "performance/PageTurner.h"
 #include "shelf/ShelfManager.h"
 
 #include <string>
@@ -34,7 +34,7 @@ void EndPage::HomeClick() {
 
 void EndPage::ReadAgain() {
     ReportLeaving("Button_Read_Again_End", engine::DateTime::Now());
-    LoadAssetFromJSON* loader = myCanvas ? myCanvas->GetComponent<LoadAssetFromJSON>() : nullptr;
+    PageTurner* loader = myCanvas ? myCanvas->GetComponent<PageTurner>() : nullptr;
     if (!loader) {
         engine::Log::Warning("Unable to find the page loader on the canvas to read the book again.");
         return;

@@ -21,7 +21,7 @@ void GGameManager::MenuClick() {
 }
 
 void GGameManager::AutoNarrate() {
-    if (!ShelfManager::AutoNarrate || !stanzaManager) return;
+    if (!ShelfManager::AutoNarrate() || !stanzaManager) return;
     stanzaManager->NarrateFromFirstWord();
 }
 
@@ -69,9 +69,9 @@ void GGameManager::OnEnable() {
             });
         m_subscribed = true;
     }
-    if (!instance) {
-        instance = engine::Ref<GGameManager>(this);
-    } else if (instance.get() != this) {
+    if (!instance()) {
+        instance() = engine::Ref<GGameManager>(this);
+    } else if (instance().get() != this) {
         engine::Log::Warning("GAME MANAGER: WARNING - THERE IS ALREADY AN INSTANCE OF GAME MANAGER RUNNING - "
                              "DESTROYING THIS ONE.");
         engine::Destroy(&gameObject());

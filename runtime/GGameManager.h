@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "session/ReadingSession.h"
 
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -40,7 +41,8 @@ public:
     // Stored by the page script attachment for every page; receives every touch.
     engine::Ref<GSManager> sceneManager;
     engine::Ref<GStanzaManager> stanzaManager;
-    static inline bool mousepressed = false;
+    // The session's, as the three below; nothing reads them.
+    static bool& mousepressed() { return ReadingSession::Current().mousepressed; }
     engine::Ref<engine::Canvas> myCanvas;
     // Default highlight colour of graphics.
     static inline glm::vec4 yellow{237.0f / 255.0f, 243.0f / 255.0f, 0.0f, 249.0f / 255.0f};
@@ -53,11 +55,13 @@ public:
     engine::Ref<engine::Button> home;
     engine::Ref<engine::Button> read;
     std::int32_t i = 1;
-    static inline std::int32_t j = 1;
-    static inline std::vector<engine::Ref<engine::AudioSource>> sounds;
+    static std::int32_t& j() { return ReadingSession::Current().j; }
+    static std::vector<engine::Ref<engine::AudioSource>>& sounds() {
+        return ReadingSession::Current().dispatcherSounds;
+    }
 
     // The registered dispatcher, or null when none is or it has been destroyed.
-    static GGameManager* Instance() { return instance.get(); }
+    static GGameManager* Instance() { return instance().get(); }
 
     // Reports "Button_Home" and loads the shelf in place of the book scene.
     void MenuClick();
@@ -78,7 +82,8 @@ private:
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     void LoadSceneManager();
 
-    static inline engine::Ref<GGameManager> instance;
+    // The session's registered dispatcher.
+    static engine::Ref<GGameManager>& instance() { return ReadingSession::Current().dispatcher; }
     engine::Event<engine::Scene&, engine::LoadSceneMode>::Token m_sceneLoadedToken = 0;
     bool m_subscribed = false;
     // The touch in progress began on a canvas control.

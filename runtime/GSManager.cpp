@@ -1,16 +1,17 @@
 #include "runtime/GSManager.h"
 
 #include "book/GameObjectClass.h"
-#include "book/LoadAssetFromJSON.h"
+#include "book/StoryBookJson.h"
 #include "engine/core/GameObject.h"
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
 #include "runtime/GStanzaManager.h"
+#include "session/ReadingSession.h"
 #include "shelf/ShelfManager.h"
 
 void GSManager::Start() {
     if (stanzaManager && PageHasTimestamps()) stanzaManager->LoadStanzaJSON();
-    if (ShelfManager::AutoNarrate) PlayStanzaAudio();
+    if (ShelfManager::AutoNarrate()) PlayStanzaAudio();
 }
 
 void GSManager::OnStarWordActivated(engine::GameObject*) {}
@@ -82,9 +83,9 @@ void GSManager::PlayStanzaAudio() {
 }
 
 bool GSManager::PageHasTimestamps() const {
-    const auto& book = LoadAssetFromJSON::storyBookJson;
+    const auto& book = ReadingSession::Current().storyBookJson;
     if (!book || !book->pages) return false;
-    const int page = LoadAssetFromJSON::pageNumber;
+    const int page = ReadingSession::Current().pageNumber;
     if (page < 0 || static_cast<std::size_t>(page) >= book->pages->size()) return false;
     const auto& record = (*book->pages)[static_cast<std::size_t>(page)];
     return record && record->timestamps && !record->timestamps->empty();

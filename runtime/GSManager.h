@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
 #include "runtime/GGameManager.h"
+#include "session/ReadingSession.h"
 
 #include <vector>
 
@@ -33,7 +34,9 @@ public:
     // Words play no sound on a press while this is set.
     bool disableSounds = false;
     bool dragActive = false;
-    static inline std::vector<engine::Ref<engine::AudioSource>> sounds;
+    static std::vector<engine::Ref<engine::AudioSource>>& sounds() {
+        return ReadingSession::Current().pageScriptSounds;
+    }
     engine::Ref<engine::GameObject> Lbutton;
     engine::Ref<engine::GameObject> Rbutton;
 

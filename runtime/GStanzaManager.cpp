@@ -1,6 +1,5 @@
 #include "runtime/GStanzaManager.h"
 
-#include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
 #include "book/TimeStampClass.h"
 #include "engine/audio/AudioDevice.h"
@@ -11,14 +10,15 @@
 #include "runtime/GQuibText.h"
 #include "runtime/GSManager.h"
 #include "runtime/StanzaObject.h"
+#include "session/ReadingSession.h"
 
 #include <algorithm>
 
 void GStanzaManager::LoadStanzaJSON() {
     // The scene manager only asks for pages that have timestamps; anything else leaves the words alone.
-    const auto& book = LoadAssetFromJSON::storyBookJson;
+    const auto& book = ReadingSession::Current().storyBookJson;
     if (!book || !book->pages) return;
-    const int page = LoadAssetFromJSON::pageNumber;
+    const int page = ReadingSession::Current().pageNumber;
     if (page < 0 || static_cast<std::size_t>(page) >= book->pages->size()) return;
     const auto& record = (*book->pages)[static_cast<std::size_t>(page)];
     if (!record || !record->timestamps) return;

@@ -26,7 +26,7 @@ void PngToAnim::StartAnimateSprite(std::int32_t ID) {
 
 engine::Coroutine PngToAnim::AnimateSprite(std::int32_t ID) {
     co_await engine::WaitForSeconds{SecPerFrame};
-    if (currentframe < 0 || static_cast<std::size_t>(currentframe) >= sprites.size()) {
+    if (currentframe < 0 || static_cast<std::size_t>(currentframe) >= sprites().size()) {
         engine::Log::Warning("PngToAnim on \"{0}\" has no frame {1} to show", name(), currentframe);
         co_return;
     }
@@ -34,9 +34,9 @@ engine::Coroutine PngToAnim::AnimateSprite(std::int32_t ID) {
         engine::Log::Warning("PngToAnim on \"{0}\" has no sprite renderer", name());
         co_return;
     }
-    spr->sprite = sprites[static_cast<std::size_t>(currentframe)];
+    spr->sprite = sprites()[static_cast<std::size_t>(currentframe)];
     ++currentframe;
-    if (static_cast<std::size_t>(currentframe) >= sprites.size()) {
+    if (static_cast<std::size_t>(currentframe) >= sprites().size()) {
         if (!isLooping) co_return; // the last frame stays shown
         currentframe = 0;
     }

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
+#include "session/ReadingSession.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,10 @@ class SpriteRenderer;
 // frame is shown by its own "AnimateSprite" routine, which starts the next by name.
 class PngToAnim : public engine::Component {
 public:
-    // One list of frames shared by every instance; nothing in the reader fills it.
-    static inline std::vector<std::shared_ptr<engine::Sprite>> sprites;
+    // One list of frames shared by every instance (the session's); nothing in the reader fills it.
+    static std::vector<std::shared_ptr<engine::Sprite>>& sprites() {
+        return ReadingSession::Current().pngToAnimSprites;
+    }
 
     // Restarts from frame 0; the first frame shows after one wait of `secPerFrame`.
     void PlayAnimation(std::int32_t ID, float secPerFrame, bool isLooping);

@@ -31,28 +31,23 @@ breach() {
 }
 
 breach "the engine includes nothing of the reader, the app or the tools" \
-  '^\s*#\s*include\s*"(book|performance|runtime|shelf|analytics|app|tools)/' -- 'engine/'
+  '^\s*#\s*include\s*"(book|performance|runtime|shelf|session|pages|analytics|app|tools)/' -- 'engine/'
 # SDL is the platform: only the backends and the engine's own codecs and fonts speak to it.
 breach "SDL is included only in engine/backends/ and the engine's codec, font and path files" \
   '^\s*#\s*include\s*[<"]SDL' -- '*.cpp' '*.h' ':!engine/backends/' \
   ':!engine/assets/ImageCodec.cpp' ':!engine/audio/AudioClip.cpp' ':!engine/text/FontLibrary.cpp' \
   ':!engine/storage/Paths.cpp'
 
-# The reader folders include each other only where one calls another (README, "Layout").
-declare -A allowed=(
-  [book]="performance runtime shelf analytics"
-  [performance]="book runtime shelf"
-  [runtime]="book performance shelf analytics"
-  [shelf]="book analytics"
-  [analytics]=""
-)
-for folder in "${!allowed[@]}"; do
-  others=()
-  for other in book performance runtime shelf analytics app tools; do
-    [[ "$other" == "$folder" || " ${allowed[$folder]} " == *" $other "* ]] || others+=("$other")
-  done
-  pattern=$(IFS='|'; echo "${others[*]}")
-  breach "$folder/ includes only ${allowed[$folder]:-nothing} of the other folders" \
+# The reader folders are layers, each its own library linking only the ones below it
+# (CMakeLists.txt, README "Layout"): a folder includes only the folders before it in this order,
+# never app/ or tools/.
+layers=(analytics session shelf book performance runtime pages)
+for ((i = 0; i < ${#layers[@]}; i++)); do
+  folder=${layers[$i]}
+  above=("${layers[@]:$((i + 1))}" app tools)
+  below=("${layers[@]:0:$i}")
+  pattern=$(IFS='|'; echo "${above[*]}")
+  breach "$folder/ includes only ${below[*]:-nothing} of the other folders" \
     "^\s*#\s*include\s*\"($pattern)/" -- "$folder/"
 done
 

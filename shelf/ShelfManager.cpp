@@ -12,7 +12,7 @@ void ShelfManager::Start() {
         return;
     }
 
-    // Before Initialize: it raises the first selection, which must reach SelectedBookFileName.
+    // Before Initialize: it raises the first selection, which must reach SelectedBookFileName().
     engine::Ref<ShelfManager> self(this);
     m_shelfUI->OnSceneLoadButtonClick.Subscribe([self] {
         if (self) self->onBookSceneLoadClick();
@@ -25,18 +25,18 @@ void ShelfManager::Start() {
     });
 
     m_shelfUI->Initialize();
-    m_shelfUI->ToggleAutoNarrateButtonImage(AutoNarrate);
+    m_shelfUI->ToggleAutoNarrateButtonImage(AutoNarrate());
     m_shelfSceneTimer = DateTimeTimer().Start();
 }
 
 void ShelfManager::onBookFileNameChanged(const std::string& newBookFileName) {
-    SelectedBookFileName = newBookFileName;
+    SelectedBookFileName() = newBookFileName;
 }
 
 void ShelfManager::onBookSceneLoadClick() {
     if (m_startedLoadingABook) return;
     // The button is dimmed then: a book that does not exist is never opened.
-    if (!SelectedBookFileName || SelectedBookFileName->empty()) {
+    if (!SelectedBookFileName() || SelectedBookFileName()->empty()) {
         engine::Log::Info("There is no book at this level in this reader language; nothing to open.");
         return;
     }
@@ -49,12 +49,12 @@ void ShelfManager::onBookSceneLoadClick() {
 
 void ShelfManager::onBookAutoNarrateButtonClick() {
     m_shelfUI->PlayAutoNarrateToggleAudio();
-    AutoNarrate = !AutoNarrate;
-    m_shelfUI->ToggleAutoNarrateButtonImage(AutoNarrate);
+    AutoNarrate() = !AutoNarrate();
+    m_shelfUI->ToggleAutoNarrateButtonImage(AutoNarrate());
 }
 
 engine::Coroutine ShelfManager::loadBookSceneAsync() {
-    engine::Log::Info("Loading Book: {0}", SelectedBookFileName.value_or(""));
+    engine::Log::Info("Loading Book: {0}", SelectedBookFileName().value_or(""));
     co_await engine::WaitForSeconds{0.5f};
 
     auto load = engine().LoadSceneAsync(kBookScenePath);

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
+#include "session/ReadingSession.h"
 
 #include <memory>
 #include <optional>
@@ -12,8 +13,9 @@
 
 class ShelfUI;
 
-// The bookshelf controller. Its three process-wide fields are the only channel from the shelf to
-// the book scene: the chosen book, the opened book bundle and the auto-narrate switch.
+// The bookshelf controller. Its three hand-over fields, kept by the reading session, are the only
+// channel from the shelf to the book scene: the chosen book, the opened book bundle and the
+// auto-narrate switch.
 //
 // It turns the shelf screen's events into that choice, reports the shelf visit when the child
 // presses the load button, and then opens the book scene behind the loading overlay. One launch
@@ -22,11 +24,15 @@ class ShelfManager : public engine::Component {
 public:
     // Base name of the chosen book's description asset; none until the shelf selects one, empty
     // when the active level has no book in the reader language.
-    static inline std::optional<std::string> SelectedBookFileName;
-    // Opened once by the book scene's page loader and kept for the rest of the process.
-    static inline std::shared_ptr<engine::AssetBundle> LoadedAssetBundle;
-    // Every process starts with narration on; the shelf's button flips it.
-    static inline bool AutoNarrate = true;
+    static std::optional<std::string>& SelectedBookFileName() {
+        return ReadingSession::Current().SelectedBookFileName;
+    }
+    // Opened once by the book scene's page loader and kept for the rest of the session.
+    static std::shared_ptr<engine::AssetBundle>& LoadedAssetBundle() {
+        return ReadingSession::Current().LoadedAssetBundle;
+    }
+    // Every session starts with narration on; the shelf's button flips it.
+    static bool& AutoNarrate() { return ReadingSession::Current().AutoNarrate; }
 
     // The book bundle, below the streaming-assets folder: the book scene opens it, and the shelf
     // reads its own book list from it when it carries one.

@@ -3,12 +3,13 @@
 // turn, drawn, narrated and tapped at a few places.
 #include "app/BookScene.h"
 
-#include "book/LoadAssetFromJSON.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/AtomicFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTarget.h"
+#include "pages/LoadAssetFromJSON.h"
+#include "session/ReadingSession.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 
@@ -56,9 +57,11 @@ PICTUREBOOK_FUZZ_TARGET(BookScene) {
     if (!bundle) return 0;
     fuzz::EmptyScratch();
 
-    ShelfManager::SelectedBookFileName = "fuzz";
-    ShelfManager::AutoNarrate = true;
-    ShelfManager::LoadedAssetBundle = bundle;
+    // Every input is read in a session of its own, as a new process reads one book.
+    ReadingSession session;
+    ShelfManager::SelectedBookFileName() = "fuzz";
+    ShelfManager::AutoNarrate() = true;
+    ShelfManager::LoadedAssetBundle() = bundle;
     engine::Paths paths;
     paths.resources = testsupport::SourceDir() / "resources";
     paths.streamingAssets = fuzz::Scratch() / "StreamingAssets";
@@ -69,13 +72,13 @@ PICTUREBOOK_FUZZ_TARGET(BookScene) {
         driver.engine.RegisterScene(ShelfManager::kShelfSceneName, [](engine::Scene&) {});
         driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
         driver.RunFrames(2);
-        const int pages = LoadAssetFromJSON::storyBookJson && LoadAssetFromJSON::storyBookJson->pages
-                              ? static_cast<int>(LoadAssetFromJSON::storyBookJson->pages->size())
+        const int pages = LoadAssetFromJSON::storyBookJson() && LoadAssetFromJSON::storyBookJson()->pages
+                              ? static_cast<int>(LoadAssetFromJSON::storyBookJson()->pages->size())
                               : 0;
         for (int page = 0; page < std::min(pages, kMostPages); ++page) {
             engine::GameObject* canvas = driver.engine.Find("Canvas");
             auto* loader = canvas ? canvas->GetComponent<LoadAssetFromJSON>() : nullptr;
-            if (!loader || !LoadAssetFromJSON::storyBookJson) break;
+            if (!loader || !LoadAssetFromJSON::storyBookJson()) break;
             if (page > 0) loader->LoadPage(page);
             driver.RunFrames(2);
             // Drawn once, as a window draws it: words and pictures cost their pixels only then.
@@ -85,8 +88,5 @@ PICTUREBOOK_FUZZ_TARGET(BookScene) {
             driver.RunFor(0.5f);
         }
     }
-    ShelfManager::LoadedAssetBundle.reset();
-    LoadAssetFromJSON::storyBookJson.reset();
-    LoadAssetFromJSON::pageNumber = 0;
     return 0;
 }

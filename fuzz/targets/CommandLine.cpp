@@ -17,8 +17,7 @@ PICTUREBOOK_FUZZ_TARGET(CommandLine) {
             arguments.back() += c;
     }
     if (size == 0) arguments.clear();
-    std::string error;
-    auto line = CommandLine::Parse(arguments, error);
-    if (!line && error.empty()) __builtin_trap(); // bad arguments always get a reason
+    auto line = CommandLine::Parse(arguments);
+    if (!line && line.error().empty()) __builtin_trap(); // bad arguments always get a reason
     return 0;
 }

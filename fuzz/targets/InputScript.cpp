@@ -8,8 +8,7 @@
 
 PICTUREBOOK_FUZZ_TARGET(InputScript) {
     fuzz::Quiet();
-    std::string error;
-    auto script = InputScript::Parse(fuzz::TextOf(data, size), error);
-    if (!script && error.empty()) __builtin_trap(); // a refusal always says why
+    auto script = InputScript::Parse(fuzz::TextOf(data, size));
+    if (!script && script.error().empty()) __builtin_trap(); // a refusal always says why
     return 0;
 }

@@ -1,15 +1,15 @@
 // A trigger's Params text read as every parameter record a trigger can name.
 #include "book/BookJsonMapper.h"
+#include "book/HighlightParams.h"
+#include "book/MoveParams.h"
+#include "book/NavigationParams.h"
+#include "book/PerformanceParams.h"
+#include "book/RotateParams.h"
+#include "book/ScaleParams.h"
+#include "book/SpriteAnimationParams.h"
+#include "book/TweenActorParams.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTarget.h"
-#include "performance/HighlightParams.h"
-#include "performance/MoveParams.h"
-#include "performance/NavigationParams.h"
-#include "performance/PerformanceParams.h"
-#include "performance/RotateParams.h"
-#include "performance/ScaleParams.h"
-#include "performance/SpriteAnimationParams.h"
-#include "performance/TweenActorParams.h"
 
 #include <optional>
 #include <string>

@@ -3,6 +3,7 @@
 #include "analytics/DateTimeTimer.h"
 #include "analytics/SqliteEventStore.h"
 #include "engine/log/Log.h"
+#include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
 #include "support/TestBundle.h"
 
@@ -18,13 +19,8 @@ using testsupport::TempFolder;
 
 class AnalyticsHelperTest : public testing::Test {
 protected:
-    void SetUp() override {
-        // The context is process-wide; every test starts from a book and a page it chose.
-        AnalyticsHelper::AddBook(0);
-        AnalyticsHelper::AddBookEdition("", "");
-        AnalyticsHelper::AddSection(0);
-    }
-
+    // The context is the reading session's: every test starts from a new one, book and page 0.
+    testsupport::ScopedReaderState session;
     std::unique_ptr<RecordingAnalyticsService::Installed> analytics = RecordingAnalyticsService::Install();
     engine::LogCapture log;
 };

@@ -54,11 +54,10 @@ class CollectorUrl : public testing::TestWithParam<UrlCase> {};
 
 TEST_P(CollectorUrl, PlainHttpOnlyToANumericLoopbackAddressOrLocalhost) {
     const UrlCase& c = GetParam();
-    std::string error;
-    const auto endpoint = CollectorEndpoint::FromUrl(c.url, error);
-    ASSERT_EQ(endpoint.has_value(), c.accepted) << c.url << ": " << c.why << " (" << error << ")";
+    const auto endpoint = CollectorEndpoint::FromUrl(c.url);
+    ASSERT_EQ(endpoint.ok(), c.accepted) << c.url << ": " << c.why << " (" << endpoint.error() << ")";
     if (!endpoint) {
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(endpoint.error().empty());
         return;
     }
     std::string batch = endpoint->batchUrl();

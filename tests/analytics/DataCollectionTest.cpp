@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "support/ReaderState.h"
 
 #include <csignal>
 #include <filesystem>
@@ -52,8 +53,6 @@ protected:
         fs::create_directories(root);
         folder = root / "data";
         fs::create_directories(folder);
-        DataCollection::appID.reset();
-        DataCollection::secID.reset();
     }
     void TearDown() override {
         driver.reset();
@@ -82,6 +81,8 @@ protected:
         return node ? *node : ordered_json();
     }
 
+    // The usage log's book, section and document are the session's: a new one for every test.
+    testsupport::ScopedReaderState session;
     fs::path root;
     fs::path folder;
     std::unique_ptr<engine::HeadlessDriver> driver;
@@ -107,7 +108,7 @@ TEST_F(DataCollectionTest, SameBookTwiceLeavesOneMemberAndWritesNothing) {
     log.AddNewBook("A");
     log.AddNewBook("A");
     log.AddNewBook("B");
-    EXPECT_EQ(DataCollection::appID, "B");
+    EXPECT_EQ(DataCollection::appID(), "B");
     EXPECT_EQ(Tree().dump(),
               R"({"tabletID":{"B":{"S":{"IN_APP_TOUCH":[{"time":"t","label":"x"}]}},"A":{}}})");
     EXPECT_EQ(LogText(), before);
@@ -118,8 +119,8 @@ TEST_F(DataCollectionTest, SectionForAnUnknownBookCreatesBookAndSection) {
     log.AddNewBook("B");
     log.AddNewSection("C", "S");
     log.AddNewSection("C", "S");
-    EXPECT_EQ(DataCollection::appID, "B") << "the current book is not changed by a section";
-    EXPECT_EQ(DataCollection::secID, "S");
+    EXPECT_EQ(DataCollection::appID(), "B") << "the current book is not changed by a section";
+    EXPECT_EQ(DataCollection::secID(), "S");
     EXPECT_EQ(Tree().dump(), R"({"tabletID":{"B":{},"C":{"S":{}}}})");
     EXPECT_EQ(LogText(), kInitialText);
 }

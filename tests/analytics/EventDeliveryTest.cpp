@@ -42,9 +42,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
 }
 
 CollectorEndpoint EndpointOf(const LocalCollector& collector) {
-    std::string error;
-    auto endpoint = CollectorEndpoint::FromUrl(collector.url(), error);
-    EXPECT_TRUE(endpoint) << error;
+    auto endpoint = CollectorEndpoint::FromUrl(collector.url());
+    EXPECT_TRUE(endpoint) << endpoint.error();
     return *endpoint;
 }
 
@@ -61,8 +60,7 @@ EventUploader::Options QuickOptions(const LocalCollector& collector) {
 
 AnalyticsSettings SettingsFor(const LocalCollector& collector) {
     AnalyticsSettings settings;
-    std::string error;
-    settings.collector = CollectorEndpoint::FromUrl(collector.url(), error);
+    if (auto endpoint = CollectorEndpoint::FromUrl(collector.url())) settings.collector = *endpoint;
     settings.writeKey = "secret-write-key";
     return settings;
 }

@@ -43,9 +43,8 @@ struct PumpedUpload {
     explicit PumpedUpload(int events) {
         for (std::int64_t i = 0; i < events; ++i)
             store->LogEvent("IN_APP_TOUCH", {P("N", i)});
-        std::string error;
-        auto endpoint = CollectorEndpoint::FromUrl("https://collector.example/", error);
-        EXPECT_TRUE(endpoint) << error;
+        auto endpoint = CollectorEndpoint::FromUrl("https://collector.example/");
+        EXPECT_TRUE(endpoint) << endpoint.error();
         uploader = std::make_unique<EventUploader>(store, std::make_unique<HeldTransport>(transport),
                                                    EventUploader::Options{.endpoint = *endpoint,
                                                                           .writeKey = "secret-write-key",

@@ -1,6 +1,5 @@
 #include "app/BookScene.h"
 
-#include "book/LoadAssetFromJSON.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/FixedFontMetric.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "performance/Performance.h"
 #include "performance/PerformanceComponent.h"
 #include "performance/PerformanceSystem.h"
@@ -298,7 +298,7 @@ TEST_F(BookSceneTest, NarrateControlDoesNothingWhenNarrationIsSwitchedOff) {
     Open(json::array({StoryPage()}));
     gameManager->AutoNarrate();
     EXPECT_FALSE(stanzaManager->IsAutoPlaying());
-    ShelfManager::AutoNarrate = true;
+    ShelfManager::AutoNarrate() = true;
     gameManager->AutoNarrate();
     EXPECT_TRUE(stanzaManager->IsAutoPlaying());
 }
@@ -510,5 +510,5 @@ TEST_F(BookSceneTest, ATapOnTheArrowOverAFullScreenActorIsTheArrowsAlone) {
     driver->Tap({arrow.x, arrow.y});
     EXPECT_EQ(TouchLabels(), std::vector<std::string>{"Button_Page_Right_Arrow"});
     EXPECT_EQ(prompts->count, 1) << "the sky was prompted by the arrow's tap";
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 1);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 1);
 }

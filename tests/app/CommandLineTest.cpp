@@ -9,7 +9,6 @@
 #include <sstream>
 
 TEST(CommandLineTest, ReadsEveryOption) {
-    std::string error;
     auto line = CommandLine::Parse({"--assets",
                                     "a",
                                     "--data",
@@ -46,9 +45,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
                                     "--collector",
                                     "https://collector.example",
                                     "--collector-key",
-                                    "k"},
-                                   error);
-    ASSERT_TRUE(line) << error;
+                                    "k"});
+    ASSERT_TRUE(line) << line.error();
     EXPECT_EQ(line->assets, "a");
     EXPECT_EQ(line->data, "d");
     EXPECT_EQ(line->resources, "r");
@@ -72,8 +70,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_FALSE(line->help);
 
     for (const char* help : {"--help", "-h"}) {
-        auto asked = CommandLine::Parse({"--book", "Cat_Book", help}, error);
-        ASSERT_TRUE(asked) << error;
+        auto asked = CommandLine::Parse({"--book", "Cat_Book", help});
+        ASSERT_TRUE(asked) << asked.error();
         EXPECT_TRUE(asked->help) << help;
     }
 }
@@ -95,10 +93,10 @@ TEST(CommandLineTest, BadArgumentsGiveOneLineReasons) {
         {"--no-narration=maybe"},
     };
     for (const auto& arguments : bad) {
-        std::string error;
-        EXPECT_FALSE(CommandLine::Parse(arguments, error)) << arguments[0];
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(error.find('\n'), std::string::npos);
+        const auto line = CommandLine::Parse(arguments);
+        EXPECT_FALSE(line) << arguments[0];
+        EXPECT_FALSE(line.error().empty());
+        EXPECT_EQ(line.error().find('\n'), std::string::npos);
     }
 }
 
@@ -154,16 +152,14 @@ TEST(CommandLineTest, ReadmeTableListsTheOptionsOfHelp) {
 }
 
 TEST(InputScriptTest, ParsesCommandsAndComments) {
-    std::string error;
     auto script = InputScript::Parse("# a tap on a word\n"
                                      "wait 0.5\n"
                                      "tap Text_Cat\n"
                                      "tap 640 400   # the middle\n"
                                      "\n"
                                      "press 10 20\ndrag 30 40\nrelease\nframes 3\nkey back\n"
-                                     "screenshot out/page.png\nquit\n",
-                                     error);
-    ASSERT_TRUE(script) << error;
+                                     "screenshot out/page.png\nquit\n");
+    ASSERT_TRUE(script) << script.error();
     using Kind = ScriptCommand::Kind;
     const auto& c = script->commands();
     ASSERT_EQ(c.size(), 10u);
@@ -200,8 +196,8 @@ TEST(InputScriptTest, BadLineGivesItsNumberAndReason) {
         {"tap", "line 1: tap needs X Y or an object name"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(InputScript::Parse(c.text, error)) << c.text;
-        EXPECT_EQ(error, c.error);
+        const auto script = InputScript::Parse(c.text);
+        EXPECT_FALSE(script) << c.text;
+        EXPECT_EQ(script.error(), c.error);
     }
 }

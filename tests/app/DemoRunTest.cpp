@@ -2,11 +2,11 @@
 #include "app/CommandLine.h"
 #include "app/ReaderApp.h"
 #include "app/ReaderScenes.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/ReaderState.h"
 #include "support/SourceTree.h"
@@ -171,18 +171,18 @@ TEST_F(DemoRunTest, EveryPageOfEveryDemoBookBuildsWithoutAWarning) {
     RegisterReaderScenes(driver.engine);
     for (const auto& [book, unused] : books) {
         engine::LogCapture log;
-        ShelfManager::SelectedBookFileName = book;
+        ShelfManager::SelectedBookFileName() = book;
         driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
         driver.RunFrames(2);
         auto* loader = driver.engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();
         ASSERT_NE(loader, nullptr);
-        ASSERT_TRUE(LoadAssetFromJSON::storyBookJson) << book;
-        const int pages = static_cast<int>(LoadAssetFromJSON::storyBookJson->pages->size());
+        ASSERT_TRUE(LoadAssetFromJSON::storyBookJson()) << book;
+        const int pages = static_cast<int>(LoadAssetFromJSON::storyBookJson()->pages->size());
         EXPECT_GE(pages, 3) << book;
         for (int page = 1; page < pages; ++page) {
             loader->LoadPage(page, nullptr);
             driver.RunFrames(2);
-            EXPECT_EQ(LoadAssetFromJSON::pageNumber, page);
+            EXPECT_EQ(LoadAssetFromJSON::pageNumber(), page);
             EXPECT_FALSE(loader->quibTextObjects.empty()) << book << " page " << page;
         }
         EXPECT_TRUE(log.Of(engine::LogLevel::Warning).empty())
@@ -227,7 +227,7 @@ TEST_F(DemoRunTest, WaitsInARowLastWhatTheySayToTheFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::ScopedReaderState::Reset();
+        readerState.Renew();
         CommandLine line = Line(c.waits + "tap LoadButton\nquit\n");
         line.eventsFile = folder / (std::string(c.name) + ".jsonl");
         ASSERT_EQ(RunReader(line), 0);
@@ -272,7 +272,7 @@ TEST_F(DemoRunTest, OnAScreenOfAnotherShapeTheShelfShowsWholeAndItsButtonsTakeTa
     const std::regex tapLine(R"re(Script taps "([^"]+)" at (-?[\d.]+), (-?[\d.]+))re");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::ScopedReaderState::Reset();
+        readerState.Renew();
         CommandLine line = Line("wait 2\nscreenshot shelf.png\ntap LanguageToggle\nwait 1\n"
                                 "tap AutoNarrateButton\nwait 1\ntap LoadButton\nwait 5\n"
                                 "screenshot book.png\nquit\n");
@@ -293,9 +293,9 @@ TEST_F(DemoRunTest, OnAScreenOfAnotherShapeTheShelfShowsWholeAndItsButtonsTakeTa
                 << name << " at " << at.x << ", " << at.y;
         }
         // The toggle chose Swahili, the sound button turned narration off, the play button opened it.
-        EXPECT_EQ(ShelfManager::SelectedBookFileName, "kiki_sw");
-        EXPECT_FALSE(ShelfManager::AutoNarrate);
-        EXPECT_TRUE(LoadAssetFromJSON::storyBookJson) << "the book did not open";
+        EXPECT_EQ(ShelfManager::SelectedBookFileName(), "kiki_sw");
+        EXPECT_FALSE(ShelfManager::AutoNarrate());
+        EXPECT_TRUE(LoadAssetFromJSON::storyBookJson()) << "the book did not open";
         for (const char* shot : {"shelf.png", "book.png"}) {
             auto image = ReadPng(folder / c.name / shot);
             ASSERT_TRUE(image) << shot;

@@ -1,5 +1,4 @@
 #include "app/BookScene.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/Engine.h"
@@ -7,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/ui/FixedFontMetric.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/NestedTemplate.h"
 #include "support/RecordingAnalyticsService.h"
@@ -185,8 +185,8 @@ int OpenBook(const Bytes& zip, const std::string& entry, const std::string& reas
         auto analytics = RecordingAnalyticsService::Install();
         testsupport::TempFolder data;
         engine::LogCapture log;
-        ShelfManager::SelectedBookFileName = "Hostile";
-        ShelfManager::LoadedAssetBundle = engine::AssetBundle::LoadFromMemory(zip, "hostile");
+        ShelfManager::SelectedBookFileName() = "Hostile";
+        ShelfManager::LoadedAssetBundle() = engine::AssetBundle::LoadFromMemory(zip, "hostile");
         engine::Paths paths;
         paths.resources = testsupport::SourceDir() / "resources";
         paths.streamingAssets = data.path() / "StreamingAssets";
@@ -200,7 +200,7 @@ int OpenBook(const Bytes& zip, const std::string& entry, const std::string& reas
             // Drawn once, as a window would draw it: text costs its pixels only then.
             (void)engine::RenderToImage(driver.engine);
         }
-        ShelfManager::LoadedAssetBundle.reset();
+        ShelfManager::LoadedAssetBundle().reset();
         for (const auto& line : log.lines)
             if (line.text.find(entry) != std::string::npos && line.text.find(reason) != std::string::npos)
                 status = 0;

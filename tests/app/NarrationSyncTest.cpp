@@ -4,12 +4,12 @@
 #include "app/CommandLine.h"
 #include "app/ReaderApp.h"
 #include "app/ReaderScenes.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/AtomicFile.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/StanzaObject.h"
 #include "shelf/ShelfManager.h"
@@ -197,8 +197,8 @@ TEST_F(NarrationSyncTest, EveryWordLightsUpInTheFrameItsClickIsHeard) {
 }
 
 TEST_F(NarrationSyncTest, FromALaterWordTheWordsStayInStepWithTheVoice) {
-    ShelfManager::AutoNarrate = false;
-    ShelfManager::SelectedBookFileName = "clicks";
+    ShelfManager::AutoNarrate() = false;
+    ShelfManager::SelectedBookFileName() = "clicks";
     engine::HeadlessDriver driver(engine::Paths{folder / "assets", folder / "data", kResources},
                                   {kWidth, kHeight});
     RegisterReaderScenes(driver.engine);

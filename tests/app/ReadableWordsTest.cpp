@@ -2,7 +2,6 @@
 // yellow edged dark enough to stand out whatever lies under it, and drawn over the words it grows
 // across; light words on the night pages.
 #include "app/ReaderScenes.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "engine/render/SoftwareRenderTarget.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/RectTransform.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/ReaderState.h"
 #include "support/SourceTree.h"
@@ -84,8 +84,8 @@ class ReadableWordsTest : public ::testing::Test {
 protected:
     // Opens `book` at `page` without narration, as the shelf would, and lets the page start.
     void Open(const std::string& book, int page) {
-        ShelfManager::SelectedBookFileName = book;
-        ShelfManager::AutoNarrate = false;
+        ShelfManager::SelectedBookFileName() = book;
+        ShelfManager::AutoNarrate() = false;
         driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
         driver.RunFrames(2);
         loader = driver.engine.Find("Canvas")->GetComponent<LoadAssetFromJSON>();

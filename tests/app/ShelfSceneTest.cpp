@@ -103,7 +103,7 @@ protected:
 
 TEST_F(ShelfSceneTest, FreshDataFolderStartsInEnglishOnTheFirstLevel) {
     EXPECT_EQ(bookNames, std::vector<std::string>{"kiki_en"});
-    EXPECT_EQ(ShelfManager::SelectedBookFileName, "kiki_en");
+    EXPECT_EQ(ShelfManager::SelectedBookFileName(), "kiki_en");
     EXPECT_EQ(ui->currentlyActiveBookLevel(), 0);
     EXPECT_EQ(ActiveLevels(), std::vector<int>{0});
     EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[0]->LevelColor);
@@ -134,7 +134,7 @@ TEST_F(ShelfSceneTest, LevelThreeThenLevelOneLeavesOnlyTheFirstActiveWithItsColo
     EXPECT_EQ(ActiveLevels(), std::vector<int>{0});
     EXPECT_EQ(ui->currentlyActiveBookLevel(), 0);
     EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[0]->LevelColor);
-    EXPECT_EQ(ShelfManager::SelectedBookFileName, "kiki_en");
+    EXPECT_EQ(ShelfManager::SelectedBookFileName(), "kiki_en");
 }
 
 TEST_F(ShelfSceneTest, SwahiliIsStoredShownAndKeptForTheNextRun) {
@@ -142,7 +142,7 @@ TEST_F(ShelfSceneTest, SwahiliIsStoredShownAndKeptForTheNextRun) {
     EXPECT_EQ(StoredLanguage(), 1);
     EXPECT_EQ(log.Count("Reader language changed to: Swahili"), 1);
     EXPECT_EQ(bookNames.back(), "kiki_sw");
-    EXPECT_EQ(ShelfManager::SelectedBookFileName, "kiki_sw");
+    EXPECT_EQ(ShelfManager::SelectedBookFileName(), "kiki_sw");
     EXPECT_EQ(ui->m_bookSelectionImage->sprite, ui->m_bookSelectionSpriteSwahili);
     EXPECT_EQ(Toggle().currentLanguage(), ReaderLanguage::Swahili);
     EXPECT_EQ(Toggle().m_toggleAnimator->currentState(), "Swahili");
@@ -153,7 +153,7 @@ TEST_F(ShelfSceneTest, SwahiliIsStoredShownAndKeptForTheNextRun) {
     // The level without a Swahili book selects nothing.
     Tap("Level3");
     EXPECT_EQ(bookNames.back(), "");
-    EXPECT_EQ(ShelfManager::SelectedBookFileName, "");
+    EXPECT_EQ(ShelfManager::SelectedBookFileName(), "");
 
     driver->RunFor(1.0f);
     Start();
@@ -264,20 +264,20 @@ TEST_F(ShelfSceneTest, BookSceneOpensNoSoonerThanHalfASecondPlusThreeAfterThePre
 TEST_F(ShelfSceneTest, AutoNarrateTwiceRestoresTheValueAndPicture) {
     auto& click = *ui->m_bookAutoNarrateClickAudioSource;
     Tap("AutoNarrateButton");
-    EXPECT_FALSE(ShelfManager::AutoNarrate);
+    EXPECT_FALSE(ShelfManager::AutoNarrate());
     EXPECT_EQ(ui->m_bookAutoNarrateImage->sprite, ui->m_bookAutoNarrateSpriteOff);
     EXPECT_TRUE(click.isPlaying());
     driver->RunFor(0.5f);
     ASSERT_FALSE(click.isPlaying());
     Tap("AutoNarrateButton");
-    EXPECT_TRUE(ShelfManager::AutoNarrate);
+    EXPECT_TRUE(ShelfManager::AutoNarrate());
     EXPECT_EQ(ui->m_bookAutoNarrateImage->sprite, ui->m_bookAutoNarrateSpriteOn);
     EXPECT_TRUE(click.isPlaying());
 
     // Switched off, the next visit shows it off.
     Tap("AutoNarrateButton");
     Start();
-    EXPECT_FALSE(ShelfManager::AutoNarrate);
+    EXPECT_FALSE(ShelfManager::AutoNarrate());
     EXPECT_EQ(ui->m_bookAutoNarrateImage->sprite, ui->m_bookAutoNarrateSpriteOff);
 }
 
@@ -303,7 +303,7 @@ TEST_F(ShelfSceneTest, ABundlesOwnShelfListReplacesTheBuiltInBooks) {
     EXPECT_EQ(ui->m_bookSelectionSpriteEnglish, driver->engine.resources().Load<Sprite>("shelf/book_en"));
     EXPECT_TRUE(log.Of(LogLevel::Error).empty());
     EXPECT_TRUE(log.Of(LogLevel::Warning).empty());
-    EXPECT_FALSE(ShelfManager::LoadedAssetBundle) << "the shelf reads the bundle, it does not keep it";
+    EXPECT_FALSE(ShelfManager::LoadedAssetBundle()) << "the shelf reads the bundle, it does not keep it";
 }
 
 TEST(ShelfSceneWithoutData, SaysTheShelfListIsMissingAndNothingElse) {

@@ -16,12 +16,12 @@ class BookFormatExampleTest : public testsupport::BookStage {};
 TEST_F(BookFormatExampleTest, BuildsEveryPageWithoutALine) {
     RegisterPageScriptTypes(); // its last page is an end page
     OpenBundle(testsupport::ExampleBook().Open(), "first_book", {.dispatcher = true});
-    ASSERT_TRUE(LoadAssetFromJSON::storyBookJson);
+    ASSERT_TRUE(LoadAssetFromJSON::storyBookJson());
     driver->RunFrames(2);
     for (int page = 1; page < 3; ++page) {
         loader->LoadPage(page);
         driver->RunFrames(2);
-        EXPECT_EQ(LoadAssetFromJSON::pageNumber, page);
+        EXPECT_EQ(LoadAssetFromJSON::pageNumber(), page);
         EXPECT_EQ(loader->quibTextObjects.size(), 3u);
     }
     for (const auto& line : log.lines)

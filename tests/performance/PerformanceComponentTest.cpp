@@ -1,10 +1,10 @@
 #include "performance/PerformanceComponent.h"
 
 #include "Stage.h"
+#include "book/SpriteAnimationParams.h"
 #include "performance/HighlightTextPerformance.h"
 #include "performance/MoveActorPerformance.h"
 #include "performance/PerformanceSystem.h"
-#include "performance/SpriteAnimationParams.h"
 #include "performance/SpriteAnimationPerformance.h"
 #include "performance/TweenSystem.h"
 

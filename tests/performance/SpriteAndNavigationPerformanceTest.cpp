@@ -1,10 +1,10 @@
 #include "Stage.h"
-#include "book/LoadAssetFromJSON.h"
+#include "book/NavigationParams.h"
+#include "book/SpriteAnimationParams.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "performance/MoveActorPerformance.h"
-#include "performance/NavigationParams.h"
 #include "performance/NavigationPerformance.h"
 #include "performance/PerformanceSystem.h"
-#include "performance/SpriteAnimationParams.h"
 #include "performance/SpriteAnimationPerformance.h"
 #include "shelf/ShelfManager.h"
 #include "support/ReaderState.h"
@@ -96,9 +96,9 @@ namespace {
 class NavigationPerformanceTest : public ::testing::Test {
 public:
     NavigationPerformanceTest() {
-        ShelfManager::LoadedAssetBundle =
+        ShelfManager::LoadedAssetBundle() =
             testsupport::TestBundle().Text("navbook.json", R"({"id": 7, "pages": [{}, {}, {}, {}]})").Open();
-        ShelfManager::SelectedBookFileName = "NavBook";
+        ShelfManager::SelectedBookFileName() = "NavBook";
         driver.engine.RegisterScene("t", [](engine::Scene& scene) {
             scene.CreateGameObject("Canvas").AddComponent<LoadAssetFromJSON>();
             scene.CreateGameObject("door");
@@ -128,14 +128,14 @@ TEST_F(NavigationPerformanceTest, ANavigationShowsTheTargetPageWithTheOldOneOnTh
     PerformanceSystem::AddPerformance(door.get(), navigation, PromptType::Click, door.get());
 
     PerformanceSystem::SendPrompt(door.get(), door.get(), PromptType::Click);
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 3);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 3);
     ASSERT_FALSE(loader->m_stackPageHistory.empty());
     EXPECT_EQ(loader->m_stackPageHistory.top(), 1);
     EXPECT_EQ(navigation->recordedStartPage(), 1);
     EXPECT_FALSE(navigation->IsPerforming());
 
     navigation->UnPerform(door.get(), NavigationPerformance::GoBack{});
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 1) << "its own undo goes back to the page it came from";
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 1) << "its own undo goes back to the page it came from";
 }
 
 TEST_F(NavigationPerformanceTest, PageZeroIsNeverNavigatedTo) {
@@ -148,7 +148,7 @@ TEST_F(NavigationPerformanceTest, PageZeroIsNeverNavigatedTo) {
     PerformanceSystem::AddPerformance(door.get(), explicitZero, PromptType::Click);
     engine::LogCapture log;
     PerformanceSystem::SendPrompt(door.get(), door.get(), PromptType::Click);
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 2);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 2);
     EXPECT_TRUE(loader->m_stackPageHistory.empty());
     EXPECT_TRUE(log.Of(engine::LogLevel::Warning).empty()) << "refused by CanPerform, silently";
 }

@@ -1,7 +1,6 @@
 #include "runtime/EndPage.h"
 
 #include "analytics/AnalyticsHelper.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/ComponentRegistry.h"
@@ -9,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/DateTime.h"
 #include "engine/ui/Canvas.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GSManager.h"
 #include "runtime/GStanzaManager.h"
@@ -115,7 +115,7 @@ TEST_F(EndPageTest, HomeReportsTheButtonAndTheTimeOnThePageThenLoadsTheShelf) {
 }
 
 TEST_F(EndPageTest, ReadAgainReportsThenBuildsPageZeroOfTheSameBook) {
-    const auto book = LoadAssetFromJSON::storyBookJson;
+    const auto book = LoadAssetFromJSON::storyBookJson();
     StayOnThePage();
     endPage->OnMouseDown(driver->engine.Find("ReadAgain"));
     ExpectLeavingReports("Button_Read_Again_End");
@@ -123,9 +123,9 @@ TEST_F(EndPageTest, ReadAgainReportsThenBuildsPageZeroOfTheSameBook) {
     ASSERT_EQ(analytics->recorder->events.size(), 4u);
     EXPECT_EQ(Text(Event(2), "LABEL"), "Button_Page_Right_Arrow");
 
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 0);
-    ASSERT_NE(LoadAssetFromJSON::storyBookJson, nullptr);
-    EXPECT_EQ(LoadAssetFromJSON::storyBookJson->id, book->id);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 0);
+    ASSERT_NE(LoadAssetFromJSON::storyBookJson(), nullptr);
+    EXPECT_EQ(LoadAssetFromJSON::storyBookJson()->id, book->id);
     EXPECT_EQ(driver->engine.Find("Home"), nullptr);
     EXPECT_EQ(driver->engine.Find("ReadAgain"), nullptr);
     EXPECT_NE(driver->engine.Find("cat"), nullptr);
@@ -145,14 +145,14 @@ TEST_F(EndPageTest, OtherPressesOnTheEndPageDoNothing) {
     driver->RunFrames(1);
     EXPECT_TRUE(analytics->recorder->events.empty());
     EXPECT_EQ(driver->engine.activeScene()->name(), "book");
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 2);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 2);
 }
 
 TEST_F(EndPageTest, ReadAgainWithoutAPageLoaderOnlyReports) {
     endPage->myCanvas = nullptr;
     endPage->ReadAgain();
     EXPECT_EQ(analytics->recorder->events.size(), 2u);
-    EXPECT_EQ(LoadAssetFromJSON::pageNumber, 2);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 2);
     EXPECT_EQ(log.lines.back(),
               (engine::LogLine{engine::LogLevel::Warning,
                                "Unable to find the page loader on the canvas to read the book again."}));

@@ -1,7 +1,7 @@
 #include "WordStage.h"
-#include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
 #include "engine/audio/HeadlessAudioDevice.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "performance/HighlightTextPerformance.h"
 #include "performance/PerformanceComponent.h"
 #include "support/ReaderState.h"
@@ -64,8 +64,8 @@ TEST_F(StanzaNarration, LoadStanzaJSONTakesTheTimestampsOfTheLoadersCurrentPage)
     book->pages->push_back(std::make_shared<PageClass>());
     book->pages->push_back(std::make_shared<PageClass>());
     book->pages->at(1)->timestamps = {{Stamp(700, 900), Stamp(1100, 1300)}};
-    LoadAssetFromJSON::storyBookJson = book;
-    LoadAssetFromJSON::pageNumber = 1;
+    LoadAssetFromJSON::storyBookJson() = book;
+    LoadAssetFromJSON::pageNumber() = 1;
 
     stanzaManager->LoadStanzaJSON();
     EXPECT_FLOAT_EQ(Word(stanza, 0).startTime, 0.7f);
@@ -73,7 +73,7 @@ TEST_F(StanzaNarration, LoadStanzaJSONTakesTheTimestampsOfTheLoadersCurrentPage)
 
     // A page out of range, or one without timestamps, changes nothing.
     for (int page : {0, 2}) {
-        LoadAssetFromJSON::pageNumber = page;
+        LoadAssetFromJSON::pageNumber() = page;
         stanzaManager->LoadStanzaJSON();
         EXPECT_FLOAT_EQ(Word(stanza, 1).startTime, 1.1f);
     }

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "support/ReaderState.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,9 +22,8 @@ protected:
         renderer = &object.AddComponent<engine::SpriteRenderer>();
         anim = &object.AddComponent<PngToAnim>();
         for (int i = 0; i < 3; ++i)
-            PngToAnim::sprites.push_back(engine::Sprite::Create("f" + std::to_string(i), nullptr));
+            PngToAnim::sprites().push_back(engine::Sprite::Create("f" + std::to_string(i), nullptr));
     }
-    ~PngToAnimTest() override { PngToAnim::sprites.clear(); }
 
     // The frame shown now: "f0".."f2", or "" for none.
     std::string Shown() const { return renderer->sprite ? renderer->sprite->name : std::string(); }
@@ -39,6 +39,8 @@ protected:
         return shown;
     }
 
+    // First: the frames are the session's, gone with it after the scene.
+    testsupport::ScopedReaderState session;
     engine::HeadlessDriver driver;
     engine::SpriteRenderer* renderer = nullptr;
     PngToAnim* anim = nullptr;
@@ -69,7 +71,7 @@ TEST_F(PngToAnimTest, PlayingAgainRestartsFromTheFirstFrameAfterOneWait) {
 }
 
 TEST_F(PngToAnimTest, NoFramesIsLoggedAndShowsNothing) {
-    PngToAnim::sprites.clear();
+    PngToAnim::sprites().clear();
     engine::LogCapture log;
     anim->PlayAnimation(0, 0.1f, true);
     driver.RunFor(0.5f);

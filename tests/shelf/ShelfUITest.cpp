@@ -85,7 +85,7 @@ TEST_F(ShelfUITest, WithoutLevelButtonsTheScreenStaysUnwired) {
     EXPECT_EQ(log.Of(LogLevel::Error),
               std::vector<std::string>{"Book level buttons are empty on object: Canvas"});
     EXPECT_TRUE(names.empty());
-    EXPECT_FALSE(ShelfManager::SelectedBookFileName.has_value());
+    EXPECT_FALSE(ShelfManager::SelectedBookFileName().has_value());
     EXPECT_EQ(ButtonOf("Load").onClick.listenerCount(), 0u);
 }
 
@@ -95,7 +95,7 @@ TEST_F(ShelfUITest, WithoutTheToggleTheRestWorks) {
               std::vector<std::string>{"Reader language toggle is not assigned on object: Canvas"});
     ButtonOf("Level2").onClick.Invoke();
     EXPECT_EQ(names, (std::vector<std::string>{"a_en", "b_en"}));
-    EXPECT_EQ(ShelfManager::SelectedBookFileName, "b_en");
+    EXPECT_EQ(ShelfManager::SelectedBookFileName(), "b_en");
     EXPECT_EQ(ui->m_bookSelectionBackgroundImage->color, ui->m_bookLevelButtons[1]->LevelColor);
 }
 
@@ -127,7 +127,7 @@ TEST_F(ShelfUITest, ControllerWithoutTheScreenStaysInert) {
     Build({.ui = false});
     EXPECT_EQ(log.Of(LogLevel::Error),
               std::vector<std::string>{"Please make sure the ShelfUI is assigned on: ShelfManager"});
-    EXPECT_FALSE(ShelfManager::SelectedBookFileName.has_value());
+    EXPECT_FALSE(ShelfManager::SelectedBookFileName().has_value());
     ButtonOf("Load").onClick.Invoke();
     driver.RunFor(1.0f);
     EXPECT_EQ(log.Count("Loading Book: "), 0);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
 #include "runtime/RuntimeComponentTypes.h"
@@ -62,9 +62,9 @@ protected:
                     BookSceneSetup setup = {}) {
         engine::RegisterEngineComponentTypes();
         RegisterRuntimeComponentTypes();
-        ShelfManager::SelectedBookFileName = bookName;
-        ShelfManager::AutoNarrate = setup.autoNarrate;
-        ShelfManager::LoadedAssetBundle = std::move(bundle);
+        ShelfManager::SelectedBookFileName() = bookName;
+        ShelfManager::AutoNarrate() = setup.autoNarrate;
+        ShelfManager::LoadedAssetBundle() = std::move(bundle);
 
         driver = std::make_unique<engine::HeadlessDriver>(
             engine::Paths{data.path() / "StreamingAssets", data.path(), setup.resources});
@@ -83,13 +83,13 @@ protected:
     // Also between two books of one test.
     void TearDown() override {
         driver.reset();
-        ScopedReaderState::Reset();
+        readerState.Renew();
     }
 
     engine::GameObject* Actor(std::size_t index) const { return loader->quibGraphicObjects.at(index).get(); }
     engine::GameObject* Word(std::size_t index) const { return loader->quibTextObjects.at(index).get(); }
 
-    // First: the state is reset before anything here is made, and again after all of it is gone.
+    // First: a fresh session before anything here is made, ended after all of it is gone.
     ScopedReaderState readerState;
     engine::LogCapture log;
     std::unique_ptr<RecordingAnalyticsService::Installed> analytics = RecordingAnalyticsService::Install();

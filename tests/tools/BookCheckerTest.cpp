@@ -305,7 +305,7 @@ TEST_F(BookCheckerTest, TheBuildPassGivesWhatTheReaderSaysAtThePageItWasBuilding
     EXPECT_EQ(found[1],
               (CheckFinding{LogLevel::Error, "book.json", 1, std::nullopt, "triggers",
                             "the reader says: Page triggers object is null, not loading any triggers"}));
-    EXPECT_FALSE(ShelfManager::LoadedAssetBundle) << "the hand-over fields are cleared again";
+    EXPECT_FALSE(ShelfManager::LoadedAssetBundle()) << "the hand-over fields are cleared again";
 }
 
 TEST_F(BookCheckerTest, ABundleShelfListMustNameBooksTheBundleHolds) {

@@ -94,7 +94,7 @@ protected:
         std::vector<BookProblem> problems;
         auto previous = BookDiagnostics::SetListener([&](const BookProblem& p) { problems.push_back(p); });
         OpenBundle(bundle.Open(), book, {.dispatcher = true});
-        const auto story = LoadAssetFromJSON::storyBookJson;
+        const auto story = LoadAssetFromJSON::storyBookJson();
         for (int page = 1; loader && story && page < static_cast<int>(story->pages->size()); ++page)
             loader->LoadPage(page);
         BookDiagnostics::SetListener(std::move(previous));

@@ -2,10 +2,11 @@
 
 #include "app/ReaderScenes.h"
 #include "book/BookDiagnostics.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/Engine.h"
+#include "pages/LoadAssetFromJSON.h"
+#include "session/ReadingSession.h"
 #include "shelf/ShelfManager.h"
 #include "tools/book-check/StanzaContrastCheck.h"
 
@@ -55,15 +56,6 @@ std::pair<std::optional<std::string>, std::optional<std::string>> KeyOfLoaderLin
     return {std::nullopt, std::nullopt};
 }
 
-void ResetHandOver() {
-    ShelfManager::SelectedBookFileName.reset();
-    ShelfManager::LoadedAssetBundle.reset();
-    ShelfManager::AutoNarrate = true;
-    LoadAssetFromJSON::storyBookJson.reset();
-    LoadAssetFromJSON::pageNumber = 0;
-    LoadAssetFromJSON::sceneScript.reset();
-}
-
 } // namespace
 
 struct BookBuildCheck::Stage {
@@ -73,13 +65,15 @@ struct BookBuildCheck::Stage {
         RegisterReaderScenes(driver.engine);
     }
     ~Stage() {
-        ResetHandOver();
         std::error_code ec;
         std::filesystem::remove_all(work, ec);
     }
 
     std::shared_ptr<engine::AssetBundle> bundle;
     std::filesystem::path work;
+    // Each book is read in a session of its own, as a child opening it from the shelf; it ends
+    // after the scenes that reach it.
+    std::unique_ptr<ReadingSession> session;
     engine::HeadlessDriver driver;
 };
 
@@ -120,9 +114,11 @@ void BookBuildCheck::Check(const std::string& book, CheckFindings& out) {
         problems.clear();
     };
 
-    ShelfManager::LoadedAssetBundle = m_stage->bundle;
-    ShelfManager::SelectedBookFileName = book.substr(0, book.size() - std::string(".json").size());
-    ShelfManager::AutoNarrate = false;
+    m_stage->session.reset();
+    m_stage->session = std::make_unique<ReadingSession>();
+    ShelfManager::LoadedAssetBundle() = m_stage->bundle;
+    ShelfManager::SelectedBookFileName() = book.substr(0, book.size() - std::string(".json").size());
+    ShelfManager::AutoNarrate() = false;
     engine::Engine& engine = m_stage->driver.engine;
     engine.LoadSceneNow(ShelfManager::kBookScenePath);
     m_stage->driver.RunFrames(kFramesPerPage);
@@ -131,7 +127,7 @@ void BookBuildCheck::Check(const std::string& book, CheckFindings& out) {
     engine::GameObject* canvas = engine.Find("Canvas");
     LoadAssetFromJSON* loader = canvas ? canvas->GetComponent<LoadAssetFromJSON>() : nullptr;
     if (loader) StanzaContrastCheck::Check(engine, *loader, book, 0, out);
-    const auto story = LoadAssetFromJSON::storyBookJson;
+    const auto story = LoadAssetFromJSON::storyBookJson();
     if (loader && story && story->pages)
         for (int page = 1; page < static_cast<int>(story->pages->size()); ++page) {
             loader->LoadPage(page);
@@ -140,5 +136,4 @@ void BookBuildCheck::Check(const std::string& book, CheckFindings& out) {
             StanzaContrastCheck::Check(engine, *loader, book, page, out);
         }
     BookDiagnostics::SetListener(std::move(previous));
-    ResetHandOver();
 }

@@ -2,11 +2,13 @@
 
 #include "book/BookChecks.h"
 #include "book/BookKeyCheck.h"
+#include "book/PromptType.h"
+#include "book/TriggerChecks.h"
+#include "book/TriggerType.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
 #include "engine/audio/AudioClip.h"
-#include "performance/PromptType.h"
 #include "runtime/DayNightScript.h"
 #include "runtime/SceneScriptRegistry.h"
 
@@ -19,6 +21,17 @@ namespace {
 
 using engine::LogLevel;
 using nlohmann::json;
+
+// "6 navigation, 7 animation, ...": the kinds this reader wires, by their value and source name.
+std::string WiredKindsListed() {
+    std::string listed;
+    for (const TriggerKind& kind : kTriggerKinds) {
+        if (kind.wiredAs == WiredAs::Unwired) continue;
+        if (!listed.empty()) listed += ", ";
+        listed += std::to_string(static_cast<int>(kind.type)) + " " + kind.sourceName;
+    }
+    return listed;
+}
 using Vellora::Performance::PromptType;
 
 std::string Indexed(const std::string& list, std::size_t index) {
@@ -340,15 +353,13 @@ private:
         const std::string at = PagePath(p, Indexed("triggers", t));
         const int type = static_cast<int>(trigger.type);
         // Types the format has but this reader does not wire: only their invokers are still looked up.
-        const bool wired = type >= 6 && type <= 11;
-        if (type == 1 || type == 2 || type == 4 || type == 5) {
+        const bool wired = WiredAsOf(trigger.type) != WiredAs::Unwired;
+        if (FindTriggerKind(trigger.type) && !wired) {
             Add(LogLevel::Warning, at + ".type",
                 std::to_string(type) + " (" + ToText(trigger.type) + ") does nothing in this reader");
         } else if (!wired) {
             Add(LogLevel::Error, at + ".type",
-                std::to_string(type) + " is no trigger type (6 navigation, 7 animation, 8 highlight, 9 move, "
-                                       "10 rotate, 11 scale): "
-                                       "it does nothing");
+                std::to_string(type) + " is no trigger type (" + WiredKindsListed() + "): it does nothing");
             return;
         }
         const GameObjectClass* actor = nullptr;
@@ -357,7 +368,7 @@ private:
         else
             actor = (*page.gameObjects)[static_cast<std::size_t>(trigger.sceneObjectId)].get();
 
-        const bool navigation = trigger.type == TriggerType::Navigation;
+        const bool navigation = WiredAsOf(trigger.type) == WiredAs::Navigation;
         if (wired && page.script.value_or("") == "EndPage" &&
             (navigation || Has(trigger.prompts, PromptType::Click)))
             Add(LogLevel::Warning, at + ".prompts",
@@ -377,27 +388,13 @@ private:
                     "a navigation runs on a tap of its actor whatever its prompts say; they are not read");
             return;
         }
-        if (!trigger.prompts || trigger.prompts->empty()) {
-            Add(LogLevel::Error, at + ".prompts", "no prompts: nothing sets the trigger off");
-            return;
-        }
-        for (std::size_t i = 0; i < trigger.prompts->size(); ++i) {
-            const PromptType prompt = (*trigger.prompts)[i];
-            const std::string path = at + ".prompts[" + std::to_string(i) + "]";
-            const int value = static_cast<int>(prompt);
-            if (value < 0 || value > 4)
-                Add(LogLevel::Error, path,
-                    std::to_string(value) + " is no prompt (0 tap, 1 paired tap, 2 page load, 3 collision, 4 "
-                                            "autoplay): it never comes");
-            else if (prompt == PromptType::OnPageLoad || prompt == PromptType::Collision)
-                Add(LogLevel::Warning, path,
-                    std::to_string(value) + " (" + Vellora::Performance::ToText(prompt) +
-                        ") is never sent in this reader: this performance never runs");
-            else if (prompt == PromptType::AutoPlay)
-                Add(LogLevel::Warning, path,
-                    "4 (AutoPlay) is sent to words only, never to an actor: this "
-                    "performance never runs");
-        }
+        for (const TriggerFinding& finding : TriggerChecks::Prompts(trigger))
+            Add(at, finding);
+    }
+
+    // A rule the page loader applies too, in its words (TriggerChecks).
+    void Add(const std::string& trigger, const TriggerFinding& finding) {
+        Add(finding.level, trigger + "." + finding.field, finding.message);
     }
 
     // `notPairing`: the trigger's invokers pair nothing whatever its prompts say.
@@ -418,9 +415,8 @@ private:
             if (!invoker) continue;
             const std::string path = at + ".invokers[" + std::to_string(i) + "]";
             const int kind = static_cast<int>(invoker->invokerType);
-            if (kind != 0 && kind != 1) {
-                Add(LogLevel::Error, path + ".invokerType",
-                    std::to_string(kind) + " is no invoker type (0 a word, 1 an actor)");
+            if (auto finding = TriggerChecks::InvokerType(i, *invoker)) {
+                Add(at, *finding);
                 continue;
             }
             const bool word = kind == 0;
@@ -465,8 +461,10 @@ private:
         auto number = [&](const char* key, double fallback) {
             return params.contains(key) ? params.at(key).get<double>() : fallback;
         };
-        switch (trigger.type) {
-        case TriggerType::Navigation: {
+        switch (WiredAsOf(trigger.type)) {
+        case WiredAs::Unwired:
+            break;
+        case WiredAs::Navigation: {
             const int target = params.value("pageNumber", 0);
             if (auto problem = BookChecks::NavigationTarget(m_book, p, t, target, m_story.pages->size()))
                 Add(problem);
@@ -476,27 +474,23 @@ private:
                 Add(LogLevel::Warning, path + ".pageNumber", "is this page itself");
             break;
         }
-        case TriggerType::Animation: {
+        case WiredAs::Animation: {
             const std::string name =
                 params.contains("AnimationName") && params.at("AnimationName").is_string()
                     ? params.at("AnimationName").get<std::string>()
                     : std::string();
             if (!actor) break;
-            if (!actor->Animations || actor->Animations->empty())
-                Add(LogLevel::Error, at + ".sceneObjectId",
-                    "the actor " + Quoted(actor->label.value_or("")) +
-                        " has no Animations, so this animation trigger is skipped");
-            else if (name.empty())
+            const bool hasAnimations = actor->Animations && !actor->Animations->empty();
+            // The checker's own: the loader reads an absent name as "", which is none of them.
+            if (hasAnimations && name.empty())
                 Add(LogLevel::Error, path + ".AnimationName",
                     "no AnimationName: the animation plays nothing");
-            else if (std::find(actor->Animations->begin(), actor->Animations->end(), name) ==
-                     actor->Animations->end())
-                Add(LogLevel::Error, path + ".AnimationName",
-                    Quoted(name) + " is none of the Animations of the actor " +
-                        Quoted(actor->label.value_or("")) + ": the animation never plays");
+            else if (auto finding = TriggerChecks::Animation(actor->label.value_or(""), hasAnimations,
+                                                             actor->Animations, name))
+                Add(at, *finding);
             break;
         }
-        default: {
+        case WiredAs::Tween: {
             if (number("duration", 1) <= 0 && number("speed", 0) == 0)
                 Add(LogLevel::Warning, path + ".duration",
                     "is not above 0 and there is no speed: the tween ends at once");

@@ -1,7 +1,6 @@
 #include "tools/book-check/StanzaContrastCheck.h"
 
 #include "book/FontColor.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/assets/CharacterCount.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "engine/render/SoftwareRenderTarget.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "runtime/GQuibText.h"
 #include "runtime/StanzaObject.h"
 
@@ -128,7 +128,7 @@ std::string SourceOf(glm::vec4 colour, const StoryBookJson& book, const PageClas
 
 void StanzaContrastCheck::Check(const engine::Engine& engine, const LoadAssetFromJSON& loader,
                                 const std::string& book, int page, CheckFindings& out) {
-    const auto& story = LoadAssetFromJSON::storyBookJson;
+    const auto& story = LoadAssetFromJSON::storyBookJson();
     const engine::Camera* camera = engine.mainCamera();
     if (!camera || !story || !story->pages || page < 0 || page >= static_cast<int>(story->pages->size()))
         return;

@@ -1,0 +1,5 @@
+#include "analytics/BackgroundWork.h"
+
+BackgroundWork PlatformBackgroundWork() {
+    return BackgroundWork::OwnThread;
+}

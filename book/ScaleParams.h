@@ -1,0 +1,10 @@
+#pragma once
+
+#include "book/TweenActorParams.h"
+
+namespace Vellora::Performance {
+
+// EndValues is the target local scale.
+class ScaleParams : public TweenActorParams {};
+
+} // namespace Vellora::Performance

@@ -1,0 +1,219 @@
+#include "book/BookDiagnostics.h"
+#include "book/FontColor.h"
+#include "engine/assets/AnimationControllerAsset.h"
+#include "engine/assets/CharacterCount.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/render/AnimationController.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "pages/LoadAssetFromJSON.h"
+#include "runtime/GQuibText.h"
+#include "runtime/GStanzaManager.h"
+#include "runtime/RuntimeComponentTypes.h"
+#include "runtime/StanzaObject.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kStanzaTemplate = "Prefabs/StanzaObject";
+constexpr const char* kWordController = "TextAnimations/textzoomcontroller";
+
+// Every space cuts, so doubled, leading and trailing spaces give empty words; "" is one empty word.
+std::vector<std::string> SplitAtSpaces(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t space = text.find(' ', start);
+        if (space == std::string_view::npos) {
+            words.emplace_back(text.substr(start));
+            return words;
+        }
+        words.emplace_back(text.substr(start, space - start));
+        start = space + 1;
+    }
+}
+
+// Why a fontColor is passed over, with the start of the value (a value may be a book long).
+std::string NoColour(const std::string& value, const std::string& failure, const std::string& instead) {
+    const std::string_view shown = engine::FirstCharacters(value, 24);
+    return "\"" + std::string(shown) + (shown.size() < value.size() ? "..." : "") +
+           "\" is no colour: " + failure + "; " + instead;
+}
+
+} // namespace
+
+void LoadAssetFromJSON::LoadStanzaData() {
+    if (!storyBookJson()) {
+        engine::Log::Error("Unable to load stanza data due to Story Book Json being null");
+        return;
+    }
+    startingY() = storyBookJson()->textStartPositionY;
+    if (stanzaManager) stanzaManager->stanzas.clear();
+    if (!ValidatePageNumber(pageNumber())) {
+        engine::Log::Error("Unable to validate page index while loading stanza data");
+        return;
+    }
+    const auto& page = (*storyBookJson()->pages)[static_cast<std::size_t>(pageNumber())];
+    if (!page) return;
+    m_vTextColor = PageTextColor(*page);
+    if (!page->texts) {
+        // Triggers and timestamps that count words then find none: this says why.
+        ReportBookProblem("", "texts", "the page has no \"texts\", so it shows no words");
+        return;
+    }
+
+    // A copy: the records stay shared, the list may not change under the loop.
+    const auto records = *page->texts;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!records[i]) {
+            engine::Log::Warning("Stanza record {0} is null on page: {1}", i, pageNumber());
+            continue;
+        }
+        StanzaObject* stanza = CreateStanza(0, 0);
+        if (!stanza) {
+            engine::Log::Error("Unable to create stanza object");
+            return;
+        }
+        stanza->stanzaManager = gameObject().GetComponent<GStanzaManager>();
+        stanzaObjects.emplace_back(&stanza->gameObject());
+        if (stanzaManager) stanzaManager->stanzas.emplace_back(stanza);
+        stanza->stanzaValue = records[i];
+        TokenizeStanza(stanza);
+        if (records.size() > 1) startingY() -= height + minLineSpace;
+    }
+}
+
+glm::vec4 LoadAssetFromJSON::PageTextColor(const PageClass& page) {
+    glm::vec4 colour = FontColor::kDefault;
+    // An empty value chooses no colour, as an absent one.
+    const auto& bookColour = storyBookJson()->fontColor;
+    if (bookColour && !bookColour->empty()) {
+        auto parsed = FontColor::Parse(*bookColour);
+        if (parsed)
+            colour = *parsed;
+        else if (m_rcTextColorBook.lock() != storyBookJson())
+            BookDiagnostics::Report(
+                {engine::LogLevel::Warning, BookAssetName(), std::nullopt, "", "fontColor",
+                 NoColour(*bookColour, parsed.error(),
+                          "the words are black where a page has no fontColor of its own")});
+    }
+    m_rcTextColorBook = storyBookJson();
+    if (page.fontColor && !page.fontColor->empty()) {
+        auto parsed = FontColor::Parse(*page.fontColor);
+        if (parsed)
+            colour = *parsed;
+        else
+            ReportBookProblem(
+                "", "fontColor",
+                NoColour(*page.fontColor, parsed.error(),
+                         colour == FontColor::kDefault
+                             ? std::string("the page's words are black")
+                             : "the page's words take the book's fontColor, " + FontColor::Hex(colour)));
+    }
+    return colour;
+}
+
+StanzaObject* LoadAssetFromJSON::CreateStanza(float /*x*/, float /*y*/) {
+    // The template names the StanzaObject type; make sure it is known before the template is read.
+    RegisterRuntimeComponentTypes();
+    auto stanzaTemplate = engine().resources().Load<engine::ObjectTemplate>(kStanzaTemplate);
+    engine::GameObject* copy = stanzaTemplate ? engine::Instantiate(*stanzaTemplate, &gameObject()) : nullptr;
+    if (!copy) {
+        engine::Log::Error("Unable to load StanzaObject");
+        return nullptr;
+    }
+    auto* stanza = copy->GetComponent<StanzaObject>();
+    if (!stanza) {
+        engine::Log::Error("Unable to get StanzaObject component from newly instantiated Stanza prefab. "
+                           "Destroying game object");
+        engine::DestroyImmediate(copy);
+        return nullptr;
+    }
+    return stanza;
+}
+
+void LoadAssetFromJSON::TokenizeStanza(StanzaObject* i_stanzaObject) {
+    if (!i_stanzaObject) return;
+    const std::string text =
+        i_stanzaObject->stanzaValue ? i_stanzaObject->stanzaValue->text.value_or("") : "";
+    const std::vector<std::string> words = SplitAtSpaces(text);
+    const int bookFontSize = storyBookJson() ? storyBookJson()->textFontSize : 0;
+    for (j = 0; j < static_cast<int>(words.size()); ++j) {
+        GQuibText* word = CreateText(i_stanzaObject, startingXText + width, startingYText,
+                                     words[static_cast<std::size_t>(j)], bookFontSize, m_vTextColor);
+        i_stanzaObject->quibTexts.emplace_back(word);
+    }
+    if (auto* rect = engine::RectTransform::Of(i_stanzaObject->gameObject()))
+        engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+    width = 0;
+    // Less the gap after the last word.
+    alignText(stanzaLength - minWordSpace, i_stanzaObject);
+}
+
+GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y,
+                                         const std::string& textToPrint, int /*fontSize*/,
+                                         glm::vec4 textColor) {
+    if (!parent) return nullptr;
+    engine::GameObject& word = parent->gameObject().CreateChild("Text_" + textToPrint);
+
+    auto& text = word.AddComponent<engine::Text>();
+    text.text = textToPrint;
+    text.color = textColor;
+    // A word is touched through its collider, which the input dispatcher picks; as a canvas
+    // graphic it would count as a control and take the touch from the dispatcher.
+    text.raycastTarget = false;
+    text.fontSize = storyBookJson() ? storyBookJson()->textFontSize : text.fontSize;
+    engine::RectTransform& rect = text.rectTransform();
+    rect.SetLocalScale({1, 1, 1});
+
+    auto& fitter = word.AddComponent<engine::ContentSizeFitter>();
+    fitter.verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    fitter.horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    auto& group = word.AddComponent<engine::VerticalLayoutGroup>();
+    group.childControlHeight = true;
+    group.childControlWidth = true;
+    text.alignment = engine::TextAnchor::UpperLeft;
+
+    // The width is known only once the fitter has sized the rect; then the left edge goes to x.
+    rect.SetAnchoredPosition({x, y});
+    rect.SetPivot({0.5f, 0.5f});
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+    rect.SetAnchoredPosition({x + rect.rect().width * 0.5f, y});
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+    width += rect.rect().width + minWordSpace;
+    stanzaLength = width;
+
+    auto& animation = word.AddComponent<engine::AnimationController>();
+    if (auto controller = engine().resources().Load<engine::AnimationControllerAsset>(kWordController))
+        animation.SetController(std::move(controller));
+
+    auto& quibText = word.AddComponent<GQuibText>();
+    quibText.stanza = word.GetComponentInParent<StanzaObject>();
+
+    quibTextObjects.emplace_back(&word);
+    return &quibText;
+}
+
+void LoadAssetFromJSON::alignText(float length, StanzaObject* parent) {
+    if (!parent || !parent->stanzaValue) return;
+    const TextClass& record = *parent->stanzaValue;
+    if (record.customPosition) {
+        startingX() = record.x;
+        parent->transform().SetLocalPosition({record.x, record.y, 0});
+    } else {
+        startingX() = -0.5f * length;
+        parent->transform().SetLocalPosition({startingX(), startingY(), 0});
+    }
+}
+
+bool LoadAssetFromJSON::ValidateQuibTextObject(int i_nObjectNumber) const {
+    return i_nObjectNumber >= 0 && i_nObjectNumber < static_cast<int>(quibTextObjects.size());
+}
