@@ -34,12 +34,25 @@ void CollectInTree(GameObject& object, const auto& matches, std::vector<GameObje
         CollectInTree(*child, matches, out);
 }
 
+// The first active object tagged "MainCamera", depth first, whose first camera is switched on;
+// branches without a camera are skipped.
+Camera* MainCameraIn(GameObject& object) {
+    if (!object.activeInHierarchy() || object.CountInTree(TreeRole::Camera) == 0) return nullptr;
+    if (object.CompareTag("MainCamera"))
+        if (auto* camera = object.GetComponent<Camera>(); camera && camera->isActiveAndEnabled())
+            return camera;
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+        if (Camera* camera = MainCameraIn(object.child(i))) return camera;
+    return nullptr;
+}
+
+// Branches without a component that updates are skipped: a frame costs what updates.
 void CollectUpdatable(GameObject& object, std::vector<Ref<Component>>& out) {
-    if (!object.activeInHierarchy()) return;
+    if (!object.activeInHierarchy() || object.CountInTree(TreeRole::Updates) == 0) return;
     for (const auto& c : object.components())
-        if (c->enabled() && Lifecycle::Started(*c)) out.emplace_back(c.get());
-    for (GameObject* child : object.children())
-        CollectUpdatable(*child, out);
+        if (c->enabled() && Lifecycle::Started(*c) && Lifecycle::MayUpdate(*c)) out.emplace_back(c.get());
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+        CollectUpdatable(object.child(i), out);
 }
 
 } // namespace
@@ -183,9 +196,9 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 }
 
 Camera* Engine::mainCamera() const {
-    for (GameObject* object : FindGameObjectsWithTag("MainCamera"))
-        if (auto* camera = object->GetComponent<Camera>(); camera && camera->isActiveAndEnabled())
-            return camera;
+    if (!m_activeScene) return nullptr;
+    for (GameObject* root : m_activeScene->roots())
+        if (Camera* camera = MainCameraIn(*root)) return camera;
     return nullptr;
 }
 
@@ -229,7 +242,7 @@ void Engine::Step() {
     m_scheduler.RunDueInvocations();
     m_scheduler.ResumeCoroutines();
     m_tweens->Update(dt);
-    m_physics.UpdateContacts();
+    m_physics.UpdateContacts(SceneHolds(TreeRole::Rigidbody));
     RunDeferredDestroys();
     SwitchSceneIfRequested();
     ReleaseRetired();
@@ -263,13 +276,20 @@ void Engine::RunPendingStarts() {
         if (c) Lifecycle::StartIfDue(*c);
 }
 
+bool Engine::SceneHolds(TreeRole role) const {
+    if (!m_activeScene) return false;
+    for (GameObject* root : m_activeScene->roots())
+        if (root->CountInTree(role) > 0) return true;
+    return false;
+}
+
 void Engine::RunUpdates() {
     if (!m_activeScene) return;
     std::vector<Ref<Component>> updatable;
     for (GameObject* root : m_activeScene->roots())
         CollectUpdatable(*root, updatable);
     for (auto& c : updatable)
-        if (c && c->isActiveAndEnabled()) c->Update();
+        if (c) Lifecycle::UpdateIfDue(*c);
 }
 
 void Engine::RunDeferredDestroys() {

@@ -117,6 +117,8 @@ public:
 private:
     void RunPendingStarts();
     void RunUpdates();
+    // Some object of the loaded scene holds a component of that role, switched on or not.
+    bool SceneHolds(TreeRole role) const;
     void RunDeferredDestroys();
     void SwitchSceneIfRequested();
     void ActivateScene(const std::string& name);

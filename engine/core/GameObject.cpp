@@ -84,7 +84,21 @@ std::unique_ptr<GameObject> GameObject::Detach(GameObject& child) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     m_children.erase(it);
     owned->m_parent = nullptr;
+    AddSubtreeCounts(*owned, -1);
     return owned;
+}
+
+void GameObject::AddToTreeCounts(TreeRoles roles, int delta) {
+    if (roles == 0) return;
+    for (GameObject* o = this; o; o = o->m_parent)
+        for (std::size_t role = 0; role < kTreeRoleCount; ++role)
+            if (roles & (1u << role)) o->m_inTree[role] += static_cast<std::uint32_t>(delta);
+}
+
+void GameObject::AddSubtreeCounts(const GameObject& subtree, int sign) {
+    for (GameObject* o = this; o; o = o->m_parent)
+        for (std::size_t role = 0; role < kTreeRoleCount; ++role)
+            o->m_inTree[role] += static_cast<std::uint32_t>(sign) * subtree.m_inTree[role];
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
@@ -101,6 +115,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent) {
         m_parent = parent;
         parent->m_children.push_back(std::move(self));
+        parent->AddSubtreeCounts(*this, +1);
     } else {
         m_scene->Adopt(std::move(self));
     }
@@ -137,7 +152,12 @@ std::size_t GameObject::siblingIndex() const {
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> component) {
+    const Component& concrete = *component;
     component->m_gameObject = this;
+    component->m_castSlot = ComponentCast::SlotOf(typeid(concrete));
+    // Every component may update until its first Update shows it has none of its own.
+    component->m_countedRoles = component->treeRoles() | RoleBit(TreeRole::Updates);
+    AddToTreeCounts(component->m_countedRoles, +1);
     m_components.push_back(std::move(component));
     Component& added = *m_components.back();
     added.OnAttach();
@@ -177,6 +197,7 @@ void DestroyImmediate(Component* component) {
     if (it == list.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    owner.AddToTreeCounts(owned->m_countedRoles, -1);
     owner.engine().Retire(std::move(owned));
 }
 

@@ -126,9 +126,9 @@ void AddText(const Text& text, const Projector& project, DrawList& list) {
 }
 
 void AddGraphic(const Graphic& graphic, const Projector& project, DrawList& list) {
-    if (auto* image = dynamic_cast<const Image*>(&graphic))
+    if (auto* image = graphic.As<Image>())
         AddImage(*image, project, list);
-    else if (auto* text = dynamic_cast<const Text*>(&graphic))
+    else if (auto* text = graphic.As<Text>())
         AddText(*text, project, list);
 }
 
