@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -29,11 +30,10 @@ std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
     const Scene* scene = engine().activeScene();
     if (!scene) return hits;
     for (Canvas* canvas : CanvasesInOrder(*scene)) {
-        const Camera* camera = canvas->camera();
+        const Ray ray = RectTransformUtility::ScreenPointToRay(screenPoint, canvas->camera());
         for (Graphic* graphic : canvas->gameObject().GetComponentsInChildren<Graphic>()) {
             if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
-            if (RectTransformUtility::RectangleContainsScreenPoint(graphic->rectTransform(), screenPoint,
-                                                                   camera))
+            if (RectTransformUtility::RectangleContainsRay(graphic->rectTransform(), ray))
                 hits.push_back(graphic);
         }
     }
