@@ -1,12 +1,14 @@
 #include "book/LoadAssetFromJSON.h"
 
 #include "analytics/AnalyticsHelper.h"
+#include "book/BookChecks.h"
 #include "book/BookDiagnostics.h"
 #include "book/BookJsonMapper.h"
 #include "book/BookKeyCheck.h"
 #include "book/BookTextLimits.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr const char* kBooksBundle = "AssetBundles/books";
+// A book bundle's own shelf list, whose levels pair the editions of a book.
+constexpr const char* kShelfList = "shelf.json";
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
     if (object) object->SetActive(active);
@@ -133,6 +137,7 @@ void LoadAssetFromJSON::LoadStoryData() {
         if (!storyBookJson->pages) throw unreadable("the book description has no \"pages\"");
         noOfPages = static_cast<int>(storyBookJson->pages->size());
         ReportKeysPassedOver(assetName, asset->text);
+        ReportEditionMistakes();
         // Before anything is built from it, or reported with it.
         BookTextLimits::Apply(*storyBookJson, assetName);
         AnalyticsHelper::AddBook(storyBookJson->id);
@@ -178,6 +183,27 @@ std::string LoadAssetFromJSON::BookAssetName() const {
 void LoadAssetFromJSON::ReportBookProblem(const std::string& record, const std::string& field,
                                           const std::string& message) const {
     BookDiagnostics::Report({engine::LogLevel::Warning, BookAssetName(), pageNumber, record, field, message});
+}
+
+void LoadAssetFromJSON::ReportEditionMistakes() const {
+    const auto& bundle = ShelfManager::LoadedAssetBundle;
+    if (!bundle || !storyBookJson || !storyBookJson->pages) return;
+    auto textOf = [](const std::shared_ptr<engine::TextAsset>& asset) {
+        return asset ? std::optional<std::string>(asset->text) : std::nullopt;
+    };
+    const std::optional<std::string> bundleList =
+        bundle->IsTextAsset(kShelfList) ? textOf(bundle->LoadAsset<engine::TextAsset>(kShelfList))
+                                        : std::nullopt;
+    const auto levels =
+        BookChecks::ShelfLevels(bundleList, textOf(engine().resources().Load<engine::TextAsset>("shelf")));
+    auto pagesOf = [&](const std::string& book) -> std::optional<std::size_t> {
+        if (!bundle->IsTextAsset(book)) return std::nullopt;
+        const auto asset = bundle->LoadAsset<engine::TextAsset>(book);
+        return asset ? BookChecks::PageCount(asset->text) : std::nullopt;
+    };
+    for (const BookProblem& problem :
+         BookChecks::EditionPages(m_strBookFileName, storyBookJson->pages->size(), levels, pagesOf))
+        BookDiagnostics::Report(problem);
 }
 
 bool LoadAssetFromJSON::ValidatePageNumber(int i_nPageNumber) const {

@@ -134,18 +134,20 @@ public:
     // page and the key (BookDiagnostics). `record` is "gameObjects[1]" or empty for the page.
     void ReportBookProblem(const std::string& record, const std::string& field,
                            const std::string& message) const;
+    // The name the lines about the open book give it: its description's asset name.
+    std::string BookAssetName() const;
 
     // How long a book scene without a book stays before it goes back to the shelf.
     static constexpr int kSecondsBeforeShelf = 2;
 
 private:
-    // The name the lines about the open book give it: its description's asset name.
-    std::string BookAssetName() const;
     // The colour of the page's words: its own fontColor, else the book's, else black. A value that
     // is no colour is one warning (the book's once per book) and is passed over.
     glm::vec4 PageTextColor(const PageClass& page);
     // Timestamps that go back, end before they start or spell the star mark wrongly (BookDiagnostics).
     void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
+    // The book's editions on the shelf with another number of pages (BookChecks).
+    void ReportEditionMistakes() const;
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
     // When the selected book cannot be opened: nothing of any book stays shown or reachable, and
     // the child is taken back to the shelf after a moment instead of being left on an empty page.

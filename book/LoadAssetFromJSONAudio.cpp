@@ -1,3 +1,5 @@
+#include "book/BookChecks.h"
+#include "book/BookDiagnostics.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/audio/AudioSource.h"
@@ -43,6 +45,12 @@ void LoadAssetFromJSON::LoadAudios() {
     // Entry i belongs to word i; entries past the last word are ignored.
     const auto& timestamps = *page->timestamps;
     ReportTimingMistakes(timestamps);
+    // Against the page's own clip; one carried over from the page before has a line of its own.
+    const auto* narration = gameObject().GetComponent<engine::AudioSource>();
+    if (page->audioFile && !page->audioFile->empty() && narration && narration->clip())
+        for (const BookProblem& problem :
+             BookChecks::WordsPastClip(BookAssetName(), pageNumber, *page, narration->clip()->length()))
+            BookDiagnostics::Report(problem);
     for (std::size_t i = 0; i < timestamps.size() && i < quibTextObjects.size(); ++i) {
         engine::GameObject* word = quibTextObjects[i].get();
         if (!word) continue;

@@ -1,3 +1,5 @@
+#include "book/BookChecks.h"
+#include "book/BookDiagnostics.h"
 #include "book/LoadAssetFromJSON.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -99,7 +101,13 @@ void LoadAssetFromJSON::CreateGameObject(const std::shared_ptr<GameObjectClass>&
                 "no object template \"" + imageName +
                     "\" in the book bundle; the actor is made empty, shows nothing and cannot be touched");
         });
-    if (objectTemplate) actor = engine::Instantiate(*objectTemplate, scene);
+    if (objectTemplate) {
+        actor = engine::Instantiate(*objectTemplate, scene);
+        for (const BookProblem& problem : BookChecks::ActorTemplate(
+                 BookAssetName(), pageNumber, page ? IndexIn(page->gameObjects, &record) : -1, imageName,
+                 *objectTemplate, BookBundle()->catalog()))
+            BookDiagnostics::Report(problem);
+    }
     if (!actor) actor = &scene.CreateGameObject("");
 
     if (record.tag && !record.tag->empty()) actor->SetTag(*record.tag);

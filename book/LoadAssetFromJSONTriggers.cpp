@@ -1,3 +1,5 @@
+#include "book/BookChecks.h"
+#include "book/BookDiagnostics.h"
 #include "book/BookJsonMapper.h"
 #include "book/BookKeyCheck.h"
 #include "book/LoadAssetFromJSON.h"
@@ -118,6 +120,13 @@ void WireNavigation(const TriggerWiring& wiring) {
     if (!wiring.loader.ValidatePageNumber(params->pageNumber)) {
         engine::Log::Info("Error: trigger " + std::to_string(wiring.index) +
                           " pointed to invalid page number " + std::to_string(params->pageNumber));
+        // The line above keeps its fixed words; this one says where the mistake is.
+        const auto& story = LoadAssetFromJSON::storyBookJson;
+        if (auto problem =
+                BookChecks::NavigationTarget(wiring.loader.BookAssetName(), LoadAssetFromJSON::pageNumber,
+                                             static_cast<std::size_t>(wiring.index), params->pageNumber,
+                                             story && story->pages ? story->pages->size() : 0))
+            BookDiagnostics::Report(*problem);
         return;
     }
     engine::GameObject* actor = wiring.actor;
@@ -307,6 +316,10 @@ void LoadAssetFromJSON::LoadTriggers() {
 
         if (!ValidateQuibGraphicObject(trigger->sceneObjectId)) {
             engine::Log::Error("Unable to validate quib graphic object ({0})", trigger->sceneObjectId);
+            // The line above keeps its fixed words; this one says where the mistake is.
+            if (auto problem = BookChecks::PerformingActor(BookAssetName(), pageNumber, index,
+                                                           trigger->sceneObjectId, quibGraphicObjects.size()))
+                BookDiagnostics::Report(*problem);
             continue;
         }
         engine::GameObject* actor = At(quibGraphicObjects, trigger->sceneObjectId);

@@ -118,7 +118,7 @@ def main():
     seeds.add("SpriteSettings", json.dumps({"pivot": [0.5, 0.5], "pixelsPerUnit": 100}).encode())
 
     # Pictures: the demo's SVGs, and PNGs of every colour type.
-    svgs = files(args.source / "content" / "art", "*.svg") + files(resources / "sprites", "**/*.svg")
+    svgs = files(args.source / "content" / "pictures", "*.svg") + files(resources / "sprites", "**/*.svg")
     for path in svgs:
         seeds.add("SpriteSvg", path.read_bytes(), path.stem)
     pngs = [png(8, 8, 6), png(5, 3, 2), png(7, 7, 0, 1), png(6, 4, 0, 16), png(4, 4, 4),

@@ -3,6 +3,7 @@
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetNames.h"
 #include "engine/assets/BoundedJson.h"
+#include "engine/assets/ContentLimits.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -352,10 +353,23 @@ AssetCatalog::Decoded AssetCatalog::DecodeTemplate(const std::string& entry, con
     auto parsed = ObjectTemplate::Parse(AssetName(entry), AsText(bytes), m_options.checkComponentTypes);
     if (!parsed) return Failure{parsed.error()};
     auto objectTemplate = std::make_shared<ObjectTemplate>(*std::move(parsed));
+    for (const auto& key : objectTemplate->unknownKeys)
+        Log::Warning(
+            "{0}: object template \"{1}\": \"{2}\" is no key of an object template, so it is ignored",
+            m_sourceName, entry, key);
+    if (objectTemplate->unknownKeyCount > objectTemplate->unknownKeys.size())
+        Log::Warning("{0}: object template \"{1}\" has {2} keys that are no keys of an object template, over "
+                     "the limit of {3} named one by one",
+                     m_sourceName, entry, objectTemplate->unknownKeyCount,
+                     ContentLimits::kMaxTemplateKeysNamed);
     // What it names is looked up now, so that a copy can be made after the bundle is gone.
     for (const auto& spriteName : objectTemplate->SpriteNames()) {
         if (auto sprite = LoadAsset<Sprite>(spriteName))
             objectTemplate->sprites.emplace(spriteName, std::move(sprite));
+        else if (auto spriteEntry = EntryFor(AssetKind::Sprite, spriteName))
+            Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", whose picture \"{3}\" cannot "
+                         "be read",
+                         m_sourceName, entry, spriteName, *spriteEntry);
         else
             Log::Warning("{0}: object template \"{1}\" names sprite \"{2}\", which it does not hold",
                          m_sourceName, entry, spriteName);

@@ -55,6 +55,9 @@ struct ContentLimits {
     // Names that become object names, tags and analytics labels: an actor's label and tag, the
     // names in an object template.
     static constexpr int kMaxNameCharacters = 256;
+    // Keys of an object template that the format has not, each named in a warning line; past
+    // these the rest are counted in one line. A misspelling makes one or two.
+    static constexpr int kMaxTemplateKeysNamed = 20;
     // A book's font size, in canvas units (the canvas is 800 high); the demo books use 40 to 60.
     static constexpr int kMaxFontSize = 300;
     // Pixels of one line of text once drawn (a word, a label), however it is scaled: as wide as

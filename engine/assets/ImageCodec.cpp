@@ -2,6 +2,7 @@
 
 #include "engine/assets/ContentLimits.h"
 #include "engine/assets/PngCodec.h"
+#include "engine/assets/SvgGradientUnits.h"
 #include "engine/assets/SvgWork.h"
 #include "engine/backends/SdlHandles.h"
 #include "engine/core/NumberText.h"
@@ -193,6 +194,13 @@ Result<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint
     // Its work is counted before SDL_image starts, which cannot be stopped once it runs.
     const SvgWork work = SvgWork::Measure(text, declared->user.width, declared->user.height);
     if (auto over = work.OverLimit(std::ceil(size->width), std::ceil(size->height))) return Failure{*over};
+    // Gradients over their shape's box get the numbers nanosvg reads right (SvgGradientUnits).
+    const std::optional<std::string> rewritten = SvgGradientUnits::AsPercentages(text);
+    if (rewritten) {
+        if (rewritten->size() > static_cast<std::size_t>(INT_MAX)) return Failure{"too large to read"};
+        stream.reset(SDL_RWFromConstMem(rewritten->data(), static_cast<int>(rewritten->size())));
+        if (!stream) return Failure{SDL_GetError()};
+    }
     // Drawn within the declared size, which is the size SDL_image finds too: whatever else the
     // file says, the picture cannot come out larger.
     SdlPtr<SDL_Surface> loaded(IMG_LoadSizedSVG_RW(stream.get(), static_cast<int>(std::ceil(size->width)),

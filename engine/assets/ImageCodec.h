@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// PNG and SVG bytes to RGBA pixels and back: PNG through libpng (PngCodec), SVG through SDL2_image.
+// PNG and SVG bytes to RGBA pixels and back: PNG through libpng (PngCodec), SVG through SDL2_image
+// (a gradient's fractions of its shape's box written as percentages first, SvgGradientUnits).
 class ImageCodec {
 public:
     // Decodes PNG (or SVG when `svg` is true, rasterised at its own size). A failure holds the

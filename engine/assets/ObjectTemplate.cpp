@@ -16,6 +16,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiComponentTypes.h"
 
+#include <algorithm>
+#include <array>
 #include <set>
 #include <stdexcept>
 
@@ -120,6 +122,44 @@ void Check(const json& node, bool checkTypes, const std::string& where, int dept
     if (auto* children = Member(node, "children", json::value_t::array))
         for (const auto& child : *children)
             Check(child, checkTypes, where + "/" + ChildName(child), depth + 1);
+}
+
+// The keys each part of an object may have; components take the fields of their type.
+constexpr std::array<std::string_view, 8> kObjectKeys{
+    "name", "tag", "active", "transform", "rectTransform", "spriteRenderer", "components", "children"};
+constexpr std::array<std::string_view, 3> kTransformKeys{"position", "rotation", "scale"};
+constexpr std::array<std::string_view, 5> kRectTransformKeys{"anchorMin", "anchorMax", "pivot",
+                                                             "anchoredPosition", "size"};
+constexpr std::array<std::string_view, 5> kSpriteRendererKeys{"sprite", "material", "sortingOrder", "color",
+                                                              "enabled"};
+
+template <std::size_t N>
+void UnknownKeysOf(const json& part, const std::array<std::string_view, N>& known, const std::string& path,
+                   ObjectTemplate& objectTemplate) {
+    if (!part.is_object()) return;
+    for (const auto& [key, value] : part.items()) {
+        if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+        if (objectTemplate.unknownKeyCount++ < static_cast<std::size_t>(ContentLimits::kMaxTemplateKeysNamed))
+            objectTemplate.unknownKeys.push_back(path + key);
+    }
+}
+
+// A misspelt or invented key ("prefab" in a child) would otherwise make a copy without a word.
+// The tree has passed Check: its objects and their parts are objects.
+void FindUnknownKeys(const json& node, const std::string& path, ObjectTemplate& objectTemplate,
+                     int depth = 0) {
+    UnknownKeysOf(node, kObjectKeys, path, objectTemplate);
+    if (auto it = node.find("transform"); it != node.end())
+        UnknownKeysOf(*it, kTransformKeys, path + "transform.", objectTemplate);
+    if (auto it = node.find("rectTransform"); it != node.end())
+        UnknownKeysOf(*it, kRectTransformKeys, path + "rectTransform.", objectTemplate);
+    if (auto it = node.find("spriteRenderer"); it != node.end())
+        UnknownKeysOf(*it, kSpriteRendererKeys, path + "spriteRenderer.", objectTemplate);
+    if (depth >= kMaxObjectDepth) return;
+    if (auto it = node.find("children"); it != node.end() && it->is_array())
+        for (std::size_t i = 0; i < it->size(); ++i)
+            FindUnknownKeys((*it)[i], path + "children[" + std::to_string(i) + "].", objectTemplate,
+                            depth + 1);
 }
 
 void Collect(const json& node, const char* key, std::vector<std::string>& names, std::set<std::string>& seen,
@@ -227,6 +267,7 @@ Result<ObjectTemplate> ObjectTemplate::Parse(std::string name, std::string_view 
         const std::string where =
             NameWithinLimit(objectTemplate.tree, "name") ? objectTemplate.tree.value("name", name) : name;
         Check(objectTemplate.tree, checkComponentTypes, where);
+        FindUnknownKeys(objectTemplate.tree, "", objectTemplate);
         objectTemplate.name = std::move(name);
         return objectTemplate;
     } catch (const std::exception& e) {

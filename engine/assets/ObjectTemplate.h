@@ -29,6 +29,11 @@ public:
     nlohmann::json tree;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
+    // Keys of its objects (and of their transform, rectTransform and spriteRenderer) that the
+    // format has not, by key path ("children[0].template"): a copy passes them over. At most
+    // ContentLimits::kMaxTemplateKeysNamed are named; unknownKeyCount counts them all.
+    std::vector<std::string> unknownKeys;
+    std::size_t unknownKeyCount = 0;
 
     // Checks the shape of the tree. With `checkComponentTypes`, every component type must be
     // registered. A failure says which object and value are wrong.

@@ -222,7 +222,8 @@ std::vector<Physics2D::Candidate> Physics2D::CurrentCandidates() {
         Collider2D* collider = registration.collider.get();
         if (!Usable(collider)) continue;
         bool hasBody = collider->attachedRigidbody() != nullptr;
-        bool hears = std::ranges::any_of(collider->gameObject().components(), [](const auto& component) {
+        const auto& components = collider->gameObject().components();
+        bool hears = std::any_of(components.begin(), components.end(), [](const auto& component) {
             return component->alive() && component->HearsContacts();
         });
         anyBody = anyBody || hasBody;

@@ -298,6 +298,21 @@ const HostileCase kCases[] = {
      "hostile.json", "word 0 has 100000 characters, over the limit of 100 per word"},
     {"FontSize20000", [] { return HostileBook("actor", "The sun is up.", 20000).Bytes(); }, "hostile.json",
      "textFontSize: 20000 is over the limit of 300"},
+    // The book's edition on the shelf is counted page by page, none of its pages kept.
+    {"EditionOf20MillionPages",
+     [] {
+         std::string pages = R"({"pages": [)";
+         for (int i = 0; i < 20000000; ++i)
+             pages += i ? ",{}" : "{}";
+         pages += "]}";
+         const json shelf = {
+             {"levels",
+              json::array({{{"name", "L"},
+                            {"books", json::array({{{"language", "English"}, {"file", "hostile"}},
+                                                   {{"language", "Swahili"}, {"file", "big"}}})}}})}};
+         return HostileBook().Text("shelf.json", shelf.dump()).Text("big.json", pages).Bytes();
+     },
+     "big.json", "has 20000000"},
     // Converting it failed in SDL without a word, and the clip was kept at 95 times its length.
     {"Wav8BitMonoAt4194302Hz",
      [] { return HostileBook().Raw("audio/narration.wav", Wav8(4194302, 32u << 20)).Bytes(); },

@@ -1,4 +1,5 @@
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/ContentLimits.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/core/ComponentRegistry.h"
@@ -190,4 +191,43 @@ TEST(ObjectTemplate, ANameOrTagOverTheLimitIsRefusedAtLoad) {
             EXPECT_NE(parsed.error().find(c.reason), std::string::npos) << parsed.error();
         }
     }
+}
+
+TEST(ObjectTemplate, KeysNoObjectHasAreNamedByTheirPathUpToTheLimit) {
+    // Every key the format has, at every level, is no finding; a component's fields are its type's.
+    auto known = ObjectTemplate::Parse("cat", CatTree().dump(), false);
+    ASSERT_TRUE(known) << known.error();
+    EXPECT_EQ(known->unknownKeyCount, 0u);
+
+    nlohmann::json tree = {
+        {"prefab", "dog"},
+        {"transform", {{"positon", {0, 0, 0}}}},
+        {"spriteRenderer", {{"colour", {1, 1, 1}}}},
+        {"children", {{{"name", "tail"}}, {{"template", "tail"}, {"rectTransform", {{"Size", {1, 1}}}}}}}};
+    auto parsed = ObjectTemplate::Parse("cat", tree.dump(), false);
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(parsed->unknownKeys,
+              (std::vector<std::string>{"prefab", "transform.positon", "spriteRenderer.colour",
+                                        "children[1].template", "children[1].rectTransform.Size"}));
+
+    // Past the limit the rest are counted, and the bundle says so in one more line.
+    nlohmann::json many = nlohmann::json::object();
+    for (int i = 0; i <= ContentLimits::kMaxTemplateKeysNamed; ++i)
+        many["key" + std::to_string(100 + i)] = i;
+    LogCapture log;
+    const auto bundle = TestBundle().Template("many", many).Open();
+    auto loaded = bundle->LoadAsset<ObjectTemplate>("many");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->unknownKeys.size(), static_cast<std::size_t>(ContentLimits::kMaxTemplateKeysNamed));
+    EXPECT_EQ(loaded->unknownKeyCount, static_cast<std::size_t>(ContentLimits::kMaxTemplateKeysNamed) + 1);
+    const auto warnings = log.Of(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), static_cast<std::size_t>(ContentLimits::kMaxTemplateKeysNamed) + 1);
+    EXPECT_NE(warnings.front().find(
+                  "object template \"templates/many.json\": \"key100\" is no key of an object template"),
+              std::string::npos)
+        << warnings.front();
+    EXPECT_NE(warnings.back().find(
+                  "has 21 keys that are no keys of an object template, over the limit of 20 named"),
+              std::string::npos)
+        << warnings.back();
 }

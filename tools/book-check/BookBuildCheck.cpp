@@ -95,8 +95,13 @@ void BookBuildCheck::Check(const std::string& book, CheckFindings& out) {
     auto previous =
         BookDiagnostics::SetListener([&](const BookProblem& problem) { problems.push_back(problem); });
 
-    // What the lines since the last page say, as findings of `page`.
+    // What the lines since the last page say, as findings of `page`. A line that says only in
+    // words what a line with its place says too ("Unable to validate quib graphic object (7)",
+    // followed by its trigger's place) is that one finding.
     auto collect = [&](int page) {
+        CheckFindings placed;
+        for (const BookProblem& problem : problems)
+            placed.push_back(CheckFinding::Of(problem));
         for (const engine::LogLine& line : log.lines) {
             if (line.level == engine::LogLevel::Info) continue;
             auto told = std::find_if(problems.begin(), problems.end(), [&](const BookProblem& problem) {
@@ -107,8 +112,9 @@ void BookBuildCheck::Check(const std::string& book, CheckFindings& out) {
                 continue;
             }
             auto [record, field] = KeyOfLoaderLine(line.text);
-            out.push_back({line.level, book, page, std::move(record), std::move(field),
-                           "the reader says: " + line.text});
+            CheckFinding finding{
+                line.level, book, page, std::move(record), std::move(field), "the reader says: " + line.text};
+            if (!finding.ToldIn(placed)) out.push_back(std::move(finding));
         }
         log.Clear();
         problems.clear();

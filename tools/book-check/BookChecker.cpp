@@ -1,5 +1,6 @@
 #include "tools/book-check/BookChecker.h"
 
+#include "book/BookChecks.h"
 #include "book/BookJsonMapper.h"
 #include "book/BookKeyCheck.h"
 #include "engine/assets/AssetBundle.h"
@@ -13,6 +14,8 @@
 #include "tools/book-check/ShelfListCheck.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -36,6 +39,15 @@ std::vector<std::string> BookDescriptions(const engine::AssetBundle& bundle) {
         if (name != ShelfListCheck::kAssetName) books.push_back(name);
     }
     return books;
+}
+
+// A file's whole text, or none when it cannot be read.
+std::optional<std::string> FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -87,19 +99,6 @@ std::optional<StoryBookJson> CheckText(const std::string& book, engine::AssetBun
     }
     BookReferenceCheck::Check(*story, bundle, book, out);
     return *std::move(story);
-}
-
-// What the build says about a page that the text pass has said already at the same key, or at a
-// key below it ("Params" covers "Params.duration"). A line that names no record stands for the
-// field in any record of the page; one that names no field, for any key of its record.
-bool ToldBefore(const CheckFinding& built, const CheckFindings& text) {
-    if (!built.field && !built.record) return false;
-    return std::any_of(text.begin(), text.end(), [&](const CheckFinding& f) {
-        if (f.book != built.book || f.page != built.page) return false;
-        if (built.record && f.record != built.record) return false;
-        if (!built.field) return true;
-        return f.field && f.field->rfind(*built.field, 0) == 0;
-    });
 }
 
 std::string JsonText(const CheckFindings& findings) {
@@ -163,9 +162,21 @@ engine::Result<BookChecker::Report> BookChecker::Check(const std::filesystem::pa
     }
 
     engine::LogCapture quiet; // lines of assets the passes load are findings, not output
-    if (!options.book)
-        if (auto shelf = bundle->LoadAsset<engine::TextAsset>(ShelfListCheck::kAssetName))
-            ShelfListCheck::Check(shelf->text, *bundle, report.findings);
+    std::optional<std::string> shelfList;
+    if (auto shelf = bundle->LoadAsset<engine::TextAsset>(ShelfListCheck::kAssetName))
+        shelfList = shelf->text;
+    if (!options.book && shelfList) ShelfListCheck::Check(*shelfList, *bundle, report.findings);
+    // The editions of a book are the books of one level on the shelf, as the reader finds them.
+    const nlohmann::json levels =
+        BookChecks::ShelfLevels(shelfList, FileText(options.resources / "text" / ShelfListCheck::kAssetName));
+    std::map<std::string, std::optional<std::size_t>> pageCounts;
+    auto pagesOf = [&](const std::string& edition) -> std::optional<std::size_t> {
+        auto [counted, added] = pageCounts.try_emplace(edition);
+        if (added && bundle->IsTextAsset(edition))
+            if (auto asset = bundle->LoadAsset<engine::TextAsset>(edition))
+                counted->second = BookChecks::PageCount(asset->text);
+        return counted->second;
+    };
 
     BookBuildCheck build(bundle, options.resources);
     std::map<int, std::string> firstWithId;
@@ -181,11 +192,15 @@ engine::Result<BookChecker::Report> BookChecker::Check(const std::filesystem::pa
                                                 firstWithId[story->id] +
                                                 "'s: analytics report both as APP_ID " +
                                                 std::to_string(story->id) + "; give each book its own id"));
+        if (story && story->pages)
+            for (const BookProblem& problem :
+                 BookChecks::EditionPages(book, story->pages->size(), levels, pagesOf))
+                text.push_back(CheckFinding::Of(problem));
         CheckFindings built;
         if (readable) build.Check(book, built);
         report.findings.insert(report.findings.end(), text.begin(), text.end());
         for (CheckFinding& finding : built)
-            if (!ToldBefore(finding, text)) report.findings.push_back(std::move(finding));
+            if (!finding.ToldIn(text)) report.findings.push_back(std::move(finding));
     }
     return report;
 }

@@ -1,5 +1,6 @@
 #include "tools/book-check/BookReferenceCheck.h"
 
+#include "book/BookChecks.h"
 #include "book/BookKeyCheck.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -10,7 +11,6 @@
 #include "runtime/SceneScriptRegistry.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -83,8 +83,19 @@ private:
 
     // The asset of that kind and name, or null with a finding at `path`: none of that name, or one
     // that cannot be read and why. Lines the bundle writes while it loads the asset are findings too.
+    // What a shared check of the reader found: the same words it logs, at the same place.
+    void Add(const std::optional<BookProblem>& problem) {
+        if (problem) m_out.push_back(CheckFinding::Of(*problem));
+    }
+    void Add(const std::vector<BookProblem>& problems) {
+        for (const BookProblem& problem : problems)
+            m_out.push_back(CheckFinding::Of(problem));
+    }
+
+    // `linesAreFindings` false: what the bundle logs about a loaded asset is told by the caller.
     template <typename T>
-    std::shared_ptr<T> Asset(const std::string& name, const std::string& path, const char* what) {
+    std::shared_ptr<T> Asset(const std::string& name, const std::string& path, const char* what,
+                             bool linesAreFindings = true) {
         const engine::AssetKind kind = engine::AssetKindOf<T>::kind;
         std::shared_ptr<T> asset;
         std::vector<engine::LogLine> lines;
@@ -106,6 +117,7 @@ private:
                     (reason != failures.end() ? reason->second : std::string("unreadable data")));
             return nullptr;
         }
+        if (!linesAreFindings) return asset;
         // The bundle's lines start with its own name, which every finding here shares.
         const std::string source = m_bundle.catalog().sourceName() + ": ";
         for (const auto& line : lines)
@@ -191,8 +203,10 @@ private:
             if (imageName.empty())
                 Add(LogLevel::Warning, at + ".imageName",
                     "no imageName: the actor is an empty object that shows nothing and cannot be touched");
-            else
-                Asset<engine::ObjectTemplate>(imageName, at + ".imageName", "object template");
+            else if (auto objectTemplate = Asset<engine::ObjectTemplate>(imageName, at + ".imageName",
+                                                                         "object template", false))
+                Add(BookChecks::ActorTemplate(m_book, p, static_cast<int>(i), imageName, *objectTemplate,
+                                              m_bundle.catalog()));
 
             const std::string label = actor->label.value_or("");
             if (label.empty()) {
@@ -275,7 +289,6 @@ private:
                 std::to_string(entries.size()) + (entries.size() == 1 ? " entry for " : " entries for ") +
                     std::to_string(words.size()) + (words.size() == 1 ? " word" : " words") +
                     ": there must be one per word, in the order of the words");
-        const double clipMs = narration ? std::floor(narration->length() * 1000.0) + 1.0 : -1.0;
         const TimeStampClass* previous = nullptr;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const auto& entry = entries[i];
@@ -296,11 +309,6 @@ private:
                 Add(LogLevel::Warning, at + ".start",
                     "the word" + word + " starts (" + std::to_string(entry->start) +
                         " ms) before the word before it ends (" + std::to_string(previous->end) + " ms)");
-            if (clipMs >= 0 && entry->end > clipMs)
-                Add(LogLevel::Error, at + ".end",
-                    "the word" + word + " ends at " + std::to_string(entry->end) +
-                        " ms, after the end of the narration clip (" +
-                        std::to_string(static_cast<int>(clipMs - 1)) + " ms)");
             const std::string audio = entry->audio.value_or("");
             if (!audio.empty())
                 Asset<engine::AudioClip>(audio, at + ".audio", "audio clip");
@@ -313,6 +321,7 @@ private:
                         " does not mark a star word: only \"Yes\" does (and \"No\" says it is not)");
             previous = entry.get();
         }
+        if (narration) Add(BookChecks::WordsPastClip(m_book, p, page, narration->length()));
     }
 
     void CheckTriggers(int p, const PageClass& page, const std::vector<std::string>& words) {
@@ -323,11 +332,12 @@ private:
         const std::size_t actors = page.gameObjects ? page.gameObjects->size() : 0;
         for (std::size_t t = 0; t < page.triggers->size(); ++t)
             if (const auto& trigger = (*page.triggers)[t])
-                CheckTrigger(p, page, PagePath(p, Indexed("triggers", t)), *trigger, words.size(), actors);
+                CheckTrigger(p, page, t, *trigger, words.size(), actors);
     }
 
-    void CheckTrigger(int p, const PageClass& page, const std::string& at, const TriggerClass& trigger,
+    void CheckTrigger(int p, const PageClass& page, std::size_t t, const TriggerClass& trigger,
                       std::size_t words, std::size_t actors) {
+        const std::string at = PagePath(p, Indexed("triggers", t));
         const int type = static_cast<int>(trigger.type);
         // Types the format has but this reader does not wire: only their invokers are still looked up.
         const bool wired = type >= 6 && type <= 11;
@@ -342,10 +352,8 @@ private:
             return;
         }
         const GameObjectClass* actor = nullptr;
-        if (trigger.sceneObjectId < 0 || static_cast<std::size_t>(trigger.sceneObjectId) >= actors)
-            Add(LogLevel::Error, at + ".sceneObjectId",
-                "no actor " + std::to_string(trigger.sceneObjectId) + " on the page (it has " +
-                    std::to_string(actors) + "): the trigger is skipped");
+        if (auto problem = BookChecks::PerformingActor(m_book, p, t, trigger.sceneObjectId, actors))
+            Add(problem);
         else
             actor = (*page.gameObjects)[static_cast<std::size_t>(trigger.sceneObjectId)].get();
 
@@ -358,7 +366,7 @@ private:
                 "trigger off");
         if (wired) CheckPrompts(at, trigger, navigation);
         CheckInvokers(at, trigger, words, actors, navigation || !wired);
-        if (wired) CheckParams(p, at, trigger, actor);
+        if (wired) CheckParams(p, t, trigger, actor);
     }
 
     void CheckPrompts(const std::string& at, const TriggerClass& trigger, bool navigation) {
@@ -426,8 +434,8 @@ private:
         }
     }
 
-    void CheckParams(int p, const std::string& at, const TriggerClass& trigger,
-                     const GameObjectClass* actor) {
+    void CheckParams(int p, std::size_t t, const TriggerClass& trigger, const GameObjectClass* actor) {
+        const std::string at = PagePath(p, Indexed("triggers", t));
         const std::string path = at + ".Params";
         const std::string text = trigger.Params.value_or("");
         if (text.empty()) {
@@ -460,11 +468,8 @@ private:
         switch (trigger.type) {
         case TriggerType::Navigation: {
             const int target = params.value("pageNumber", 0);
-            const int pages = static_cast<int>(m_story.pages->size());
-            if (target < 0 || target >= pages)
-                Add(LogLevel::Error, path + ".pageNumber",
-                    "no page " + std::to_string(target) + " (the book has " + std::to_string(pages) +
-                        "): the navigation is not wired");
+            if (auto problem = BookChecks::NavigationTarget(m_book, p, t, target, m_story.pages->size()))
+                Add(problem);
             else if (target == 0)
                 Add(LogLevel::Warning, path + ".pageNumber", "0: a navigation to the first page never runs");
             else if (target == p)

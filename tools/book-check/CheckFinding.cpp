@@ -2,6 +2,8 @@
 
 #include "book/BookDiagnostics.h"
 
+#include <algorithm>
+
 namespace {
 
 std::optional<std::string> Present(std::string text) {
@@ -33,4 +35,14 @@ std::string CheckFinding::Line() const {
     if (field) key += (key.empty() ? "" : ".") + *field;
     if (!key.empty()) line += ", " + key;
     return line + ": " + message;
+}
+
+bool CheckFinding::ToldIn(const std::vector<CheckFinding>& others) const {
+    if (!field && !record) return false;
+    return std::any_of(others.begin(), others.end(), [&](const CheckFinding& f) {
+        if (f.book != book || f.page != page) return false;
+        if (record && f.record != record) return false;
+        if (!field) return true;
+        return f.field && f.field->rfind(*field, 0) == 0;
+    });
 }

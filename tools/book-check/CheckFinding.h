@@ -9,8 +9,6 @@
 
 struct BookProblem;
 
-struct BookProblem;
-
 // One thing the book checker found, and where: the book (its description's asset name), the page,
 // the record as list and index ("triggers[2]") and the key within it ("Params.duration"). Page,
 // record and field are none where they do not apply.
@@ -32,6 +30,12 @@ struct CheckFinding {
 
     // "error: kiki_en.json, page 2, triggers[1].Params.duration: expected a number"
     std::string Line() const;
+
+    // Whether `others` say this already, at the same key of the same page or at a key below it
+    // ("Params" covers "Params.duration"). A finding that names no record stands for the field in
+    // any record of the page; one that names no field, for any key of its record; one that names
+    // neither is never said by another.
+    bool ToldIn(const std::vector<CheckFinding>& others) const;
 
     bool operator==(const CheckFinding&) const = default;
 };
