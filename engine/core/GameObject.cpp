@@ -151,10 +151,9 @@ std::size_t GameObject::siblingIndex() const {
     return static_cast<std::size_t>(it - siblings.begin());
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component) {
-    const Component& concrete = *component;
+Component& GameObject::Attach(std::unique_ptr<Component> component, std::uint32_t castSlot) {
     component->m_gameObject = this;
-    component->m_castSlot = ComponentCast::SlotOf(typeid(concrete));
+    component->m_castSlot = castSlot;
     // Every component may update until its first Update shows it has none of its own.
     component->m_countedRoles = component->treeRoles() | RoleBit(TreeRole::Updates);
     AddToTreeCounts(component->m_countedRoles, +1);

@@ -64,10 +64,16 @@ public:
     template <typename T, typename... Args> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
-        Attach(std::move(component));
+        // The type is known here: its number is looked up once, not on every add.
+        static const std::uint32_t castSlot = ComponentCast::SlotOf(typeid(T));
+        Attach(std::move(component), castSlot);
         return added;
     }
-    Component& AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+    Component& AddComponent(std::unique_ptr<Component> component) {
+        const Component& concrete = *component;
+        const std::uint32_t castSlot = ComponentCast::SlotOf(typeid(concrete));
+        return Attach(std::move(component), castSlot);
+    }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
@@ -114,7 +120,8 @@ private:
     friend void DestroyImmediate(GameObject*);
     friend void DestroyImmediate(Component*);
 
-    Component& Attach(std::unique_ptr<Component> component);
+    // `castSlot` is the number of the component's concrete type (ComponentCast::SlotOf).
+    Component& Attach(std::unique_ptr<Component> component, std::uint32_t castSlot);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
     // False when the tree below holds no T for certain: T is of a role the tree counts, and it
     // counts none.
