@@ -6,11 +6,15 @@
 #include "support/SourceTree.h"
 #include "support/TestBundle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <sys/wait.h>
 
 using nlohmann::json;
@@ -144,6 +148,60 @@ void WriteRecordings(const std::filesystem::path& source, const std::string& pag
 const char* kPage0Labels = "0.100000\t0.400000\tThe\n\\\t0.000000\t0.000000\n0.500000\t0.800000\then\n"
                            "0.900000\t1.500000\tpecks\n";
 
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The start of every label of a label file, in seconds.
+std::vector<double> LabelStarts(const std::filesystem::path& file) {
+    std::vector<double> starts;
+    std::istringstream lines(ReadText(file));
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) starts.push_back(std::stod(line.substr(0, line.find('\t'))));
+    return starts;
+}
+
+// A page said by another voice than the builder's own (espeak-ng's en-us+f3, slower and higher),
+// each word on its own after a pause of its own, under a little noise, at 44100 Hz; `starts` gets
+// where each word begins, in seconds. Empty when espeak-ng cannot speak.
+std::vector<float> SpokenPage(const std::filesystem::path& work, const std::vector<std::string>& words,
+                              std::vector<double>& starts) {
+    const double pauses[] = {0.7, 0.08, 0.35, 0.02, 0.3};
+    std::vector<float> page;
+    std::uint32_t noise = 31;
+    auto silence = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 44100); ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            page.push_back((static_cast<float>(noise >> 8) / 16777216.0f - 0.5f) * 0.004f);
+        }
+    };
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        silence(pauses[i % 5]);
+        const auto wav = work / "word.wav";
+        const std::string command =
+            "espeak-ng -v en-us+f3 -s 140 -p 70 -w " + wav.string() + " '" + words[i] + "'";
+        if (std::system(command.c_str()) != 0) return {};
+        const std::string bytes = ReadText(wav);
+        engine::LogCapture quiet;
+        auto clip = engine::AudioClip::Decode("word", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        if (!clip) return {};
+        std::vector<float> said;
+        for (std::size_t s = 0; s < clip->samples().size(); s += static_cast<std::size_t>(clip->channels()))
+            said.push_back(engine::AudioClip::ToFloat(clip->samples()[s]));
+        auto loud = [](float s) { return std::fabs(s) > 0.01f; };
+        const auto first = std::find_if(said.begin(), said.end(), loud);
+        const auto last = std::find_if(said.rbegin(), said.rend(), loud).base();
+        starts.push_back(static_cast<double>(page.size()) / 44100);
+        for (auto s = first; s < last; ++s)
+            page.push_back(*s * 0.5f);
+    }
+    silence(0.6);
+    return page;
+}
+
 } // namespace
 
 TEST_F(BookBuilderTest, TwoEditionsSpokenByEspeakArePackedAndCheckedClean) {
@@ -270,5 +328,180 @@ TEST_F(BookBuilderTest, EachEditionGetsAnIdOfItsOwn) {
         ASSERT_TRUE(opened);
         EXPECT_EQ(Description(*opened, "hen_en.json")["id"], c.englishId);
         EXPECT_EQ(Description(*opened, "hen_sw.json")["id"], c.swahiliId);
+    }
+}
+
+// The recording of each page, as a phone saves it; the builder finds the word times.
+class FoundWordTimesTest : public BookBuilderTest {
+protected:
+    // Both pages recorded as `extension`, converted by ffmpeg with `options`; false when the
+    // recording cannot be made.
+    bool RecordPages(const std::string& extension, const std::string& options,
+                     std::vector<float> gains = {1.0f, 1.0f}) {
+        const std::vector<std::vector<std::string>> pages = {{"The", "hen", "pecks."},
+                                                             {"Home,", "or", "again?"}};
+        truth.clear();
+        const auto recordings = source / "recordings" / "en";
+        std::filesystem::remove_all(recordings);
+        std::filesystem::create_directories(recordings);
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            std::vector<double> starts;
+            auto samples = SpokenPage(folder.path(), pages[page], starts);
+            if (samples.empty()) return false;
+            for (float& sample : samples)
+                sample *= gains[page];
+            truth.insert(truth.end(), starts.begin(), starts.end());
+            const auto plain = folder / "plain.wav";
+            Write(plain, testsupport::WavBytes(samples));
+            const auto recording = recordings / ("page" + std::to_string(page) + extension);
+            const std::string command =
+                "ffmpeg -nostdin -v error -y -i " + plain.string() + " " + options + " " + recording.string();
+            if (std::system(command.c_str()) != 0) return false;
+        }
+        return true;
+    }
+
+    std::filesystem::path Labels(int page) const {
+        return source / "recordings" / "en" / ("page" + std::to_string(page) + ".txt");
+    }
+
+    std::vector<double> truth; // every word's start, page by page
+};
+
+TEST_F(FoundWordTimesTest, WordTimesAreFoundInARecordingOfEachFormatAndWrittenAsLabels) {
+    struct Case {
+        const char* name;
+        std::string extension;
+        std::string options;
+    };
+    const std::vector<Case> cases = {
+        {"WAV at 22050 Hz, mono", ".wav", "-ar 22050 -ac 1"},
+        {"WAV at 48000 Hz, stereo", ".wav", "-ar 48000 -ac 2"},
+        {"Ogg Vorbis", ".ogg", "-c:a libvorbis -q:a 4"},
+        {"MP3", ".mp3", "-c:a libmp3lame -b:a 96k"},
+        {"M4A (AAC), 32000 Hz stereo", ".m4a", "-c:a aac -b:a 96k -ar 32000 -ac 2"},
+    };
+    WriteSource(HenBook(RecordedEdition()), {{"en", kTexts.at("en")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RecordPages(c.extension, c.options)) << "espeak-ng or ffmpeg failed";
+        std::filesystem::remove(bundle);
+        ASSERT_EQ(Build(), 0) << output;
+        EXPECT_NE(output.find("page0.txt: word times of page 0 found in page0" + c.extension),
+                  std::string::npos)
+            << output;
+        EXPECT_NE(output.find("least sure: "), std::string::npos) << output;
+
+        std::vector<double> found = LabelStarts(Labels(0));
+        const std::vector<double> page1 = LabelStarts(Labels(1));
+        found.insert(found.end(), page1.begin(), page1.end());
+        ASSERT_EQ(found.size(), truth.size());
+        std::vector<double> errors;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_NEAR(found[i], truth[i], 0.120) << "word " << i;
+            errors.push_back(std::fabs(found[i] - truth[i]));
+        }
+        std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+        EXPECT_LE(errors[errors.size() / 2], 0.040) << "the median word-start error";
+
+        engine::LogCapture quiet;
+        auto opened = engine::AssetBundle::LoadFromFile(bundle);
+        ASSERT_TRUE(opened);
+        const json page = Description(*opened, "hen_en.json")["pages"][0];
+        auto narration = opened->LoadAsset<engine::AudioClip>(page["audioFile"].get<std::string>());
+        ASSERT_TRUE(narration);
+        EXPECT_LT(narration->length(), 2.6f) << "the silence before and after the words is cut";
+        const int first = page["timestamps"][0]["start"];
+        EXPECT_GE(first, 150) << "a little silence is kept before the first word";
+        EXPECT_LE(first, 350);
+        EXPECT_NEAR(page["timestamps"][2]["start"].get<int>() - first, (found[2] - found[0]) * 1000, 1.5);
+    }
+}
+
+TEST_F(FoundWordTimesTest, FoundLabelsCorrectedByTheAuthorAreUsedAsTheyAre) {
+    WriteSource(HenBook(RecordedEdition()), {{"en", kTexts.at("en")}});
+    ASSERT_TRUE(RecordPages(".wav", "-ar 44100"));
+    ASSERT_EQ(Build(), 0) << output;
+    std::vector<double> found = LabelStarts(Labels(0));
+    ASSERT_EQ(found.size(), 3u);
+
+    // As in Audacity: "hen" is moved 60 ms later, and the labels exported again.
+    std::string corrected;
+    std::istringstream lines(ReadText(Labels(0)));
+    int line = 0;
+    for (std::string text; std::getline(lines, text); ++line) {
+        if (line == 1) {
+            char start[32];
+            std::snprintf(start, sizeof start, "%.6f", found[1] + 0.060);
+            text = start + text.substr(text.find('\t'));
+        }
+        corrected += text + "\n";
+    }
+    Write(Labels(0), corrected);
+    std::filesystem::remove(bundle);
+    ASSERT_EQ(Build(), 0) << output;
+    EXPECT_EQ(output.find("word times of page 0 found"), std::string::npos) << output;
+    EXPECT_EQ(ReadText(Labels(0)), corrected) << "the author's labels are not written over";
+
+    engine::LogCapture quiet;
+    auto opened = engine::AssetBundle::LoadFromFile(bundle);
+    ASSERT_TRUE(opened);
+    const json page = Description(*opened, "hen_en.json")["pages"][0];
+    EXPECT_NEAR(page["timestamps"][1]["start"].get<int>() - page["timestamps"][0]["start"].get<int>(),
+                (found[1] + 0.060 - found[0]) * 1000, 1.5);
+}
+
+TEST_F(FoundWordTimesTest, PagesRecordedNearAndFarFromThePhoneAreEquallyLoud) {
+    WriteSource(HenBook(RecordedEdition()), {{"en", kTexts.at("en")}});
+    ASSERT_TRUE(RecordPages(".wav", "-ar 44100", {0.05f, 1.0f}));
+    ASSERT_EQ(Build(), 0) << output;
+
+    engine::LogCapture quiet;
+    auto opened = engine::AssetBundle::LoadFromFile(bundle);
+    ASSERT_TRUE(opened);
+    const json book = Description(*opened, "hen_en.json");
+    std::vector<double> levels;
+    for (const json& page : book["pages"]) {
+        auto clip = opened->LoadAsset<engine::AudioClip>(page["audioFile"].get<std::string>());
+        ASSERT_TRUE(clip);
+        double peak = 0, power = 0;
+        for (std::int16_t sample : clip->samples()) {
+            const double value = engine::AudioClip::ToFloat(sample);
+            peak = std::max(peak, std::fabs(value));
+            power += value * value;
+        }
+        EXPECT_LT(peak, 0.95) << "nothing clips";
+        levels.push_back(10 * std::log10(power / static_cast<double>(clip->samples().size())));
+    }
+    EXPECT_NEAR(levels[0], levels[1], 2.0) << "recorded 26 dB apart";
+}
+
+TEST_F(FoundWordTimesTest, RecordingsWhoseTimesCannotBeFoundAreRefusedWithWhy) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> page0;
+        std::string message;
+    };
+    const std::string noAudio = "these are the author's notes, not a recording";
+    const std::vector<Case> cases = {
+        {"silence", testsupport::WavBytes(std::vector<float>(44100, 0.0f)),
+         "page0.wav: the word times of page 0 cannot be found: the recording is silent"},
+        {"no audio at all", std::vector<std::uint8_t>(noAudio.begin(), noAudio.end()),
+         "page0.wav: ffmpeg cannot read the recording"},
+        {"more speech than the builder aligns", testsupport::WavBytes(testsupport::Tone(61.0f, 8000), 8000),
+         "page0.wav: the word times of page 0 cannot be found: its speech lasts 61 s, longer than the 60 s"},
+        {"longer than a page's recording", testsupport::WavBytes(std::vector<float>(8000 * 301, 0.0f), 8000),
+         "page0.wav: the recording is longer than a page's 300 s (MAX_RECORDING_S)"},
+    };
+    WriteSource(HenBook(RecordedEdition()), {{"en", kTexts.at("en")}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RecordPages(".wav", "-ar 44100"));
+        Write(source / "recordings" / "en" / "page0.wav", c.page0);
+        std::filesystem::remove(bundle);
+        EXPECT_EQ(Build(), 1) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists(Labels(0))) << "no labels are made up";
+        EXPECT_FALSE(std::filesystem::exists(bundle));
     }
 }

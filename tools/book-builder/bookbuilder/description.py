@@ -2,6 +2,7 @@
 
 import json
 
+from .aligner import LANGUAGE_VOICES
 from .names import PROMPTS, TRIGGER_TYPES
 from .narration import recorded_page, spoken_page
 
@@ -27,7 +28,8 @@ def build_page(number, page, text_page, edition, actors, output, problems):
     narrate = page.get("narrate", True)
 
     if edition.narration == "recorded":
-        narration = recorded_page(number, words, prefix, narrate, edition.recordings, output.audio, output.work,
+        narration = recorded_page(number, words, prefix, narrate, edition.recordings,
+                                  edition.voice or LANGUAGE_VOICES.get(edition.language), output.audio, output.work,
                                   problems)
         if narration is None:
             return None

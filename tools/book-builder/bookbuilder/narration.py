@@ -3,25 +3,37 @@
 Spoken: every word is spoken on its own, the page's clip is those clips laid end to end, and each
 word's timestamps are the exact sample positions in it. Recorded: one audio file per page and a
 label file of word timings (start, end, word: tab-separated seconds, the label track that audio
-editors such as Audacity export), checked against the page's words; each word's own clip is cut
-from the recording.
+editors such as Audacity export), checked against the page's words; without a label file the word
+times are found in the recording (aligner.py) and written as one, for the author to correct. The
+page's clip is the recording cut to its speech at an even loudness; each word's own clip is cut
+from it.
 """
 
 import array
-import shutil
 import string
 import subprocess
 import sys
 import wave
 from dataclasses import dataclass, field
 
+import numpy as np
+from scipy.signal import resample_poly
+
+from . import aligner
 from .problems import BuildFailed
 
 LEAD_IN_MS = 400        # silence before the first word of a page
 WORD_GAP_MS = 160       # between words
 SENTENCE_GAP_MS = 450   # after a word that ends a sentence
 SILENCE_LEVEL = 350     # |sample| below this counts as silence when trimming a word
-RECORDING_EXTENSIONS = (".wav", ".ogg")
+# Recordings as phones and audio editors save them; ffmpeg reads them all.
+RECORDING_EXTENSIONS = (".wav", ".ogg", ".mp3", ".m4a")
+CLIP_MARGIN_S = 0.25    # kept before a page's first sound and after its last
+SPEECH_LEVEL_DB = -20   # the mean level of every page's speech (dB of full scale)
+PEAK_LEVEL = 0.9        # no louder than this, so that nothing clips
+MAX_GAIN_DB = 30        # a near-silent recording is not made into loud noise
+UNSURE_WORDS = 3        # the words of a page named as least sure
+MAX_RECORDING_S = 300   # a page's recording; a longer one is not read
 # Punctuation a label may leave off its word ("ball" labels "ball.").
 WORD_PUNCTUATION = string.punctuation + "“”‘’«»¡¿…–—"
 
@@ -141,38 +153,85 @@ def read_labels(path, problems):
 
 
 class Recording:
-    """A page's recording as 16-bit WAV frames, read directly or converted with sox."""
+    """A page's recording as people make them (WAV, OGG, MP3 or M4A, any rate, mono or stereo),
+    decoded by ffmpeg to mono at the reader's rate."""
 
-    def __init__(self, path, workdir):
+    def __init__(self, path):
         self.path = path
-        wav = path
-        if path.suffix.lower() != ".wav" or self._rate(path) != READER_RATE:
-            wav = workdir / "recording.wav"
-            to_reader_rate(path, wav, f"{path}: sox cannot read the recording")
-        with wave.open(str(wav), "rb") as audio:
-            self.rate = audio.getframerate()
-            self.width = audio.getsampwidth()
-            self.channels = audio.getnchannels()
-            self.frames = audio.readframes(audio.getnframes())
-        self.frame_bytes = self.width * self.channels
-        self.length = len(self.frames) / self.frame_bytes / self.rate
-
-    @staticmethod
-    def _rate(path):
-        """The WAV's sample rate, or None when Python cannot read it."""
+        self.rate = READER_RATE
         try:
-            with wave.open(str(path), "rb") as audio:
-                return audio.getframerate()
-        except (wave.Error, EOFError):
-            return None
+            # Decoded no further than the limit and a little past it, to tell that it is over.
+            run = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", str(path), "-vn", "-ac", "1",
+                                  "-ar", str(READER_RATE), "-t", str(MAX_RECORDING_S + 1), "-f", "f32le", "-"],
+                                 capture_output=True)
+        except OSError as error:
+            raise BuildFailed(f"{path}: cannot run ffmpeg to read the recording: {error}") from error
+        if run.returncode != 0:
+            reason = run.stderr.decode("utf-8", "replace").strip().splitlines()
+            raise BuildFailed(f"{path}: ffmpeg cannot read the recording: {reason[-1] if reason else 'no reason'}")
+        self.samples = np.frombuffer(run.stdout, dtype="<f4").astype(np.float32)
+        if len(self.samples) > MAX_RECORDING_S * READER_RATE:
+            raise BuildFailed(f"{path}: the recording is longer than a page's {MAX_RECORDING_S} s "
+                              "(MAX_RECORDING_S): cut it into its pages")
+        self.length = len(self.samples) / self.rate
+        self.analysis = resample_poly(self.samples, aligner.RATE // 100, READER_RATE // 100).astype(np.float32)
 
-    def cut(self, start, end, path):
-        first = round(start * self.rate) * self.frame_bytes
-        last = round(end * self.rate) * self.frame_bytes
-        write_wav(path, self.rate, self.frames[first:last], self.width, self.channels)
+    def clip(self, first_word, last_word):
+        """(start s, samples) of the page's clip: the recording from a little before its first sound
+        (or first word) to a little after its last, its speech at an even loudness."""
+        speech = aligner.speech_span(self.analysis)
+        begin, finish = first_word, last_word
+        if speech:
+            begin = min(begin, speech[0] / aligner.RATE - CLIP_MARGIN_S)
+            finish = max(finish, speech[1] / aligner.RATE + CLIP_MARGIN_S)
+        first = max(0, round(begin * self.rate))
+        last = min(len(self.samples), round(finish * self.rate))
+        return first / self.rate, even_loudness(self.samples[first:last], self.analysis)
 
 
-def recorded_page(number, words, prefix, narrate, recordings, audio_dir, workdir, problems):
+def even_loudness(samples, analysis):
+    """`samples` scaled so that the speech of every page is about as loud, without clipping."""
+    speech = aligner.speech_frames(analysis)
+    energy = aligner.frame_energy_db(analysis)
+    # The power of the speech alone: pauses, however long, do not count.
+    level = float(10 * np.log10(np.mean(10 ** (energy[speech] / 10)))) if speech.any() else aligner.SILENCE_FLOOR_DB
+    gain_db = min(SPEECH_LEVEL_DB - level, MAX_GAIN_DB)
+    peak = float(np.abs(samples).max()) if len(samples) else 0.0
+    gain = 10 ** (gain_db / 20)
+    if peak * gain > PEAK_LEVEL:
+        gain = PEAK_LEVEL / peak
+    return samples * gain
+
+
+def pcm16(samples):
+    return (np.clip(samples, -1, 1) * 32767).round().astype("<i2").tobytes()
+
+
+def found_labels(recording, words, spoken, voice, labels_path, number, workdir):
+    """The page's word times, found in the recording and written to `labels_path` for the author to
+    correct; the labels as read_labels gives them."""
+    if not voice:
+        raise BuildFailed(f"{labels_path}: no espeak-ng voice to find the word times of page {number} with: "
+                          "give the edition a 'voice'")
+    try:
+        times = aligner.align(recording.analysis, [words[i] for i in spoken], voice, workdir)
+    except BuildFailed as failure:
+        raise BuildFailed(f"{recording.path}: the word times of page {number} cannot be found: {failure}") from None
+    lines = [f"{t.start:.6f}\t{t.end:.6f}\t{words[i]}\n" for t, i in zip(times, spoken)]
+    try:
+        labels_path.write_text("".join(lines), encoding="utf-8")
+    except OSError as error:
+        raise BuildFailed(f"{labels_path}: the word times found cannot be written: {error}") from error
+    costs = [t.cost for t in times]
+    unsure = sorted(zip(costs, spoken), reverse=True)[:UNSURE_WORDS]
+    named = ", ".join(f"{words[i]!r} ({cost:.2f})" for cost, i in unsure)
+    print(f"{labels_path}: word times of page {number} found in {recording.path.name} and written here; "
+          f"alignment cost per word {float(np.median(costs)):.2f} (median), {max(costs):.2f} (most); "
+          f"least sure: {named}")
+    return [(t.start, t.end, words[i], line) for line, (t, i) in enumerate(zip(times, spoken), start=1)]
+
+
+def recorded_page(number, words, prefix, narrate, recordings, voice, audio_dir, workdir, problems):
     result = PageNarration()
     spoken = [i for i, word in enumerate(words) if word]
     if not narrate or not spoken:
@@ -182,13 +241,14 @@ def recorded_page(number, words, prefix, narrate, recordings, audio_dir, workdir
     found = [path for path in found if path.exists()]
     labels_path = recordings / f"page{number}.txt"
     if not found:
-        problems.error(recordings, f"no recording page{number}.wav or page{number}.ogg for page {number}")
-    if not labels_path.exists():
-        problems.error(recordings, f"no label file page{number}.txt with the word timings of page {number}")
-    if not found or not labels_path.exists():
+        names = ", ".join(f"page{number}{ext}" for ext in RECORDING_EXTENSIONS)
+        problems.error(recordings, f"no recording ({names}) for page {number}")
         return None
-    labels = read_labels(labels_path, problems)
-    recording = Recording(found[0], workdir)
+    recording = Recording(found[0])
+    if labels_path.exists():
+        labels = read_labels(labels_path, problems)  # the author's, or corrected by the author: as it is
+    else:
+        labels = found_labels(recording, words, spoken, voice, labels_path, number, workdir)
 
     if len(labels) != len(spoken):
         if len(labels) < len(spoken):
@@ -216,6 +276,8 @@ def recorded_page(number, words, prefix, narrate, recordings, audio_dir, workdir
         return None
 
     times = {index: (start, end) for (start, end, _, _), index in zip(labels, spoken)}
+    # Timestamps count from the clip's start, which is the recording's less the silence cut off.
+    offset, clip = recording.clip(labels[0][0], labels[-1][1])
     last_end = 0
     for index, word in enumerate(words):
         if index not in times:
@@ -223,9 +285,10 @@ def recorded_page(number, words, prefix, narrate, recordings, audio_dir, workdir
             continue
         start, end = times[index]
         clip_name = f"{prefix}_w{index}"
-        recording.cut(start, end, audio_dir / f"{clip_name}.wav")
-        last_end = round(end * 1000)
-        result.timestamps.append({"start": round(start * 1000), "end": last_end, "audio": clip_name})
+        first, last = (round((t - offset) * recording.rate) for t in (start, end))
+        write_wav(audio_dir / f"{clip_name}.wav", recording.rate, pcm16(clip[max(0, first):last]))
+        last_end = round((end - offset) * 1000)
+        result.timestamps.append({"start": round((start - offset) * 1000), "end": last_end, "audio": clip_name})
     result.audio_file = prefix
-    shutil.copyfile(found[0], audio_dir / f"{prefix}{found[0].suffix.lower()}")
+    write_wav(audio_dir / f"{prefix}.wav", recording.rate, pcm16(clip))
     return result
