@@ -46,16 +46,17 @@ Camera* MainCameraIn(GameObject& object) {
     return nullptr;
 }
 
-// Branches without a component that updates are skipped: a frame costs what updates.
-void CollectUpdatable(GameObject& object, std::vector<Ref<Component>>& out) {
-    if (!object.activeInHierarchy() || object.CountInTree(TreeRole::Updates) == 0) return;
-    for (const auto& c : object.components())
-        if (c->enabled() && Lifecycle::Started(*c) && Lifecycle::MayUpdate(*c)) out.emplace_back(c.get());
-    for (std::size_t i = 0; i < object.childCount(); ++i)
-        CollectUpdatable(object.child(i), out);
-}
-
 } // namespace
+
+// Branches without a component that updates are skipped, and of an object only its components
+// that update are read: a frame costs what updates.
+void Engine::CollectUpdatable(GameObject& object, std::vector<Ref<Component>>& out) {
+    if (!object.activeInHierarchy() || object.CountInTree(TreeRole::Updates) == 0) return;
+    for (Component* c : object.m_updaters)
+        if (c->enabled() && Lifecycle::Started(*c)) out.emplace_back(c);
+    for (const auto& child : object.m_children)
+        CollectUpdatable(*child, out);
+}
 
 Engine::Engine(Backend& backend, Paths paths)
     : m_backend(backend), m_paths(std::move(paths)), m_tweens(std::make_unique<TweenManager>()),
@@ -285,11 +286,16 @@ bool Engine::SceneHolds(TreeRole role) const {
 
 void Engine::RunUpdates() {
     if (!m_activeScene) return;
-    std::vector<Ref<Component>> updatable;
+    // The list's room is kept from frame to frame; an update that runs a frame of its own finds
+    // it taken and makes its own.
+    auto updatable = std::move(m_updatable);
+    updatable.clear();
     for (GameObject* root : m_activeScene->roots())
         CollectUpdatable(*root, updatable);
     for (auto& c : updatable)
         if (c) Lifecycle::UpdateIfDue(*c);
+    updatable.clear();
+    m_updatable = std::move(updatable);
 }
 
 void Engine::RunDeferredDestroys() {

@@ -95,6 +95,14 @@ void GameObject::AddToTreeCounts(TreeRoles roles, int delta) {
             if (roles & (1u << role)) o->m_inTree[role] += static_cast<std::uint32_t>(delta);
 }
 
+void GameObject::DropUpdater(Component& component) {
+    constexpr TreeRoles updates = RoleBit(TreeRole::Updates);
+    if (!(component.m_countedRoles & updates)) return;
+    component.m_countedRoles &= static_cast<TreeRoles>(~updates);
+    AddToTreeCounts(updates, -1);
+    std::erase(m_updaters, &component);
+}
+
 void GameObject::AddSubtreeCounts(const GameObject& subtree, int sign) {
     for (GameObject* o = this; o; o = o->m_parent)
         for (std::size_t role = 0; role < kTreeRoleCount; ++role)
@@ -157,6 +165,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, std::uint32_
     // Every component may update until its first Update shows it has none of its own.
     component->m_countedRoles = component->treeRoles() | RoleBit(TreeRole::Updates);
     AddToTreeCounts(component->m_countedRoles, +1);
+    m_updaters.push_back(component.get());
     m_components.push_back(std::move(component));
     Component& added = *m_components.back();
     added.OnAttach();
@@ -196,6 +205,7 @@ void DestroyImmediate(Component* component) {
     if (it == list.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    owner.DropUpdater(*owned);
     owner.AddToTreeCounts(owned->m_countedRoles, -1);
     owner.engine().Retire(std::move(owned));
 }

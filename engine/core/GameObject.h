@@ -135,6 +135,8 @@ private:
     void AddToTreeCounts(TreeRoles roles, int delta);
     // Adds a whole subtree's counts (a child coming or going) to this object and its ancestors.
     void AddSubtreeCounts(const GameObject& subtree, int sign);
+    // Takes a component out of those that update, and out of the counts.
+    void DropUpdater(Component& component);
     template <typename T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         if (!MayHoldInTree<T>()) return;
@@ -159,6 +161,8 @@ private:
     bool m_activeInHierarchy = true;
     // Components per role in this subtree, this object's own included (TreeRole).
     std::array<std::uint32_t, kTreeRoleCount> m_inTree{};
+    // Its own components that may update, in component order: a frame reads only these.
+    std::vector<Component*> m_updaters;
     std::unique_ptr<Transform> m_transform;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

@@ -108,15 +108,7 @@ bool Lifecycle::Started(const Component& component) {
 void Lifecycle::UpdateIfDue(Component& component) {
     if (!component.isActiveAndEnabled()) return;
     component.Update();
-    if (!component.m_updateIsEmpty || !component.alive()) return;
-    constexpr TreeRoles updates = RoleBit(TreeRole::Updates);
-    if (!(component.m_countedRoles & updates)) return;
-    component.m_countedRoles &= static_cast<TreeRoles>(~updates);
-    component.gameObject().AddToTreeCounts(updates, -1);
-}
-
-bool Lifecycle::MayUpdate(const Component& component) {
-    return component.m_countedRoles & RoleBit(TreeRole::Updates);
+    if (component.m_updateIsEmpty && component.alive()) component.gameObject().DropUpdater(component);
 }
 
 } // namespace engine

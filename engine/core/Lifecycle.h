@@ -24,7 +24,6 @@ public:
     // Update, if active and enabled. A component found to have no Update of its own is no longer
     // counted as one that updates, and the frames leave it out from then on.
     static void UpdateIfDue(Component& component);
-    static bool MayUpdate(const Component& component);
 };
 
 } // namespace engine
