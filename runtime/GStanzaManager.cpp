@@ -3,7 +3,9 @@
 #include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
 #include "book/TimeStampClass.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "runtime/GQuibGraphic.h"
 #include "runtime/GQuibText.h"
@@ -62,10 +64,13 @@ void GStanzaManager::StartAutoPlay(StanzaObject* startingStanza, GQuibText* star
     });
     // Copy: a stanza's turns are scheduled, never run, here, but keep the walk safe all the same.
     const std::vector<engine::Ref<StanzaObject>> later(first, stanzas.end());
+    // Each word lights up as its voice is heard, which may be a little after its frame is shown.
+    const auto heardAfter = static_cast<float>(engine().audio().heardAfter());
     for (const auto& stanza : later)
         // Words of the starting stanza before the starting word have been heard already.
         if (stanza)
-            stanza->AutoPlay(narrationStart, stanza.get() == startingStanza ? startingQuibText : nullptr);
+            stanza->AutoPlay(narrationStart - heardAfter,
+                             stanza.get() == startingStanza ? startingQuibText : nullptr);
 }
 
 void GStanzaManager::RequestCancelAutoPlay() {

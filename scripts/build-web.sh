@@ -7,7 +7,8 @@
 #                                  site in headless Chromium (tests/web/site-test.mjs), and the
 #                                  desktop tools' reading report there (tests/web/report-test.mjs)
 # The libraries come from scripts/build-web-deps.sh (built once, then kept); the demo bundle from the
-# desktop build, whose packer and narration tools run on this machine.
+# desktop build, whose packer and narration tools run on this machine. PICTUREBOOK_JOBS limits the
+# build's parallel jobs on a shared machine (default: every core).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 run_tests=false
@@ -19,15 +20,17 @@ scripts/setup.sh scripts/web-packages.txt
 export NODE_OPTIONS="--no-experimental-fetch"
 export NODE_PATH="/usr/share/nodejs"
 
+jobs="${PICTUREBOOK_JOBS:-$(nproc)}"
+
 started=$SECONDS
 scripts/build-web-deps.sh >/dev/null
 deps_done=$SECONDS
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target demo_content
+cmake --build --preset release -j "$jobs" --target demo_content
 
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)"
+cmake --build --preset web -j "$jobs"
 
 site=build/web
 rm -rf "$site"
@@ -38,15 +41,18 @@ cp -r build/wasm/app/Resources build/wasm/app/StreamingAssets "$site/"
 cp web/index.html web/reader.js web/manifest.webmanifest "$site/"
 cp resources/sprites/app/icon.svg "$site/icon.svg"
 for size in 192 512; do rsvg-convert -w $size -h $size resources/sprites/app/icon.svg -o "$site/icon-$size.png"; done
-# What the page downloads before the reader starts (the service worker keeps the same for offline
-# use): the wasm and every file the reader reads, with sizes for the progress bar.
-(cd "$site" && find picturebook.wasm Resources StreamingAssets -type f | LC_ALL=C sort) | node -e '
+# The site's version names the service worker's cache: a new build installs anew.
+version=$(cd "$site" && find . -type f ! -name files.json | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
+# What the page downloads before the reader starts (and keeps for offline use, in the cache the
+# service worker answers from): the program, its loader and every file the reader reads, with sizes for the
+# progress bar, and the version.
+(cd "$site" && find picturebook.js picturebook.wasm Resources StreamingAssets -type f | LC_ALL=C sort) | node -e '
   const fs = require("fs");
   const paths = fs.readFileSync(0, "utf8").split("\n").filter(Boolean);
   const files = paths.map((path) => ({path, size: fs.statSync(process.argv[1] + "/" + path).size}));
-  fs.writeFileSync(process.argv[1] + "/files.json", JSON.stringify({files}, null, 1) + "\n");' "$site"
-# The service worker carries the build's version, so that a new build replaces the kept one.
-version=$(cd "$site" && find . -type f ! -name service-worker.js | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
+  fs.writeFileSync(process.argv[1] + "/files.json", JSON.stringify({version: process.argv[2], files}, null, 1) + "\n");' \
+  "$site" "$version"
+# The service worker carries the same version, so that a new build replaces the kept one.
 sed "s/@SITE_VERSION@/$version/" web/service-worker.js >"$site/service-worker.js"
 wasm_gz=$(gzip -9 -c "$site/picturebook.wasm" | wc -c)
 js_gz=$(gzip -9 -c "$site/picturebook.js" | wc -c)
@@ -81,9 +87,9 @@ same_run_as_desktop() {
 }
 
 if $run_tests; then
-  cmake --build --preset release -j "$(nproc)" --target picturebook picturebook-events
+  cmake --build --preset release -j "$jobs" --target picturebook picturebook-events
   same_run_as_desktop
-  ctest --preset web -j "$(nproc)"
+  ctest --preset web -j "$jobs"
   # The site in headless Chromium, against the desktop reader; the packages come from the lockfile.
   # Node's own fetch and Debian's modules are for Emscripten, not for this test.
   env -u NODE_OPTIONS -u NODE_PATH npm ci --prefix tests/web --no-audit --no-fund --loglevel=error >/dev/null

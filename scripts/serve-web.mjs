@@ -1,8 +1,8 @@
 // Serves a folder (the browser build's site, build/web) on 127.0.0.1 as a plain static host would:
 // the file's MIME type, an ETag to revalidate against, and 404 for anything else. For a person's
-// browser (scripts/run-web.sh) and for the browser test, which reads the failed answers and can
-// play a host that is gone (`setDown`).
-//   node scripts/serve-web.mjs [FOLDER] [PORT]   (port 0: any free one)
+// browser (scripts/run-web.sh) and for the browser tests, which read the log of answers, can play a
+// host that is gone (`setDown`) and one that forbids keeping anything (`cacheControl: "no-store"`).
+//   node scripts/serve-web.mjs [FOLDER] [PORT] [--no-store]   (port 0: any free one)
 import { createReadStream } from "node:fs";
 import { stat } from "node:fs/promises";
 import http from "node:http";
@@ -37,9 +37,12 @@ export function mimeType(file) {
 }
 
 export class StaticServer {
-  constructor(root) {
+  constructor(root, { cacheControl = "no-cache" } = {}) {
     this.root = path.resolve(root);
+    this.cacheControl = cacheControl;
     this.failed = []; // answers of 400 and above
+    // Every answer: method, path, status, body bytes sent and when (Date.now()).
+    this.answers = [];
     this.down = false;
     this.sockets = new Set();
     this.server = http.createServer((request, response) => this.#serve(request, response));
@@ -74,13 +77,19 @@ export class StaticServer {
     return this.failed;
   }
 
+  // The answers since `since` (Date.now() time), or all.
+  log(since = 0) {
+    return this.answers.filter((answer) => answer.at >= since);
+  }
+
   async #serve(request, response) {
     if (this.down) {
       request.socket.destroy();
       return;
     }
-    const send = (status, headers = {}) => {
+    const send = (status, headers = {}, bytes = 0) => {
       if (status >= 400) this.failed.push({ method: request.method, path: request.url, status });
+      this.answers.push({ method: request.method, path: request.url, status, bytes, at: Date.now() });
       response.writeHead(status, headers);
     };
     if (request.method !== "GET" && request.method !== "HEAD") {
@@ -115,7 +124,7 @@ export class StaticServer {
     const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
     const headers = {
       "Content-Type": mimeType(file),
-      "Cache-Control": "no-cache",
+      "Cache-Control": this.cacheControl,
       ETag: etag,
       "Last-Modified": info.mtime.toUTCString(),
     };
@@ -124,7 +133,7 @@ export class StaticServer {
       response.end();
       return;
     }
-    send(200, { ...headers, "Content-Length": info.size });
+    send(200, { ...headers, "Content-Length": info.size }, request.method === "HEAD" ? 0 : info.size);
     if (request.method === "HEAD") {
       response.end();
       return;
@@ -136,7 +145,9 @@ export class StaticServer {
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const folder = process.argv[2] || "build/web";
-  const origin = await new StaticServer(folder).start(Number(process.argv[3] || 8080));
+  const args = process.argv.slice(2).filter((arg) => arg !== "--no-store");
+  const folder = args[0] || "build/web";
+  const cacheControl = process.argv.includes("--no-store") ? "no-store" : "no-cache";
+  const origin = await new StaticServer(folder, { cacheControl }).start(Number(args[1] || 8080));
   console.log(`The reader is at ${origin}/ (${folder}); Ctrl+C stops it.`);
 }

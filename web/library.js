@@ -1,6 +1,215 @@
 // The reader's calls into the page (Emscripten's --js-library): the collector's Fetch requests,
-// the browser's URL parser, and the notices the page acts on (files to copy out, the run's end).
+// the browser's URL parser, the sound output, and the notices the page acts on (files to copy out,
+// the run's end).
 mergeInto(LibraryManager.library, {
+  // The sound output: the reader mixes a stretch of sound each frame and hands it over here; a
+  // queue in front of the browser's output plays it. The queue waits for a little sound before it
+  // starts (enough to ride over an uneven frame) and drops its oldest sound beyond a limit, so that
+  // what is heard stays a steady time behind the frame that made it; picturebook_audio_delay says
+  // how long, for the reader to light each word that much later. An AudioWorklet plays the queue on the audio
+  // thread; a browser without one gets a ScriptProcessorNode on the page's thread.
+  // The queue's source, for the page's thread and for the audio thread alike.
+  $picturebookSoundQueue: function() {
+    return `
+    class SoundQueue {
+      constructor(channels, start, limit) {
+        this.channels = channels;
+        this.start = start; // frames queued before playing begins (again)
+        this.limit = limit; // frames beyond this are dropped, the oldest first
+        this.chunks = [];
+        this.at = 0; // frames of the first chunk played
+        this.queued = 0;
+        this.waiting = true;
+        this.depths = 0; // sum and count of the frames queued just after each stretch came
+        this.counted = 0;
+      }
+      add(samples) {
+        this.chunks.push(samples);
+        this.queued += samples.length / this.channels;
+        while (this.queued > this.limit) {
+          const first = this.chunks[0];
+          const left = first.length / this.channels - this.at;
+          const drop = Math.min(left, this.queued - this.limit);
+          this.at += drop;
+          this.queued -= drop;
+          if (this.at * this.channels >= first.length) {
+            this.chunks.shift();
+            this.at = 0;
+          }
+        }
+        this.depths += this.queued;
+        this.counted++;
+      }
+      // Fills the channel arrays of \`out\` (silence where there is nothing to play).
+      play(out) {
+        const frames = out[0].length;
+        let i = 0;
+        if (this.waiting && this.queued >= this.start) this.waiting = false;
+        while (!this.waiting && i < frames) {
+          const first = this.chunks[0];
+          if (!first) {
+            this.waiting = true;
+            break;
+          }
+          const take = Math.min(frames - i, first.length / this.channels - this.at);
+          for (let c = 0; c < out.length; c++) {
+            const channel = out[c];
+            const from = Math.min(c, this.channels - 1);
+            for (let k = 0; k < take; k++) channel[i + k] = first[(this.at + k) * this.channels + from];
+          }
+          i += take;
+          this.at += take;
+          this.queued -= take;
+          if (this.at * this.channels >= first.length) {
+            this.chunks.shift();
+            this.at = 0;
+          }
+        }
+        for (const channel of out) channel.fill(0, i);
+      }
+      // The mean of the frames queued just after each stretch came, since the last call.
+      takeDepth() {
+        const depth = this.counted ? this.depths / this.counted : null;
+        this.depths = 0;
+        this.counted = 0;
+        return depth;
+      }
+    }`;
+  },
+
+  // Seconds from the audio thread rendering a sample to its being heard: by the context's own
+  // output clock where it has one, else by the latencies it reports.
+  $picturebookOutputDelay: function(context) {
+    if (context.state === "running" && context.getOutputTimestamp) {
+      const stamp = context.getOutputTimestamp();
+      if (stamp.contextTime > 0) {
+        const heardNow = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+        return Math.max(0, context.currentTime - heardNow);
+      }
+    }
+    return (context.outputLatency || 0) + (context.baseLatency || 0);
+  },
+
+  picturebook_audio_open__deps: ["$picturebookSoundQueue"],
+  picturebook_audio_open: function(frequency, channels) {
+    const Context = typeof AudioContext === "function" ? AudioContext : (typeof webkitAudioContext === "function" ? webkitAudioContext : null);
+    if (!Context || Module.sound) return 0;
+    let context;
+    try {
+      context = new Context({sampleRate: frequency, latencyHint: "interactive"});
+    } catch (e) {
+      return 0;
+    }
+    // A frame and a half before playing begins; three frames at most (at 60 frames a second).
+    const start = Math.round(frequency * 0.025);
+    const limit = Math.round(frequency * 0.05);
+    const sound = Module.sound = {context, path: "starting", channels, frequency, queuedSeconds: start / frequency, write: null};
+    // Browsers start sound only after a touch, a click or a key.
+    const resume = () => {
+      if (context.state !== "running" && context.state !== "closed") context.resume().catch(() => {});
+    };
+    for (const type of ["pointerdown", "touchend", "mousedown", "keydown"]) window.addEventListener(type, resume, true);
+    resume();
+    // Sound that has had nothing to play for a second rests, for the battery's sake (the reader
+    // hands over sound every frame while anything moves); the next stretch wakes it.
+    let lastWrite = 0;
+    let restTimer = null;
+    const restSoon = (after) => {
+      restTimer = setTimeout(() => {
+        const idle = performance.now() - lastWrite;
+        if (idle < 1000) return restSoon(1000 - idle);
+        restTimer = null;
+        if (context.state === "running") {
+          sound.resting = true;
+          context.suspend().catch(() => {});
+        }
+      }, after);
+    };
+    sound.wrote = () => {
+      lastWrite = performance.now();
+      if (restTimer === null) restSoon(1000);
+      if (sound.resting) {
+        sound.resting = false;
+        context.resume().catch(() => {});
+      }
+    };
+    const depth = (frames) => {
+      if (frames !== null) sound.queuedSeconds = frames / frequency;
+    };
+    const scriptProcessor = () => {
+      const Queue = new Function(picturebookSoundQueue() + "; return SoundQueue;")();
+      const queue = new Queue(channels, start, limit);
+      const node = context.createScriptProcessor(1024, 0, channels);
+      node.onaudioprocess = (event) => {
+        const out = [];
+        for (let c = 0; c < event.outputBuffer.numberOfChannels; c++) out.push(event.outputBuffer.getChannelData(c));
+        queue.play(out);
+      };
+      node.connect(context.destination);
+      // The processor's own two buffers come on top of the queue.
+      sound.bufferedSeconds = 2048 / frequency;
+      sound.write = (samples) => queue.add(samples);
+      sound.depth = () => depth(queue.takeDepth());
+      sound.path = "ScriptProcessorNode";
+    };
+    if (context.audioWorklet && typeof AudioWorkletNode === "function") {
+      const source = picturebookSoundQueue() + `
+        class Output extends AudioWorkletProcessor {
+          constructor(options) {
+            super();
+            const {channels, start, limit} = options.processorOptions;
+            this.queue = new SoundQueue(channels, start, limit);
+            this.port.onmessage = (event) => this.queue.add(event.data);
+            this.told = 0;
+          }
+          process(inputs, outputs) {
+            this.queue.play(outputs[0]);
+            if (currentTime - this.told >= 0.25) {
+              this.told = currentTime;
+              const depth = this.queue.takeDepth();
+              if (depth !== null) this.port.postMessage(depth);
+            }
+            return true;
+          }
+        }
+        registerProcessor("picturebook-output", Output);`;
+      const url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));
+      context.audioWorklet.addModule(url).then(() => {
+        const node = new AudioWorkletNode(context, "picturebook-output", {
+          numberOfInputs: 0, outputChannelCount: [channels], processorOptions: {channels, start, limit}});
+        node.port.onmessage = (event) => depth(event.data);
+        node.connect(context.destination);
+        sound.bufferedSeconds = 0;
+        sound.write = (samples) => node.port.postMessage(samples, [samples.buffer]);
+        sound.path = "AudioWorklet";
+      }).catch((error) => {
+        console.warn("picturebook: no AudioWorklet (" + error + "), sound on the page's thread");
+        scriptProcessor();
+      });
+    } else {
+      scriptProcessor();
+    }
+    return 1;
+  },
+
+  // Until the output is ready the sound is dropped: late sound is worse than none.
+  picturebook_audio_write: function(samples, frames) {
+    const sound = Module.sound;
+    if (!sound || !sound.write || frames <= 0) return;
+    sound.wrote();
+    sound.write(HEAPF32.slice(samples >> 2, (samples >> 2) + frames * sound.channels));
+  },
+
+  // Seconds from a stretch being handed over to its end being heard, less the display frame its
+  // picture takes to be shown: how long a lit word waits for its voice.
+  picturebook_audio_delay__deps: ["$picturebookOutputDelay"],
+  picturebook_audio_delay: function() {
+    const sound = Module.sound;
+    if (!sound || !sound.write) return 0;
+    if (sound.depth) sound.depth();
+    return Math.max(0, sound.queuedSeconds + sound.bufferedSeconds + picturebookOutputDelay(sound.context) - 1 / 60);
+  },
+
   // Module.collectorRequests keeps each request under way by its number until poll takes its
   // answer. Failure codes are those of CollectorTransport::Response::Failure.
   picturebook_fetch_start: function(url, body, bodySize, writeKey, timeoutMs) {

@@ -1,6 +1,8 @@
 // The page around the reader: it downloads the program and the site's files with a progress bar,
 // keeps the data folder in IndexedDB, hands the reader the browser's back action and the page
-// being hidden, and installs the service worker that lets the reader open offline.
+// being hidden, and installs the service worker that lets the reader open offline. On a first
+// visit it puts what it downloaded into the service worker's cache itself and registers the worker
+// after that, so that nothing is downloaded twice.
 "use strict";
 
 (() => {
@@ -10,15 +12,29 @@
 
   const loading = document.getElementById("loading");
   const bar = loading.querySelector("#bar div");
+  const phaseLine = loading.querySelector("#phase");
   const message = document.getElementById("message");
 
   // What the page is doing, for a person's console and for the browser tests.
   const reader = {
     state: "loading", // then "running", "ended" or "failed"
     progress: 0,
+    // While loading: "downloading", "compiling" (the program, once everything is down), "starting"
+    // (the reader, until its first page is drawn), then "running"; when each began (performance.now()).
+    phase: "downloading",
+    phases: {downloading: 0},
     firstFrameAt: null, // performance.now() when the first page was drawn
     syncing: false, // the data folder is being copied to IndexedDB, or will be soon
     syncs: 0,
+    // How sound is put out ("AudioWorklet", or "ScriptProcessorNode" where there is none), whether
+    // it runs, and the seconds of sound queued before the output; null without sound.
+    get sound() {
+      const sound = window.Module && Module.sound;
+      if (!sound) return null;
+      const context = sound.context;
+      return {path: sound.path, state: context.state, queuedSeconds: sound.queuedSeconds,
+              outputLatency: context.outputLatency, baseLatency: context.baseLatency};
+    },
     readDataFile(name) {
       try {
         return Module.FS.readFile(DATA + "/" + name, {encoding: "utf8"});
@@ -43,51 +59,112 @@
   }
   message.querySelector("button").addEventListener("click", () => location.reload());
 
-  // Downloads every file the site lists; `received` is told each chunk's size.
-  async function download(path, received) {
-    const response = await fetch(path);
-    if (!response.ok) throw new Error(path + ": " + response.status + " " + response.statusText);
-    const stream = response.body.getReader();
-    const chunks = [];
-    let size = 0;
-    for (;;) {
-      const {done, value} = await stream.read();
-      if (done) break;
-      chunks.push(value);
-      size += value.length;
-      received(value.length);
+  // The bar's share of each phase up to the first drawn page: downloading (by bytes), compiling
+  // what is left of the program once everything is down, and starting the reader.
+  const PHASES = {downloading: 0, compiling: 0.85, starting: 0.92, running: 1};
+  const PHASE_NAMES = {downloading: "Downloading the books", compiling: "Getting the reader ready",
+                       starting: "Opening", running: "Open"};
+  let received = 0;
+  let total = 0; // known once files.json is in
+  function showProgress() {
+    const downloaded = total ? Math.min(1, received / total) : 0;
+    if (downloaded === 1 && reader.phase === "downloading") {
+      enterPhase("compiling");
+      return;
     }
-    const bytes = new Uint8Array(size);
-    let at = 0;
-    for (const chunk of chunks) {
-      bytes.set(chunk, at);
-      at += chunk.length;
-    }
-    return bytes;
+    const start = PHASES[reader.phase];
+    const next = reader.phase === "downloading" ? PHASES.compiling : start;
+    reader.progress = start + (reader.phase === "downloading" ? downloaded * (next - start) : 0);
+    bar.style.width = (100 * reader.progress).toFixed(1) + "%";
+    loading.setAttribute("aria-valuenow", Math.round(100 * reader.progress));
+    loading.setAttribute("aria-valuetext", PHASE_NAMES[reader.phase]);
+    if (phaseLine.textContent !== PHASE_NAMES[reader.phase]) phaseLine.textContent = PHASE_NAMES[reader.phase];
+  }
+  function enterPhase(phase) {
+    if (reader.state !== "loading" || PHASES[phase] <= PHASES[reader.phase]) return;
+    reader.phase = phase;
+    reader.phases[phase] = performance.now();
+    showProgress();
   }
 
-  // files.json (written by the build) lists the program and every file the reader reads.
-  const downloads = fetch("files.json")
-    .then((response) => {
-      if (!response.ok) throw new Error("files.json: " + response.status);
-      return response.json();
-    })
-    .then((site) => {
-      const total = site.files.reduce((sum, file) => sum + file.size, 0) || 1;
-      let done = 0;
-      const received = (bytes) => {
-        done += bytes;
-        reader.progress = Math.min(1, done / total);
-        bar.style.width = (100 * reader.progress).toFixed(1) + "%";
-        loading.setAttribute("aria-valuenow", Math.round(100 * reader.progress));
-      };
-      const files = {};
-      return Promise.all(site.files.map((file) =>
-        download(file.path, received).then((bytes) => {
-          files[file.path] = bytes;
-        }))).then(() => files);
+  // Not yet under a service worker (a first visit, or none to be had): what comes down is put into
+  // the cache the worker will answer from. Under one, the worker keeps what it fetches itself.
+  const kept = [];
+  const firstVisit = "serviceWorker" in navigator && !navigator.serviceWorker.controller && "caches" in window;
+  let cacheFound;
+  const cacheOpened = new Promise((resolve) => {
+    cacheFound = resolve;
+  });
+
+  // `path`'s answer, checked, and put into the cache on a first visit.
+  async function request(path) {
+    const response = await fetch(path);
+    if (!response.ok) throw new Error(path + ": " + response.status + " " + response.statusText);
+    if (firstVisit) {
+      const copy = response.clone();
+      kept.push(cacheOpened.then((cache) => cache && cache.put(path, copy)));
+    }
+    return response;
+  }
+
+  // The body of `response`, counted into the bar as it comes.
+  function counted(response) {
+    const chunks = response.body.getReader();
+    return new ReadableStream({
+      async pull(controller) {
+        const {done, value} = await chunks.read();
+        if (done) {
+          controller.close();
+          return;
+        }
+        received += value.length;
+        showProgress();
+        controller.enqueue(value);
+      },
+      cancel(why) {
+        return chunks.cancel(why);
+      },
     });
-  downloads.catch((error) => fail(String(error.message || error)));
+  }
+
+  async function download(path) {
+    return new Uint8Array(await new Response(counted(await request(path))).arrayBuffer());
+  }
+
+  // The program is compiled while it downloads, and its loader comes down beside it; files.json
+  // (written by the build) lists them and every file the reader reads, with the site's version.
+  // A host that sends the wasm under another type gets it compiled once it is down.
+  const compiled = request("picturebook.wasm").then((response) => {
+    const body = new Response(counted(response), {headers: {"Content-Type": "application/wasm"}});
+    const type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
+    if (WebAssembly.compileStreaming && type === "application/wasm") return WebAssembly.compileStreaming(body);
+    return body.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+  });
+  const loader = download("picturebook.js");
+  const listed = fetch("files.json").then((response) => {
+    if (!response.ok) throw new Error("files.json: " + response.status);
+    return response.clone().json().then((site) => {
+      if (firstVisit && site.version) {
+        const cache = caches.open("picturebook-" + site.version).catch(() => null);
+        cacheFound(cache);
+        kept.push(cache.then((opened) => opened && opened.put("files.json", response)));
+      }
+      cacheFound(null);
+      total = site.files.reduce((sum, file) => sum + file.size, 0);
+      return site;
+    });
+  });
+  const SEPARATE = new Set(["picturebook.wasm", "picturebook.js"]);
+  const downloads = listed.then((site) => {
+    const files = {};
+    return Promise.all(site.files.filter((file) => !SEPARATE.has(file.path)).map((file) =>
+      download(file.path).then((bytes) => {
+        files[file.path] = bytes;
+      }))).then(() => files);
+  });
+  listed.catch(() => cacheFound(null));
+  for (const step of [compiled, loader, listed, downloads])
+    step.catch((error) => fail(String(error.message || error)));
 
   // The data folder is copied to IndexedDB after the reader writes, one copy at a time; writes
   // made during a copy are taken by the next one.
@@ -165,9 +242,11 @@
     print: printLog,
     printErr: printLog,
     instantiateWasm(imports, instantiated) {
-      downloads
-        .then((files) => WebAssembly.instantiate(files["picturebook.wasm"], imports))
-        .then((result) => instantiated(result.instance, result.module))
+      Promise.all([compiled, downloads])
+        .then(([module]) => WebAssembly.instantiate(module, imports).then((instance) => {
+          enterPhase("starting");
+          instantiated(instance, module);
+        }))
         .catch((error) => fail("the program could not start: " + (error.message || error)));
       return {};
     },
@@ -178,6 +257,7 @@
     persistentFilesChanged: saveDataSoon,
     firstFrameShown() {
       reader.firstFrameAt = performance.now();
+      enterPhase("running");
       reader.state = "running";
       loading.style.display = "none";
     },
@@ -209,14 +289,21 @@
     history.pushState({picturebook: "reader"}, "");
   });
 
-  const program = document.createElement("script");
-  program.src = "picturebook.js";
-  program.onerror = () => fail("picturebook.js could not be loaded");
-  document.body.appendChild(program);
+  // The loader runs from the bytes downloaded (and kept) above.
+  loader.then((bytes) => {
+    const program = document.createElement("script");
+    program.src = URL.createObjectURL(new Blob([bytes], {type: "text/javascript"}));
+    program.onerror = () => fail("picturebook.js could not be run");
+    document.body.appendChild(program);
+  }, () => {});
 
+  // The worker installs once what this visit downloaded is in its cache (or failed to get there).
   if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("service-worker.js").catch((error) => {
-      console.warn("picturebook: the reader cannot be kept for offline use: " + error);
-    });
+    Promise.allSettled([compiled, loader, downloads])
+      .then(() => Promise.allSettled(kept))
+      .then(() => navigator.serviceWorker.register("service-worker.js"))
+      .catch((error) => {
+        console.warn("picturebook: the reader cannot be kept for offline use: " + error);
+      });
   }
 })();

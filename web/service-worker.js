@@ -1,22 +1,36 @@
-// Keeps the reader for offline use: at install every file the site lists (files.json) goes into a
-// cache named after this build, and requests are answered from it first. The build writes its own
-// version below, so a new build installs anew and the old cache is dropped.
+// Keeps the reader for offline use, in a cache named after this build (the build writes its own
+// version below, so a new build installs anew and the old cache is dropped). Requests are answered
+// from the cache first; what comes from the network instead is kept. On a first visit the page
+// puts what it downloaded into the same cache itself (reader.js) and registers this worker only
+// then, so that installing fetches only what is not there yet: every byte comes down once.
 "use strict";
 
 const VERSION = "@SITE_VERSION@";
 const CACHE = "picturebook-" + VERSION;
-const PAGE_FILES = ["./", "index.html", "reader.js", "picturebook.js", "files.json", "manifest.webmanifest", "icon.svg",
-                    "icon-192.png", "icon-512.png"];
+const PAGE_FILES = ["index.html", "reader.js", "manifest.webmanifest", "icon.svg", "icon-192.png",
+                    "icon-512.png"];
+
+// `path` from the cache, or fetched into it.
+async function keep(cache, path, init) {
+  if (await cache.match(path)) return;
+  const response = await fetch(path, init);
+  if (!response.ok) throw new Error(path + ": " + response.status);
+  await cache.put(path, response);
+}
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    const listed = await fetch("files.json", {cache: "no-cache"});
-    if (!listed.ok) throw new Error("files.json: " + listed.status);
-    const site = await listed.clone().json();
-    await cache.addAll(PAGE_FILES.filter((file) => file !== "files.json"));
-    await cache.put("files.json", listed);
-    await cache.addAll(site.files.map((file) => file.path));
+    let listed = await cache.match("files.json");
+    if (!listed) {
+      listed = await fetch("files.json", {cache: "no-cache"});
+      if (!listed.ok) throw new Error("files.json: " + listed.status);
+      await cache.put("files.json", listed.clone());
+    }
+    const site = await listed.json();
+    // The page's own files may still be in the browser's HTTP cache from this very visit.
+    await Promise.all([...PAGE_FILES.map((file) => keep(cache, file, {cache: "force-cache"})),
+                       ...site.files.map((file) => keep(cache, file.path))]);
     await self.skipWaiting();
   })());
 });
@@ -32,11 +46,14 @@ self.addEventListener("activate", (event) => {
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
-  // The page opens with a query (?book=...): it is the same page.
-  const ignoreSearch = request.mode === "navigate";
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const kept = await cache.match(request, {ignoreSearch});
-    return kept || fetch(request);
+    // The page opens with a query (?book=...), at its folder or by its name: it is the same page.
+    const kept = await cache.match(request.mode === "navigate" ? "index.html" : request);
+    if (kept) return kept;
+    const response = await fetch(request);
+    if (response.status === 200 && response.type === "basic" && request.mode !== "navigate")
+      event.waitUntil(cache.put(request, response.clone()).catch(() => {}));
+    return response;
   })());
 });

@@ -21,6 +21,10 @@ public:
     virtual void Update(float deltaTime) = 0;
     // How many players are sounding now.
     virtual int playingCount() const = 0;
+    // Seconds by which a frame's sound is heard after that frame is shown (a browser's output
+    // queue and latency); what goes with a sound on the screen, a word lit as it is read, waits
+    // that long. 0 where the two come together.
+    virtual double heardAfter() const { return 0.0; }
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "WordStage.h"
 #include "book/LoadAssetFromJSON.h"
 #include "book/StoryBookJson.h"
+#include "engine/audio/HeadlessAudioDevice.h"
 #include "performance/HighlightTextPerformance.h"
 #include "performance/PerformanceComponent.h"
 #include "support/ReaderState.h"
@@ -103,6 +104,28 @@ TEST_F(StanzaNarration, EveryWordLightsUpWhenTheNarrationReachesIt) {
     EXPECT_FALSE(narration->isPlaying());
     stanzaManager->RequestAutoPlay(&first, &Word(first, 0));
     EXPECT_FALSE(narration->isPlaying());
+}
+
+// A device whose sound is heard some time after its frame is shown (a browser's).
+struct HeardLateDevice final : engine::HeadlessAudioDevice {
+    double heardAfter() const override { return 0.1; }
+};
+
+TEST_F(StanzaNarration, WhereSoundIsHeardLateEveryWordWaitsForItsVoice) {
+    driver.engine.SetAudioDevice(std::make_unique<HeardLateDevice>());
+    auto& first = AddStanza({"The", "cat"});
+    stanzaManager->SetupWordTimings({Stamp(500, 900), Stamp(1000, 1400)});
+    driver.RunFrames(1);
+
+    const double start = Now();
+    stanzaManager->RequestAutoPlay(&first, &Word(first, 0));
+    EXPECT_NEAR(narration->time(), 0.5f, 1e-3f) << "the sound itself starts at once";
+    auto times = LightUpTimes({&Word(first, 0), &Word(first, 1)}, 1.5f, start);
+    const std::vector<double> expected{0.1, 0.6};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_GE(times[i], expected[i] - 1e-6) << "word " << i;
+        EXPECT_LE(times[i], expected[i] + kFrame + 1e-6) << "word " << i;
+    }
 }
 
 TEST_F(StanzaNarration, FromALaterWordTheEarlierWordsOfItsStanzaKeepQuiet) {

@@ -34,8 +34,17 @@ const LANGUAGE_TOGGLE = "LanguageToggle";
 const CHANNEL_THRESHOLD = 40;
 const MAX_DIFFERING_SHARE = 0.015;
 // Everything, the desktop reader's runs included, ends within this.
-const TEST_TIMEOUT_MS = 180000;
+const TEST_TIMEOUT_MS = 240000;
 const FIGURE_RUNS = 7;
+// With a host that forbids keeping anything, the service worker fetches the page's own small files
+// again (nothing of the site runs before the browser has them): no more than this.
+const PAGE_FILES_AGAIN_BYTES = 64 * 1024;
+// Long enough for a page turn to have drawn its new page.
+const PAGE_TURN_MS = 1500;
+// The page's sound queue drops its oldest sound beyond three frames.
+const MAX_QUEUED_SOUND_S = 0.05;
+// A page that draws nothing for a second is still; it then asks the browser for nothing this long.
+const STILL_MS = 2000;
 
 const chromium = process.env.PICTUREBOOK_CHROMIUM || "/usr/bin/chromium";
 const nativeApp = path.join(root, "build/release/app");
@@ -134,11 +143,39 @@ async function runChecks(server, scratch) {
     }))) return;
 
     const page = await site.newPage();
+    await page.evaluateOnNewDocument(instrumentFrames);
     let reader;
     if (!(await check(`index.html?book=${BOOK} opens the book`, async () => {
       reader = await site.open(page, `index.html?book=${BOOK}`);
       return `first frame ${reader.firstFrameAt.toFixed(0)} ms after the navigation began`;
     }))) return;
+
+    await check("a first visit fetches every byte once, though the host forbids keeping anything", async () => {
+      // Once the service worker is installed, the visit has fetched everything it keeps.
+      await within(31000, "waiting for the service worker to be installed", page.waitForFunction(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration && registration.active && !registration.installing && !registration.waiting;
+      }, { timeout: 30000, polling: 200 }));
+      const fetched = new Map();
+      for (const answer of server.log()) {
+        if (answer.method !== "GET" || answer.status !== 200) continue;
+        const path = new URL(answer.path, server.origin).pathname;
+        fetched.set(path, [...(fetched.get(path) ?? []), answer.bytes]);
+      }
+      const listed = JSON.parse(await readFile(path.join(options.site, "files.json"), "utf8")).files.map((file) => `/${file.path}`);
+      const twice = ["/files.json", ...listed].filter((file) => (fetched.get(file) ?? []).length > 1);
+      if (twice.length)
+        throw new Error(`fetched more than once: ${twice.map((file) => `${file} (${fetched.get(file).length}x ${fetched.get(file)[0]} bytes)`).join(", ")}`);
+      const missing = listed.filter((file) => !fetched.has(file));
+      if (missing.length) throw new Error(`never fetched: ${missing.join(", ")}`);
+      // The page, its script, icon and manifest, which the browser fetches itself before and beside
+      // the site's code, come again when kept: a few KiB at most.
+      const again = [...fetched].filter(([file]) => !listed.includes(file) && file !== "/files.json")
+        .reduce((sum, [, sizes]) => sum + sizes.slice(1).reduce((a, b) => a + b, 0), 0);
+      if (again > PAGE_FILES_AGAIN_BYTES) throw new Error(`the page's own files came again with ${again} bytes; at most ${PAGE_FILES_AGAIN_BYTES} may`);
+      const bytes = [...fetched.values()].flat().reduce((sum, size) => sum + size, 0);
+      return `${fetched.size} files, ${(bytes / 1048576).toFixed(2)} MiB, of it ${again} bytes of the page's own files again`;
+    });
 
     await check("the canvas's drawing buffer is the window's size", async () => {
       const canvas = await site.canvas(page);
@@ -154,6 +191,13 @@ async function runChecks(server, scratch) {
       await site.tap(page, tapPoint(references.book, RIGHT_ARROW));
       await sleep(2000);
       return compareWithNative(site, page, path.join(references.book.folder, "page1.png"), "page1");
+    });
+
+    await check("the sound goes out through an AudioWorklet, heard a steady time after its frame", async () => {
+      const sound = await page.evaluate(() => window.picturebook.sound);
+      if (!sound || sound.path !== "AudioWorklet") throw new Error(`the sound goes out through ${JSON.stringify(sound)}`);
+      if (!(sound.queuedSeconds <= MAX_QUEUED_SOUND_S)) throw new Error(`${sound.queuedSeconds} s of sound queued; at most ${MAX_QUEUED_SOUND_S} s may be`);
+      return `${(sound.queuedSeconds * 1000).toFixed(0)} ms queued, output latency ${((sound.outputLatency ?? 0) * 1000).toFixed(0)} ms`;
     });
 
     let firstVisit = [];
@@ -188,13 +232,34 @@ async function runChecks(server, scratch) {
       return page.evaluate(() => navigator.serviceWorker.controller.scriptURL);
     });
 
-    await check("offline, a reload still opens the book", async () => {
+    await check("offline, a reload still opens the book, and every page of it", async () => {
       site.expectOffline = true;
       server.setDown(true);
       await page.setOfflineMode(true);
       try {
         const offline = await site.reload(page);
-        return `first frame ${offline.firstFrameAt.toFixed(0)} ms after the navigation began`;
+        const pages = JSON.parse(await readFile(path.join(root, "build/release/content/doririruvedazed/text", `${BOOK}.json`), "utf8")).pages.length;
+        const eventsBefore = eventLines(await site.readDataFile(page, "analytics-events.jsonl")).length;
+        await waitAfterFirstFrame(page, offline, 2000);
+        const arrow = tapPoint(references.book, RIGHT_ARROW);
+        let before = await site.canvasScreenshot(page);
+        for (let turn = 1; turn < pages; turn++) {
+          await site.tap(page, arrow);
+          await sleep(PAGE_TURN_MS);
+          const after = await site.canvasScreenshot(page);
+          if (after.equals(before)) throw new Error(`turn ${turn} of ${pages - 1} left the picture as it was`);
+          before = after;
+        }
+        // Each touch on the arrow is an event naming the page it was on.
+        const touched = new Set(eventLines(await site.readDataFile(page, "analytics-events.jsonl")).slice(eventsBefore)
+          .map((line) => JSON.parse(line)).filter((event) => event.event === "IN_APP_TOUCH")
+          .filter((event) => event.params.some((p) => p.name === "LABEL" && p.value === RIGHT_ARROW))
+          .map((event) => event.params.find((p) => p.name === "SECTION_ID").value));
+        const missed = [...Array(pages - 1).keys()].filter((section) => !touched.has(section));
+        if (missed.length) throw new Error(`the arrow was never touched on page(s) ${missed.join(", ")} of ${pages}`);
+        const { state } = await page.evaluate(() => ({ state: window.picturebook.state }));
+        if (state !== "running") throw new Error(`the reader is "${state}" after the last page`);
+        return `first frame ${offline.firstFrameAt.toFixed(0)} ms after the navigation began; all ${pages} pages turned to`;
       } finally {
         await page.setOfflineMode(false);
         server.setDown(false);
@@ -226,6 +291,15 @@ async function runChecks(server, scratch) {
     await check("the shelf opened again shows that choice as the desktop reader does", async () => {
       await waitAfterFirstFrame(page, reader, 2000);
       return compareWithNative(site, page, path.join(references.shelf.again.folder, "shelf.png"), "shelf");
+    });
+
+    await check("a still page asks for no animation frames", async () => {
+      await untilStill(page, 1000, 20000);
+      const before = await page.evaluate(() => window.frameRecord.callbacks);
+      await sleep(STILL_MS);
+      const callbacks = (await page.evaluate(() => window.frameRecord.callbacks)) - before;
+      if (callbacks !== 0) throw new Error(`${callbacks} animation-frame callbacks in ${STILL_MS / 1000} s with nothing drawn`);
+      return `none in ${STILL_MS / 1000} s`;
     });
   } finally {
     await writeFile(path.join(options.out, "console.txt"), site.consoleLines.join("\n") + "\n").catch(() => {});
@@ -261,30 +335,32 @@ async function processCpu(site) {
 async function idleCpu(site, page, seconds) {
   const taskBefore = (await page.metrics()).TaskDuration;
   const cpuBefore = await processCpu(site);
-  await page.evaluate(() => Object.assign(window.frameRecord, { on: true, drawn: 0, last: null }));
+  const callbacks = await page.evaluate(() => Object.assign(window.frameRecord, { on: true, drawn: 0, last: null }).callbacks);
   const started = performance.now();
   await sleep(seconds * 1000);
   const elapsed = (performance.now() - started) / 1000;
   const taskAfter = (await page.metrics()).TaskDuration;
   const cpuAfter = await processCpu(site);
-  const drawn = await page.evaluate(() => {
+  const { drawn, asked } = await page.evaluate((callbacks) => {
     window.frameRecord.on = false;
-    return window.frameRecord.drawn;
-  });
+    return { drawn: window.frameRecord.drawn, asked: window.frameRecord.callbacks - callbacks };
+  }, callbacks);
   const parts = Object.keys(cpuAfter).map((type) => `${type} ${(((cpuAfter[type] - (cpuBefore[type] ?? 0)) / elapsed) * 100).toFixed(1)}%`);
   const total = Object.keys(cpuAfter).reduce((sum, type) => sum + cpuAfter[type] - (cpuBefore[type] ?? 0), 0);
   return `main thread busy ${(((taskAfter - taskBefore) / elapsed) * 100).toFixed(1)}% of ${elapsed.toFixed(1)} s; ` +
-    `all processes ${((total / elapsed) * 100).toFixed(1)}% of a core (${parts.join(", ")}); ${drawn} frames drawn`;
+    `all processes ${((total / elapsed) * 100).toFixed(1)}% of a core (${parts.join(", ")}); ${drawn} frames drawn, ` +
+    `${asked} animation-frame callbacks`;
 }
 
-// Installed in the page before it loads (figures only): every requestAnimationFrame callback is
-// timed (the reader's frame is one) and WebGL draw calls are counted, so a frame that drew can be
-// told from one that did not.
+// Installed in the page before it loads: every requestAnimationFrame callback is counted and timed
+// (the reader's frame is one) and WebGL draw calls are counted, so a frame that drew can be told
+// from one that did not.
 function instrumentFrames() {
-  const record = (window.frameRecord = { on: false, work: [], intervals: [], drawn: 0, draws: 0, last: null, longestGap: 0 });
+  const record = (window.frameRecord = { on: false, work: [], intervals: [], drawn: 0, draws: 0, last: null, longestGap: 0, callbacks: 0 });
   const requestFrame = window.requestAnimationFrame.bind(window);
   let previous = null;
   window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    record.callbacks++;
     if (record.on && previous !== null && time > previous) record.longestGap = Math.max(record.longestGap, time - previous);
     previous = time;
     const draws = record.draws;
@@ -410,7 +486,8 @@ async function main() {
   await rm(options.out, { recursive: true, force: true });
   await mkdir(options.out, { recursive: true });
   const scratch = await mkdtemp(path.join(os.tmpdir(), "picturebook-site-test-"));
-  const server = new StaticServer(options.site);
+  // Checked against the strictest host: nothing may be kept by the browser's HTTP cache.
+  const server = new StaticServer(options.site, { cacheControl: options.figures ? "no-cache" : "no-store" });
   await server.start();
   console.log(`site-test: serving ${path.relative(root, options.site) || "."} at ${server.origin}`);
   try {

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <string>
 
 #ifdef PICTUREBOOK_ALSA
@@ -20,7 +21,11 @@ namespace engine {
 namespace {
 
 // Enough queued sound to ride over an uneven frame, little enough that a tap is heard at once.
-constexpr double kMaxQueuedSeconds = 0.12;
+[[maybe_unused]] constexpr double kMaxQueuedSeconds = 0.12;
+// A browser that says its sound is heard later than this is not believed beyond it.
+[[maybe_unused]] constexpr double kMaxHeardAfter = 0.2;
+
+#ifndef __EMSCRIPTEN__
 
 void SdlMessage(void*, int, SDL_LogPriority, const char* message) {
     Log::Debug("SDL: {0}", message);
@@ -63,7 +68,40 @@ void SendSoundLibraryMessagesToLog() {
     (void)once;
 }
 
+#endif
+
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+
+// The page's sound output (web/library.js).
+extern "C" int picturebook_audio_open(int frequency, int channels);
+extern "C" void picturebook_audio_write(const float* samples, int frames);
+extern "C" double picturebook_audio_delay();
+
+SdlAudioDevice::SdlAudioDevice() {
+    if (picturebook_audio_open(AudioClip::kFrequency, AudioClip::kChannels) == 0) {
+        Log::Warning("No sound: this browser has no Web Audio");
+        return;
+    }
+    m_device = 1;
+}
+
+SdlAudioDevice::~SdlAudioDevice() = default;
+
+void SdlAudioDevice::Update(float deltaTime) {
+    if (m_device != 0 && playingCount() == 0)
+        m_heardAfter = std::clamp(picturebook_audio_delay(), 0.0, kMaxHeardAfter);
+    HeadlessAudioDevice::Update(deltaTime);
+}
+
+void SdlAudioDevice::Output(std::span<const float> mix) {
+    // Silence is not handed over: with nothing to play the page's sound rests.
+    if (playingCount() == 0) return;
+    picturebook_audio_write(mix.data(), static_cast<int>(mix.size() / AudioClip::kChannels));
+}
+
+#else
 
 SdlAudioDevice::SdlAudioDevice() {
     SendSoundLibraryMessagesToLog();
@@ -95,5 +133,11 @@ void SdlAudioDevice::Output(std::span<const float> mix) {
     if (SDL_GetQueuedAudioSize(m_device) / bytesPerSecond > kMaxQueuedSeconds) SDL_ClearQueuedAudio(m_device);
     SDL_QueueAudio(m_device, mix.data(), static_cast<Uint32>(mix.size_bytes()));
 }
+
+void SdlAudioDevice::Update(float deltaTime) {
+    HeadlessAudioDevice::Update(deltaTime);
+}
+
+#endif
 
 } // namespace engine

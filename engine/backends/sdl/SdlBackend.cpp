@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -176,6 +180,10 @@ glm::vec2 SdlBackend::FromWindow(glm::vec2 windowPoint) const {
 }
 
 int SdlBackend::WatchEvent(void* backend, SDL_Event* event) {
+#ifdef __EMSCRIPTEN__
+    // Input (a touch, a key, the window resized, the back action) ends a rest at once.
+    static_cast<SdlBackend*>(backend)->WakeFromRest();
+#endif
     const bool minimised = event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_MINIMIZED;
     if (event->type == SDL_APP_WILLENTERBACKGROUND || minimised)
         static_cast<SdlBackend*>(backend)->enteringBackground.Raise();
@@ -255,17 +263,42 @@ bool SdlBackend::WaitForNextFrame(std::optional<double> dueIn) {
     // is left out, and the time until the one that is counts as slept (BeginFrame).
     m_waitedSeconds = 0;
     if (!m_waitWhenIdle) return true;
+    const bool wasResting = std::exchange(m_resting, false);
     const double until = std::min(dueIn.value_or(kLongestWait), kLongestWait);
     SDL_PumpEvents();
+    const double left = until - SecondsSince(m_lastCounter);
     // Due before the next call: now.
-    const bool due = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || until <= 0 ||
-                     SecondsSince(m_lastCounter) + m_framePeriod / 2 >= until;
+    const bool due = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || until <= 0 || left <= m_framePeriod / 2;
     if (!due) {
         if (!m_idleSince) m_idleSince = SDL_GetPerformanceCounter();
+        // Nothing moves: rather than a display frame after display frame, one timer for when the
+        // next frame is due; input wakes the loop sooner (WatchEvent).
+        m_resting = true;
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(std::ceil(left * 1000.0)));
         return false;
+    }
+    if (wasResting) {
+        if (dueIn && *dueIn <= 0) {
+            // Frames follow one another again: from the next display frame on.
+            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+            if (!m_idleSince) m_idleSince = SDL_GetPerformanceCounter();
+            return false;
+        }
+        // A timer's frame runs now; straight after it the loop looks whether more follow.
+        m_resting = true;
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
     }
     if (m_idleSince) m_waitedSeconds = SecondsSince(*std::exchange(m_idleSince, std::nullopt));
     return true;
+}
+
+void SdlBackend::WakeFromRest() {
+    if (!std::exchange(m_resting, false)) return;
+    // The timer waiting is dropped with the loop it belongs to; the loop runs again at the next
+    // display frame.
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    emscripten_pause_main_loop();
+    emscripten_resume_main_loop();
 }
 
 #else

@@ -25,7 +25,8 @@ class SdlRenderTarget;
 //
 // While nothing moves it sleeps until input or the next due timer, and it presents a frame only
 // when the picture differs from the one shown (or the window was exposed or resized). In a browser
-// it never sleeps: frames that are not due are left out.
+// it never blocks: frames that are not due are left out, and while none is due the page's loop
+// stops asking for display frames and waits on one timer for the next due one, or for input.
 class SdlBackend final : public Backend {
 public:
     struct Options {
@@ -73,6 +74,11 @@ private:
     // Sees every event as it is queued: a phone or tablet announces the background only there,
     // since the app may be stopped before the queue is read again.
     static int WatchEvent(void* backend, SDL_Event* event);
+#ifdef __EMSCRIPTEN__
+    // Back from a timer's wait to a frame at every display frame.
+    void WakeFromRest();
+    bool m_resting = false; // the page's loop waits on a timer, not on display frames
+#endif
 
     SdlPtr<SDL_Window> m_window;
     SdlPtr<SDL_Renderer> m_sdlRenderer;

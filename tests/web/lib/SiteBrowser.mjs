@@ -73,6 +73,9 @@ export class SiteBrowser {
     page.on("pageerror", (error) => this.#problem(`page error: ${error.message ?? error}`));
     page.on("requestfailed", (request) => {
       if (!this.#isSiteFile(request.url()) || this.expectOffline) return;
+      // Chromium reports some answers the service worker gave from its cache as aborted once the page
+      // has them (a reload right after another); the page's own checks see whether it got them.
+      if (request.failure()?.errorText === "net::ERR_ABORTED" && request.response()?.fromServiceWorker()) return;
       this.#problem(`request failed: ${request.url()} (${request.failure()?.errorText ?? "no reason"})`);
     });
     page.on("response", (response) => {

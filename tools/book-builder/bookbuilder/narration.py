@@ -64,6 +64,22 @@ def write_wav(path, rate, samples, width=2, channels=1):
         out.writeframes(samples)
 
 
+# Narration goes into the bundle as Ogg Vorbis at the reader's rate: a tenth of the WAV's bytes on
+# the wire, and still nothing to resample when a page opens. Quality 4 keeps speech clear.
+VORBIS_QUALITY = 4
+
+
+def store_clip(path, rate, samples, workdir, width=2, channels=1):
+    """`samples` (16-bit) as the bundle's clip `path` (.ogg), through a WAV in `workdir`."""
+    wav = workdir / "clip.wav"
+    write_wav(wav, rate, samples, width, channels)
+    try:
+        subprocess.run(["sox", str(wav), "-r", str(READER_RATE), "-C", str(VORBIS_QUALITY), str(path)],
+                       check=True, capture_output=True)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise BuildFailed(f"sox could not encode {path.name} as Ogg Vorbis: {error}") from error
+
+
 def to_reader_rate(source, target, failure):
     """`source` as 16-bit WAV at the reader's own rate, so that the tablet has no resampling to do
     when a page opens; `failure` begins the message when sox cannot."""
@@ -114,14 +130,14 @@ def spoken_page(words, voice, prefix, narrate, audio_dir, workdir):
             gap = SENTENCE_GAP_MS if word[-1] in ".!?" else WORD_GAP_MS
             narration.extend([0] * (rate * gap // 1000))
             clip_name = f"{prefix}_w{index}"
-            write_wav(audio_dir / f"{clip_name}.wav", rate, clip)
+            store_clip(audio_dir / f"{clip_name}.ogg", rate, clip, workdir)
             entry["audio"] = clip_name
         else:
             entry["start"] = entry["end"] = ms(len(narration), rate or READER_RATE)
         narration_result.timestamps.append(entry)
     if narrate and rate:
         narration_result.audio_file = prefix
-        write_wav(audio_dir / f"{prefix}.wav", rate, narration)
+        store_clip(audio_dir / f"{prefix}.ogg", rate, narration, workdir)
     return narration_result
 
 
@@ -286,9 +302,9 @@ def recorded_page(number, words, prefix, narrate, recordings, voice, audio_dir, 
         start, end = times[index]
         clip_name = f"{prefix}_w{index}"
         first, last = (round((t - offset) * recording.rate) for t in (start, end))
-        write_wav(audio_dir / f"{clip_name}.wav", recording.rate, pcm16(clip[max(0, first):last]))
+        store_clip(audio_dir / f"{clip_name}.ogg", recording.rate, pcm16(clip[max(0, first):last]), workdir)
         last_end = round((end - offset) * 1000)
         result.timestamps.append({"start": round((start - offset) * 1000), "end": last_end, "audio": clip_name})
     result.audio_file = prefix
-    write_wav(audio_dir / f"{prefix}.wav", recording.rate, pcm16(clip))
+    store_clip(audio_dir / f"{prefix}.ogg", recording.rate, pcm16(clip), workdir)
     return result

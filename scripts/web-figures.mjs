@@ -1,0 +1,259 @@
+// The browser build's figures, measured in headless Chromium, for one or more builds of the site side
+// by side (an older one against this one) and for each book asked for:
+//   node scripts/web-figures.mjs [--site DIR]... [--book NAME]... [--runs N]
+// (default: build/web, kiki_en, 5 runs; `npm ci --prefix tests/web` first, for puppeteer-core). Each
+// figure is the median of the runs, each cold run on a fresh profile:
+//   bytes before the first page   what the server sent from the navigation to the first drawn page
+//   first page, 10 Mbit/s 40 ms   navigation to the first drawn page, throttled, cold
+//   first page cold / warm        the same unthrottled, on a fresh profile / on a reload
+//   first page cold, tablet       with the CPU slowed four times, at 1280x800
+//   idle on a still page          CPU of every Chromium process and animation-frame callbacks, once
+//                                 the page has drawn nothing for a second
+//   highlight against the sound   the page after a turn reads itself aloud: for words 2 to 8, when
+//                                 the word's voice is heard (the audio context's output time of its
+//                                 onset) less when the frame that lit it was shown (drawn, plus one
+//                                 display frame); the recording's own lead of onset over word time
+//                                 is in it, the same for every build
+// The numbers are printed as a Markdown table; nothing is checked.
+import { readFile } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { parseArgs } from "node:util";
+import { mkdtemp, rm } from "node:fs/promises";
+import { NativeReader } from "../tests/web/lib/NativeReader.mjs";
+import { SiteBrowser, sleep } from "../tests/web/lib/SiteBrowser.mjs";
+import { StaticServer } from "./serve-web.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const { values: options } = parseArgs({
+  options: {
+    site: { type: "string", multiple: true, default: [path.join(root, "build/web")] },
+    book: { type: "string", multiple: true, default: ["kiki_en"] },
+    runs: { type: "string", default: "5" },
+  },
+});
+const RUNS = Number(options.runs);
+const VIEWPORT = { width: 1280, height: 800 };
+const TABLET_CPU_SLOWDOWN = 4;
+const NETWORK = { offline: false, latency: 40, downloadThroughput: (10e6 / 8), uploadThroughput: (10e6 / 8) };
+const DISPLAY_FRAME_MS = 1000 / 60;
+const chromium = process.env.PICTUREBOOK_CHROMIUM || "/usr/bin/chromium";
+const nativeApp = path.join(root, "build/release/app");
+
+const median = (values) => {
+  const sorted = values.filter((value) => Number.isFinite(value)).sort((a, b) => a - b);
+  if (!sorted.length) return NaN;
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// In the page before it loads: drawn frames (a requestAnimationFrame callback that made WebGL draw
+// calls, or draw calls outside one) with their times, animation-frame callbacks, and the onsets of
+// sound as the audio context puts them out (an AudioWorklet tap on whatever feeds its destination).
+function instrument() {
+  const record = (window.figureRecord = { callbacks: 0, draws: 0, drawnAt: [], onsets: [], audio: "none" });
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    record.callbacks++;
+    const draws = record.draws;
+    try {
+      callback(time);
+    } finally {
+      if (record.draws > draws) record.drawnAt.push(time);
+    }
+  });
+  for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!context) continue;
+    for (const name of ["drawArrays", "drawElements"]) {
+      const draw = context.prototype[name];
+      context.prototype[name] = function (...args) {
+        record.draws++;
+        return draw.apply(this, args);
+      };
+    }
+  }
+  const ONSETS = `
+    class Onsets extends AudioWorkletProcessor {
+      constructor() { super(); this.quiet = 1e9; }
+      process(inputs) {
+        for (const channel of inputs[0] ?? []) {
+          for (let i = 0; i < channel.length; i++) {
+            const loud = Math.abs(channel[i]) > 0.01;
+            if (loud && this.quiet > 0.15 * sampleRate) this.port.postMessage(currentTime + i / sampleRate);
+            this.quiet = loud ? 0 : this.quiet + 1;
+          }
+          break;
+        }
+        return true;
+      }
+    }
+    registerProcessor("figure-onsets", Onsets);`;
+  const connect = AudioNode.prototype.connect;
+  const taps = new WeakMap();
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      const context = this.context;
+      if (!taps.has(context)) {
+        taps.set(context, context.audioWorklet.addModule(URL.createObjectURL(new Blob([ONSETS], { type: "text/javascript" })))
+          .then(() => {
+            const tap = new AudioWorkletNode(context, "figure-onsets");
+            tap.port.onmessage = ({ data }) => {
+              const stamp = context.getOutputTimestamp();
+              record.onsets.push(stamp.performanceTime + (data - stamp.contextTime) * 1000);
+            };
+            connect.call(tap, context.destination);
+            return tap;
+          }));
+      }
+      record.audio = this.constructor.name;
+      taps.get(context).then((tap) => connect.call(this, tap));
+    }
+    return result;
+  };
+}
+
+async function untilStill(page, quietMs, timeoutMs) {
+  const started = performance.now();
+  let draws = await page.evaluate(() => window.figureRecord.draws);
+  let quietSince = performance.now();
+  while (performance.now() - quietSince < quietMs && performance.now() - started < timeoutMs) {
+    await sleep(100);
+    const now = await page.evaluate(() => window.figureRecord.draws);
+    if (now !== draws) {
+      draws = now;
+      quietSince = performance.now();
+    }
+  }
+}
+
+async function processCpu(site) {
+  const session = await site.browser.target().createCDPSession();
+  const { processInfo } = await session.send("SystemInfo.getProcessInfo");
+  await session.detach();
+  return processInfo.reduce((sum, process) => sum + process.cpuTime, 0);
+}
+
+async function newSite(server) {
+  return new SiteBrowser({ executablePath: chromium, origin: server.origin, viewport: VIEWPORT }).launch();
+}
+
+// A cold open on a fresh profile: time to the first frame and what the server sent before it.
+async function coldOpen(server, book, { network, cpuSlowdown } = {}) {
+  const site = await newSite(server);
+  try {
+    const page = await site.newPage();
+    if (network) await page.cdp.send("Network.emulateNetworkConditions", network);
+    if (cpuSlowdown) await page.cdp.send("Emulation.setCPUThrottlingRate", { rate: cpuSlowdown });
+    const since = Date.now();
+    const reader = await site.open(page, `index.html?book=${book}`, 120000);
+    const shownAt = await page.evaluate((at) => performance.timeOrigin + at, reader.firstFrameAt);
+    const answers = server.log(since).filter((answer) => answer.at <= shownAt);
+    return { firstFrame: reader.firstFrameAt, bytes: answers.reduce((sum, a) => sum + a.bytes, 0), requests: answers.length };
+  } finally {
+    await site.close();
+  }
+}
+
+// The page after a turn reads itself aloud: each word's voice begins after a pause, and the frame
+// that lights it is the first drawn after a pause. The offsets of words 2 to 8: when each is heard
+// less when its frame was drawn and shown (one display frame later).
+const PAUSE_MS = 100;
+function wordOffsets(record, since) {
+  const drawn = record.drawnAt.filter((time) => time >= since);
+  const lit = drawn.filter((time, i) => i > 0 && time - drawn[i - 1] >= PAUSE_MS);
+  const heard = record.onsets.filter((time) => time >= since);
+  const offsets = [];
+  for (const onset of heard.slice(1, 8)) {
+    const frame = lit.filter((time) => time <= onset + 50 && time >= onset - 250).pop();
+    if (frame !== undefined) offsets.push(onset - (frame + DISPLAY_FRAME_MS));
+  }
+  return offsets;
+}
+
+async function measure(siteDir, book, arrowAt) {
+  const server = new StaticServer(siteDir);
+  await server.start();
+  try {
+    const cold = [], throttled = [], tablet = [];
+    for (let run = 0; run < RUNS; run++) cold.push(await coldOpen(server, book));
+    for (let run = 0; run < RUNS; run++) throttled.push(await coldOpen(server, book, { network: NETWORK }));
+    for (let run = 0; run < RUNS; run++) tablet.push(await coldOpen(server, book, { cpuSlowdown: TABLET_CPU_SLOWDOWN }));
+
+    const site = await newSite(server);
+    const warm = [], idle = [], callbacks = [], sound = [];
+    let audio = "none";
+    try {
+      const page = await site.newPage();
+      await page.evaluateOnNewDocument(instrument);
+      await site.open(page, `index.html?book=${book}`);
+      for (let run = 0; run < RUNS; run++) warm.push((await site.reload(page)).firstFrameAt);
+      for (let run = 0; run < RUNS; run++) {
+        await untilStill(page, 1000, 30000);
+        const before = { cpu: await processCpu(site), callbacks: await page.evaluate(() => window.figureRecord.callbacks), at: performance.now() };
+        await sleep(3000);
+        const seconds = (performance.now() - before.at) / 1000;
+        idle.push(((await processCpu(site)) - before.cpu) / seconds * 100);
+        callbacks.push(((await page.evaluate(() => window.figureRecord.callbacks)) - before.callbacks) / seconds);
+      }
+      for (let run = 0; run < RUNS; run++) {
+        await site.reload(page);
+        await untilStill(page, 1000, 30000);
+        const tappedAt = await page.evaluate(() => performance.now());
+        await site.tap(page, arrowAt);
+        await untilStill(page, 1500, 30000);
+        const seen = await page.evaluate(() => ({ ...window.figureRecord }));
+        audio = seen.audio;
+        sound.push(...wordOffsets(seen, tappedAt));
+      }
+    } finally {
+      await site.close();
+    }
+    return {
+      bytes: median(cold.map((r) => r.bytes)), requests: median(cold.map((r) => r.requests)),
+      throttled: median(throttled.map((r) => r.firstFrame)), cold: median(cold.map((r) => r.firstFrame)),
+      warm: median(warm), tablet: median(tablet.map((r) => r.firstFrame)), idle: median(idle),
+      callbacks: median(callbacks), sound: median(sound), soundRuns: sound.length, audio,
+    };
+  } finally {
+    await server.stop();
+  }
+}
+
+async function main() {
+  const scratch = await mkdtemp(path.join(os.tmpdir(), "picturebook-figures-"));
+  const native = new NativeReader({ program: path.join(nativeApp, "picturebook"), app: nativeApp, size: VIEWPORT });
+  const rows = [];
+  try {
+    for (const book of options.book) {
+      // Where the right arrow is, from the desktop reader's log.
+      const reference = await native.run({ folder: path.join(scratch, book), data: path.join(scratch, `${book}-data`), book,
+        script: ["wait 1", "tap Button_Page_Right_Arrow", "quit"] });
+      const arrowAt = reference.taps.get("Button_Page_Right_Arrow");
+      if (!arrowAt) throw new Error(`the desktop reader's log does not say where the right arrow is in ${book}`);
+      for (const siteDir of options.site) {
+        const started = Date.now();
+        const figures = await measure(siteDir, book, arrowAt);
+        console.error(`web-figures: ${book} on ${siteDir} in ${((Date.now() - started) / 1000).toFixed(0)} s`);
+        rows.push({ book, site: path.relative(root, siteDir) || siteDir, ...figures });
+      }
+    }
+  } finally {
+    await rm(scratch, { recursive: true, force: true });
+  }
+  const kib = (bytes) => `${Math.round(bytes / 1024).toLocaleString("en")} KiB`;
+  const ms = (value) => (Number.isFinite(value) ? `${value.toFixed(0)} ms` : "n/a");
+  console.log(`Medians of ${RUNS} runs; Chromium headless, 1280x800, no GPU (SwiftShader).\n`);
+  console.log("| book | site | bytes before the first page | first page at 10 Mbit/s, 40 ms | first page cold / warm | first page cold, tablet (CPU x4) | idle on a still page | highlight against the sound (words 2-8) |");
+  console.log("|---|---|---|---|---|---|---|---|");
+  for (const row of rows)
+    console.log(`| ${row.book} | ${row.site} | ${kib(row.bytes)}, ${row.requests} requests | ${ms(row.throttled)} | ${ms(row.cold)} / ${ms(row.warm)} | ` +
+      `${ms(row.tablet)} | ${row.idle.toFixed(1)} % of a core, ${row.callbacks.toFixed(0)} animation frames/s | ` +
+      `${ms(row.sound)} (${row.soundRuns} words; ${row.audio}) |`);
+}
+
+main().then(() => process.exit(0), (error) => {
+  console.error(error.stack ?? String(error));
+  process.exit(1);
+});
