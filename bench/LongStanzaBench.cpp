@@ -78,4 +78,35 @@ BENCHMARK(BM_NarratedStanzaBuilt)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// A frame of the same page once it stands still, without narration: nothing moves, nothing is
+// touched. A window would not even draw it.
+void BM_IdleFrameOfLongPage(benchmark::State& state) {
+    QuietLog quiet;
+    const testsupport::TempFolder data;
+    engine::Paths paths;
+    paths.resources = testsupport::SourceDir() / "resources";
+    paths.streamingAssets = data.path() / "StreamingAssets";
+    paths.persistentData = data.path();
+    ShelfManager::SelectedBookFileName = "Book";
+    ShelfManager::AutoNarrate = false;
+    ShelfManager::LoadedAssetBundle = StanzaBook(static_cast<int>(state.range(0)));
+    {
+        engine::HeadlessDriver driver(paths);
+        RegisterBookScene(driver.engine);
+        driver.engine.LoadSceneNow("Books/Decodable/Global/BasicScene");
+        driver.RunFor(2.0f);
+        for (auto _ : state)
+            driver.RunFrames(1);
+        state.counters["tweens"] = driver.engine.tweens().activeCount();
+    }
+    LoadAssetFromJSON::storyBookJson.reset();
+    ShelfManager::LoadedAssetBundle.reset();
+}
+
+BENCHMARK(BM_IdleFrameOfLongPage)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 } // namespace

@@ -213,7 +213,10 @@ std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) 
     auto entry = EntryFor(kind, name);
     if (!entry) return nullptr;
     if (auto it = m_loaded.find(*entry); it != m_loaded.end()) {
-        if (auto alive = it->second.lock()) return alive;
+        if (auto alive = it->second.lock()) {
+            KeepRecent(kind, *entry, alive);
+            return alive;
+        }
     }
     if (m_failed.count(*entry)) return nullptr;
     auto asset = Decode(kind, *entry);
@@ -222,10 +225,48 @@ std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) 
         return nullptr;
     }
     m_loaded[*entry] = *asset;
-    // Pictures and sounds are the weight of a bundle: they live as long as something uses them and
-    // are decoded again when asked for after that. The rest is small and kept.
-    if (kind != AssetKind::Sprite && kind != AssetKind::Audio) m_kept[*entry] = *asset;
+    // Pictures and sounds are the weight of a bundle: they live as long as something uses them,
+    // and the last used of them within a budget after that. The rest is small and kept.
+    if (kind != AssetKind::Sprite && kind != AssetKind::Audio)
+        m_kept[*entry] = *asset;
+    else
+        KeepRecent(kind, *entry, *asset);
     return *asset;
+}
+
+void AssetCatalog::KeepRecent(AssetKind kind, const std::string& entry, const std::shared_ptr<void>& asset) {
+    const std::uint64_t budget = m_options.keptDecodedBytes;
+    if ((kind != AssetKind::Sprite && kind != AssetKind::Audio) || budget == 0) return;
+    if (auto known = m_recentByEntry.find(entry); known != m_recentByEntry.end()) {
+        m_recent.splice(m_recent.begin(), m_recent, known->second);
+        return;
+    }
+    std::uint64_t bytes = 0;
+    if (kind == AssetKind::Sprite) {
+        const auto& texture = static_cast<const Sprite*>(asset.get())->texture;
+        bytes = texture ? texture->pixels.size() : 0;
+    } else {
+        bytes = static_cast<const AudioClip*>(asset.get())->samples().size() * sizeof(std::int16_t);
+    }
+    auto limit = [&](const std::string& name) {
+        Log::Debug("{0}: {1} \"{2}\" is not kept decoded once unused: decoded pictures and sounds kept "
+                   "are limited to {3} bytes",
+                   m_sourceName, std::string(AssetKindName(KindOfEntry(name))), name, budget);
+    };
+    if (bytes > budget) {
+        limit(entry);
+        return;
+    }
+    while (m_recentBytes + bytes > budget && !m_recent.empty()) {
+        const Recent& oldest = m_recent.back();
+        limit(oldest.entry);
+        m_recentBytes -= oldest.bytes;
+        m_recentByEntry.erase(oldest.entry);
+        m_recent.pop_back();
+    }
+    m_recent.push_front({entry, asset, bytes});
+    m_recentByEntry[entry] = m_recent.begin();
+    m_recentBytes += bytes;
 }
 
 AssetCatalog::Decoder AssetCatalog::DecoderFor(AssetKind kind) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/assets/ContentLimits.h"
 #include "engine/core/Result.h"
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +55,9 @@ public:
         // Templates must name registered component types. The packer checks bundles for a
         // program whose types it does not know, so it turns this off.
         bool checkComponentTypes = true;
+        // Decoded pictures and sounds kept after their last user lets go (least recently used
+        // first out); 0 keeps them only while used.
+        std::uint64_t keptDecodedBytes = ContentLimits::kMaxKeptDecodedBytes;
     };
 
     // `sourceName` names the source in log lines; `entries` are paths with '/' separators.
@@ -77,6 +82,8 @@ public:
     const std::string& sourceName() const { return m_sourceName; }
     // Entries that could not be loaded so far, with the reason.
     const std::map<std::string, std::string>& failures() const { return m_failed; }
+    // Bytes of decoded pictures and sounds kept for their next use (Options::keptDecodedBytes).
+    std::uint64_t keptDecodedBytes() const { return m_recentBytes; }
 
     // The kind an entry path stands for, or None (an unknown folder, a sprite's meta JSON, an
     // extension the kind does not take).
@@ -103,6 +110,14 @@ private:
     Decoded DecodeController(const std::string& entry, const Bytes& bytes);
     Result<Bytes> Read(const std::string& entry);
     void Fail(AssetKind kind, const std::string& entry, const std::string& reason);
+    // Marks a picture or sound as just used, keeping it decoded within the budget.
+    void KeepRecent(AssetKind kind, const std::string& entry, const std::shared_ptr<void>& asset);
+
+    struct Recent {
+        std::string entry;
+        std::shared_ptr<void> asset;
+        std::uint64_t bytes = 0;
+    };
 
     std::string m_sourceName;
     std::vector<std::string> m_entries;
@@ -111,7 +126,10 @@ private:
     std::map<AssetKind, std::map<std::string, std::string, std::less<>>> m_index; // kind -> key -> entry
     std::map<std::string, std::weak_ptr<void>> m_loaded;                          // by entry, while used
     std::map<std::string, std::shared_ptr<void>> m_kept;                          // the small kinds, always
-    std::map<std::string, std::string> m_failed;                                  // logged once
+    std::list<Recent> m_recent; // pictures and sounds, last used first
+    std::map<std::string, std::list<Recent>::iterator, std::less<>> m_recentByEntry;
+    std::uint64_t m_recentBytes = 0;
+    std::map<std::string, std::string> m_failed; // logged once
 };
 
 } // namespace engine

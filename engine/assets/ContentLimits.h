@@ -64,6 +64,12 @@ struct ContentLimits {
     // two 4K screens and a third as high as a picture may be, 64 MiB of pixels at most.
     static constexpr int kMaxTextLineWidth = 8192;
     static constexpr int kMaxTextLineHeight = 2048;
+
+    // Bytes of decoded pictures and sounds a bundle keeps once nothing uses them, the least
+    // recently used given up first, so that turning back to a page decodes nothing again. A
+    // picture book's pages hold a few pictures of 6 MB (1600x1000) and a few dozen clips of
+    // 50 KB; a book that needs more decodes what was given up again when it is next used.
+    static constexpr std::uint64_t kMaxKeptDecodedBytes = std::uint64_t{64} << 20;
 };
 
 } // namespace engine

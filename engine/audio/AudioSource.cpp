@@ -12,21 +12,38 @@ AudioDevice& AudioSource::device() const {
     return engine().audio();
 }
 
+const std::shared_ptr<AudioClip>& AudioSource::clip() const {
+    if (m_loadClip) {
+        // Moved out first: the loader may log, and nothing must call it twice.
+        auto load = std::move(m_loadClip);
+        m_loadClip = nullptr;
+        m_clip = load();
+    }
+    return m_clip;
+}
+
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
-    if (clip == m_clip) return;
+    if (!m_loadClip && clip == m_clip) return;
     Stop();
+    m_loadClip = nullptr;
     m_clip = std::move(clip);
 }
 
+void AudioSource::SetClipLoader(std::function<std::shared_ptr<AudioClip>()> load) {
+    Stop();
+    m_clip.reset();
+    m_loadClip = std::move(load);
+}
+
 void AudioSource::SetTime(float seconds) {
-    double length = m_clip ? m_clip->length() : 0.0;
+    double length = clip() ? m_clip->length() : 0.0;
     m_time = std::clamp(static_cast<double>(std::isfinite(seconds) ? seconds : 0.0f), 0.0, length);
     if (m_playing) device().Seek(*this);
 }
 
 void AudioSource::Play() {
     m_paused = false;
-    if (!m_clip || m_playing) return;
+    if (!clip() || m_playing) return;
     // A position left at the very end would end at once; start the clip over instead.
     if (m_time >= m_clip->length()) m_time = 0;
     m_playing = true;

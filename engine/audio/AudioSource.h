@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -15,9 +16,14 @@ class AudioDevice;
 // end the player stops by itself (position back to 0) and raises `ended`.
 class AudioSource : public Component {
 public:
-    // May be null: such a player stays silent. Changing the clip stops the player.
-    const std::shared_ptr<AudioClip>& clip() const { return m_clip; }
+    // May be null: such a player stays silent. Changing the clip stops the player. A clip set by
+    // SetClipLoader is decoded here, when it is first asked for.
+    const std::shared_ptr<AudioClip>& clip() const;
     void SetClip(std::shared_ptr<AudioClip> clip);
+    // Sets the clip `load` gives, called only once the clip is needed (played, sought or asked
+    // for), so that a page's players decode only the sounds that are played. A null result is a
+    // silent player. Stops the player, as SetClip does.
+    void SetClipLoader(std::function<std::shared_ptr<AudioClip>()> load);
 
     // Play position in seconds, kept within the clip. Setting it while playing seeks.
     float time() const { return static_cast<float>(m_time); }
@@ -50,7 +56,8 @@ public:
 private:
     AudioDevice& device() const;
 
-    std::shared_ptr<AudioClip> m_clip;
+    mutable std::shared_ptr<AudioClip> m_clip;
+    mutable std::function<std::shared_ptr<AudioClip>()> m_loadClip; // until the clip is first needed
     double m_time = 0;
     bool m_playing = false;
     bool m_paused = false;

@@ -16,6 +16,10 @@ struct Ray {
 // left; viewport points run 0..1 over the screen; world points follow the camera's transform.
 class Camera : public Component {
 public:
+    // The main camera, asked for by every canvas in every frame, is looked for only where one is.
+    static constexpr TreeRole kTreeRole = TreeRole::Camera;
+    TreeRoles treeRoles() const final { return RoleBit(kTreeRole); }
+
     // Half the view's height in world units.
     float orthographicSize = 5.0f;
     float nearClipPlane = 0.3f;

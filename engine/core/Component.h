@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Object.h"
+#include "engine/core/TreeRole.h"
 #include "engine/scheduling/Coroutine.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,6 +39,12 @@ public:
 
     // Convenience look-ups on the component's own object.
     template <typename T> T* GetComponent() const;
+    // This component as a T (its own class, a base or an interface it implements), or null. The
+    // answer is remembered for the concrete type, so asking again costs an index, not a cast.
+    template <typename T> T* As() { return ComponentCast::To<T>(this, m_castSlot); }
+    template <typename T> const T* As() const {
+        return ComponentCast::To<const T>(const_cast<Component*>(this), m_castSlot);
+    }
 
     // Operations published by name can be invoked later by that name.
     void Invoke(std::string_view operation, float seconds);
@@ -58,7 +67,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Once a frame while active and enabled. A component that does not override it is called
+    // once and then left out of the frames: the engine updates only what has an Update.
+    virtual void Update() { m_updateIsEmpty = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // A trigger collider of this object started to overlap `other` (one of the two has a body).
@@ -75,15 +86,22 @@ protected:
     virtual void OnAttach() {}
     // Makes `operation` invocable by name (Invoke, CallOperation).
     void Publish(std::string name, std::function<void()> operation);
+    // The kinds the object tree counts this component under (TreeRole bits), so that searches for
+    // them skip branches without one. Fixed for a type: the classes that answer make it final.
+    virtual TreeRoles treeRoles() const { return 0; }
 
 private:
     friend class GameObject;
     friend class Engine;
     friend class ComponentRegistry;
     friend class Lifecycle;
+    friend void DestroyImmediate(Component*);
 
     GameObject* m_gameObject = nullptr;
     std::string m_typeName;
+    std::uint32_t m_castSlot = 0; // of its concrete type, set when it is attached
+    TreeRoles m_countedRoles = 0; // what its object's tree counts it under
+    bool m_updateIsEmpty = false; // the Update above ran: it has none of its own
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;

@@ -34,15 +34,29 @@ void CollectInTree(GameObject& object, const auto& matches, std::vector<GameObje
         CollectInTree(*child, matches, out);
 }
 
-void CollectUpdatable(GameObject& object, std::vector<Ref<Component>>& out) {
-    if (!object.activeInHierarchy()) return;
-    for (const auto& c : object.components())
-        if (c->enabled() && Lifecycle::Started(*c)) out.emplace_back(c.get());
-    for (GameObject* child : object.children())
-        CollectUpdatable(*child, out);
+// The first active object tagged "MainCamera", depth first, whose first camera is switched on;
+// branches without a camera are skipped.
+Camera* MainCameraIn(GameObject& object) {
+    if (!object.activeInHierarchy() || object.CountInTree(TreeRole::Camera) == 0) return nullptr;
+    if (object.CompareTag("MainCamera"))
+        if (auto* camera = object.GetComponent<Camera>(); camera && camera->isActiveAndEnabled())
+            return camera;
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+        if (Camera* camera = MainCameraIn(object.child(i))) return camera;
+    return nullptr;
 }
 
 } // namespace
+
+// Branches without a component that updates are skipped, and of an object only its components
+// that update are read: a frame costs what updates.
+void Engine::CollectUpdatable(GameObject& object, std::vector<Ref<Component>>& out) {
+    if (!object.activeInHierarchy() || object.CountInTree(TreeRole::Updates) == 0) return;
+    for (Component* c : object.m_updaters)
+        if (c->enabled() && Lifecycle::Started(*c)) out.emplace_back(c);
+    for (const auto& child : object.m_children)
+        CollectUpdatable(*child, out);
+}
 
 Engine::Engine(Backend& backend, Paths paths)
     : m_backend(backend), m_paths(std::move(paths)), m_tweens(std::make_unique<TweenManager>()),
@@ -183,9 +197,9 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 }
 
 Camera* Engine::mainCamera() const {
-    for (GameObject* object : FindGameObjectsWithTag("MainCamera"))
-        if (auto* camera = object->GetComponent<Camera>(); camera && camera->isActiveAndEnabled())
-            return camera;
+    if (!m_activeScene) return nullptr;
+    for (GameObject* root : m_activeScene->roots())
+        if (Camera* camera = MainCameraIn(*root)) return camera;
     return nullptr;
 }
 
@@ -229,7 +243,7 @@ void Engine::Step() {
     m_scheduler.RunDueInvocations();
     m_scheduler.ResumeCoroutines();
     m_tweens->Update(dt);
-    m_physics.UpdateContacts();
+    m_physics.UpdateContacts(SceneHolds(TreeRole::Rigidbody));
     RunDeferredDestroys();
     SwitchSceneIfRequested();
     ReleaseRetired();
@@ -263,13 +277,25 @@ void Engine::RunPendingStarts() {
         if (c) Lifecycle::StartIfDue(*c);
 }
 
+bool Engine::SceneHolds(TreeRole role) const {
+    if (!m_activeScene) return false;
+    for (GameObject* root : m_activeScene->roots())
+        if (root->CountInTree(role) > 0) return true;
+    return false;
+}
+
 void Engine::RunUpdates() {
     if (!m_activeScene) return;
-    std::vector<Ref<Component>> updatable;
+    // The list's room is kept from frame to frame; an update that runs a frame of its own finds
+    // it taken and makes its own.
+    auto updatable = std::move(m_updatable);
+    updatable.clear();
     for (GameObject* root : m_activeScene->roots())
         CollectUpdatable(*root, updatable);
     for (auto& c : updatable)
-        if (c && c->isActiveAndEnabled()) c->Update();
+        if (c) Lifecycle::UpdateIfDue(*c);
+    updatable.clear();
+    m_updatable = std::move(updatable);
 }
 
 void Engine::RunDeferredDestroys() {

@@ -117,6 +117,9 @@ public:
 private:
     void RunPendingStarts();
     void RunUpdates();
+    static void CollectUpdatable(GameObject& object, std::vector<Ref<Component>>& out);
+    // Some object of the loaded scene holds a component of that role, switched on or not.
+    bool SceneHolds(TreeRole role) const;
     void RunDeferredDestroys();
     void SwitchSceneIfRequested();
     void ActivateScene(const std::string& name);
@@ -142,6 +145,7 @@ private:
     std::string m_asyncScene;
 
     std::vector<Ref<Component>> m_pendingStarts;
+    std::vector<Ref<Component>> m_updatable; // RunUpdates' list, kept for its room
     std::vector<Ref<GameObject>> m_pendingObjectDestroys;
     std::vector<Ref<Component>> m_pendingComponentDestroys;
     std::vector<std::unique_ptr<GameObject>> m_retiredObjects;

@@ -84,7 +84,29 @@ std::unique_ptr<GameObject> GameObject::Detach(GameObject& child) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     m_children.erase(it);
     owned->m_parent = nullptr;
+    AddSubtreeCounts(*owned, -1);
     return owned;
+}
+
+void GameObject::AddToTreeCounts(TreeRoles roles, int delta) {
+    if (roles == 0) return;
+    for (GameObject* o = this; o; o = o->m_parent)
+        for (std::size_t role = 0; role < kTreeRoleCount; ++role)
+            if (roles & (1u << role)) o->m_inTree[role] += static_cast<std::uint32_t>(delta);
+}
+
+void GameObject::DropUpdater(Component& component) {
+    constexpr TreeRoles updates = RoleBit(TreeRole::Updates);
+    if (!(component.m_countedRoles & updates)) return;
+    component.m_countedRoles &= static_cast<TreeRoles>(~updates);
+    AddToTreeCounts(updates, -1);
+    std::erase(m_updaters, &component);
+}
+
+void GameObject::AddSubtreeCounts(const GameObject& subtree, int sign) {
+    for (GameObject* o = this; o; o = o->m_parent)
+        for (std::size_t role = 0; role < kTreeRoleCount; ++role)
+            o->m_inTree[role] += static_cast<std::uint32_t>(sign) * subtree.m_inTree[role];
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
@@ -101,6 +123,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent) {
         m_parent = parent;
         parent->m_children.push_back(std::move(self));
+        parent->AddSubtreeCounts(*this, +1);
     } else {
         m_scene->Adopt(std::move(self));
     }
@@ -136,8 +159,13 @@ std::size_t GameObject::siblingIndex() const {
     return static_cast<std::size_t>(it - siblings.begin());
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component) {
+Component& GameObject::Attach(std::unique_ptr<Component> component, std::uint32_t castSlot) {
     component->m_gameObject = this;
+    component->m_castSlot = castSlot;
+    // Every component may update until its first Update shows it has none of its own.
+    component->m_countedRoles = component->treeRoles() | RoleBit(TreeRole::Updates);
+    AddToTreeCounts(component->m_countedRoles, +1);
+    m_updaters.push_back(component.get());
     m_components.push_back(std::move(component));
     Component& added = *m_components.back();
     added.OnAttach();
@@ -177,6 +205,8 @@ void DestroyImmediate(Component* component) {
     if (it == list.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    owner.DropUpdater(*owned);
+    owner.AddToTreeCounts(owned->m_countedRoles, -1);
     owner.engine().Retire(std::move(owned));
 }
 

@@ -4,7 +4,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,27 +64,34 @@ public:
     template <typename T, typename... Args> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
-        Attach(std::move(component));
+        // The type is known here: its number is looked up once, not on every add.
+        static const std::uint32_t castSlot = ComponentCast::SlotOf(typeid(T));
+        Attach(std::move(component), castSlot);
         return added;
     }
-    Component& AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+    Component& AddComponent(std::unique_ptr<Component> component) {
+        const Component& concrete = *component;
+        const std::uint32_t castSlot = ComponentCast::SlotOf(typeid(concrete));
+        return Attach(std::move(component), castSlot);
+    }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
     template <typename T> T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->alive()) return typed;
+            if (auto* typed = c->template As<T>(); typed && c->alive()) return typed;
         return nullptr;
     }
     template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : m_components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && c->alive()) found.push_back(typed);
+            if (auto* typed = c->template As<T>(); typed && c->alive()) found.push_back(typed);
         return found;
     }
     // Searches this object first, then its descendants depth first. Inactive ones only on request.
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (!MayHoldInTree<T>()) return nullptr;
         if (auto* found = GetComponent<T>()) return found;
         for (const auto& c : m_children)
             if (c->alive())
@@ -94,6 +103,9 @@ public:
         CollectInChildren(found, includeInactive);
         return found;
     }
+    // How many components of a role this object and its descendants hold, switched on or not.
+    std::uint32_t CountInTree(TreeRole role) const { return m_inTree[static_cast<std::size_t>(role)]; }
+
     // Searches this object first, then its ancestors.
     template <typename T> T* GetComponentInParent() const {
         for (const GameObject* o = this; o; o = o->m_parent)
@@ -108,10 +120,26 @@ private:
     friend void DestroyImmediate(GameObject*);
     friend void DestroyImmediate(Component*);
 
-    Component& Attach(std::unique_ptr<Component> component);
+    // `castSlot` is the number of the component's concrete type (ComponentCast::SlotOf).
+    Component& Attach(std::unique_ptr<Component> component, std::uint32_t castSlot);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
+    // False when the tree below holds no T for certain: T is of a role the tree counts, and it
+    // counts none.
+    template <typename T> bool MayHoldInTree() const {
+        if constexpr (requires { T::kTreeRole; })
+            return CountInTree(T::kTreeRole) > 0;
+        else
+            return true;
+    }
+    // Adds `delta` components of each role in `roles` to this object's count and its ancestors'.
+    void AddToTreeCounts(TreeRoles roles, int delta);
+    // Adds a whole subtree's counts (a child coming or going) to this object and its ancestors.
+    void AddSubtreeCounts(const GameObject& subtree, int sign);
+    // Takes a component out of those that update, and out of the counts.
+    void DropUpdater(Component& component);
     template <typename T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
+        if (!MayHoldInTree<T>()) return;
         for (auto* c : GetComponents<T>())
             found.push_back(c);
         for (const auto& c : m_children)
@@ -131,6 +159,10 @@ private:
     // This object and every parent are switched on; kept up to date by SetActive, CreateChild and
     // SetParent, so that asking costs nothing in a deep tree.
     bool m_activeInHierarchy = true;
+    // Components per role in this subtree, this object's own included (TreeRole).
+    std::array<std::uint32_t, kTreeRoleCount> m_inTree{};
+    // Its own components that may update, in component order: a frame reads only these.
+    std::vector<Component*> m_updaters;
     std::unique_ptr<Transform> m_transform;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

@@ -105,4 +105,10 @@ bool Lifecycle::Started(const Component& component) {
     return component.m_started;
 }
 
+void Lifecycle::UpdateIfDue(Component& component) {
+    if (!component.isActiveAndEnabled()) return;
+    component.Update();
+    if (component.m_updateIsEmpty && component.alive()) component.gameObject().DropUpdater(component);
+}
+
 } // namespace engine

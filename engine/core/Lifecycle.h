@@ -21,6 +21,9 @@ public:
     // Start, if the component has not started and is active and enabled.
     static void StartIfDue(Component& component);
     static bool Started(const Component& component);
+    // Update, if active and enabled. A component found to have no Update of its own is no longer
+    // counted as one that updates, and the frames leave it out from then on.
+    static void UpdateIfDue(Component& component);
 };
 
 } // namespace engine

@@ -18,6 +18,8 @@ public:
     Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return *m_owner; }
+    // True for a rect transform: look-ups ask this rather than cast, once per word and frame.
+    bool isRectTransform() const { return m_isRect; }
     // The parent's transform, or null for a root object.
     Transform* parent() const;
 
@@ -54,8 +56,13 @@ public:
     // itself within the new parent's rect).
     virtual void OnParentChanged() {}
 
+protected:
+    struct RectKind {};
+    Transform(GameObject& owner, RectKind) : m_owner(&owner), m_isRect(true) {}
+
 private:
     GameObject* m_owner;
+    bool m_isRect = false;
     glm::vec3 m_localPosition{0, 0, 0};
     glm::quat m_localRotation{1, 0, 0, 0};
     glm::vec3 m_localScale{1, 1, 1};

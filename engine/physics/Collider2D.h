@@ -69,6 +69,10 @@ private:
 // part in trigger contacts.
 class Rigidbody2D : public Component {
 public:
+    // A scene without one has no trigger contacts to work out.
+    static constexpr TreeRole kTreeRole = TreeRole::Rigidbody;
+    TreeRoles treeRoles() const final { return RoleBit(kTreeRole); }
+
     enum class BodyType { Dynamic, Kinematic, Static };
     BodyType bodyType = BodyType::Dynamic;
     bool isKinematic() const { return bodyType == BodyType::Kinematic; }

@@ -374,10 +374,11 @@ void Physics2D::ForgetStaleOverlaps(const std::vector<Candidate>& candidates) {
     m_overlapsAfterSweep = m_overlaps.size();
 }
 
-void Physics2D::UpdateContacts() {
+void Physics2D::UpdateContacts(bool bodiesMayExist) {
     Compact();
     std::erase_if(m_placed, [](const auto& entry) { return !entry.second.collider; });
-    std::vector<Candidate> candidates = CurrentCandidates();
+    // Without a body nothing can touch, as CurrentCandidates would find asking every collider.
+    std::vector<Candidate> candidates = bodiesMayExist ? CurrentCandidates() : std::vector<Candidate>{};
 
     // Both lists are in registration order: walk them together. A pair of colliders that are
     // both unchanged keeps its contact or its distance; only pairs with a changed one are tested.

@@ -31,8 +31,9 @@ public:
                                          float distance = std::numeric_limits<float>::infinity()) const;
 
     // Calls OnTriggerEnter2D / OnTriggerExit2D on both objects when colliders start or stop
-    // overlapping; at least one must be a trigger and one must have a rigid body.
-    void UpdateContacts();
+    // overlapping; at least one must be a trigger and one must have a rigid body. `bodiesMayExist`
+    // false says the scene holds no rigid body at all: no collider is then looked at.
+    void UpdateContacts(bool bodiesMayExist = true);
 
     void Register(Collider2D& collider);
     void Unregister(Collider2D& collider);

@@ -24,19 +24,34 @@ std::array<glm::vec3, 4> Corners(glm::vec2 min, glm::vec2 max) {
             glm::vec3(min.x, min.y, 0)};
 }
 
+// World points to output pixels, as Camera::WorldToViewportPoint maps them, with the camera's
+// matrix inverted once per frame rather than once per corner.
 struct Projector {
-    const Camera& camera;
+    Projector(const Camera& camera, glm::vec2 size)
+        : size(size), worldToCamera(camera.transform().worldToLocalMatrix()), half(camera.halfExtents()) {}
     glm::vec2 size;
+    glm::mat4 worldToCamera;
+    glm::vec2 half;
+
     glm::vec2 operator()(glm::vec3 world) const {
-        const glm::vec3 viewport = camera.WorldToViewportPoint(world);
+        const glm::vec3 local(worldToCamera * glm::vec4(world, 1.0f));
+        const glm::vec2 viewport{(local.x / half.x + 1) * 0.5f, (local.y / half.y + 1) * 0.5f};
         return {viewport.x * size.x, (1.0f - viewport.y) * size.y};
     }
-    std::array<glm::vec2, 4> operator()(const Transform& transform,
+    // Local points of one transform, its matrix made once for them all.
+    glm::vec2 operator()(const glm::mat4& localToWorld, glm::vec3 local) const {
+        return (*this)(glm::vec3(localToWorld * glm::vec4(local, 1.0f)));
+    }
+    std::array<glm::vec2, 4> operator()(const glm::mat4& localToWorld,
                                         const std::array<glm::vec3, 4>& local) const {
         std::array<glm::vec2, 4> out{};
         for (std::size_t i = 0; i < 4; ++i)
-            out[i] = (*this)(transform.TransformPoint(local[i]));
+            out[i] = (*this)(localToWorld, local[i]);
         return out;
+    }
+    std::array<glm::vec2, 4> operator()(const Transform& transform,
+                                        const std::array<glm::vec3, 4>& local) const {
+        return (*this)(transform.localToWorldMatrix(), local);
     }
 };
 
@@ -96,14 +111,14 @@ void AddImage(const Image& image, const Projector& project, DrawList& list) {
 
 void AddText(const Text& text, const Projector& project, DrawList& list) {
     if (text.text.empty()) return;
-    const Transform& transform = text.transform();
+    const glm::mat4 localToWorld = text.transform().localToWorldMatrix();
     const Rect area = text.rectTransform().rect();
     // Output pixels per local unit, so that a scaled word is drawn with a larger font.
-    const float pixelsPerUnit = glm::distance(project(transform.TransformPoint({0, 0, 0})),
-                                              project(transform.TransformPoint({0, 1, 0})));
+    const float pixelsPerUnit =
+        glm::distance(project(localToWorld, glm::vec3(0, 0, 0)), project(localToWorld, glm::vec3(0, 1, 0)));
     const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * pixelsPerUnit));
     if (pixelSize < 1) return;
-    const auto corners = project(transform, Corners(area.min(), area.max()));
+    const auto corners = project(localToWorld, Corners(area.min(), area.max()));
     glm::vec2 low = corners[0], high = corners[0];
     for (const glm::vec2& c : corners) {
         low = glm::min(low, c);
@@ -126,9 +141,9 @@ void AddText(const Text& text, const Projector& project, DrawList& list) {
 }
 
 void AddGraphic(const Graphic& graphic, const Projector& project, DrawList& list) {
-    if (auto* image = dynamic_cast<const Image*>(&graphic))
+    if (auto* image = graphic.As<Image>())
         AddImage(*image, project, list);
-    else if (auto* text = dynamic_cast<const Text*>(&graphic))
+    else if (auto* text = graphic.As<Text>())
         AddText(*text, project, list);
 }
 
@@ -159,7 +174,7 @@ DrawList Renderer::Collect(const Scene& scene, const Camera& camera, glm::ivec2 
     DrawList list;
     list.size = outputSize;
     list.clearColor = clearColor;
-    const Projector project{camera, glm::vec2(outputSize)};
+    const Projector project(camera, glm::vec2(outputSize));
     AddSprites(scene, project, list);
     AddCanvases(scene, project, list);
     return list;

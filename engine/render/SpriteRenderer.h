@@ -13,6 +13,10 @@ namespace engine {
 // Shows a sprite at its object's transform. The drawn colour is the material colour times `color`.
 class SpriteRenderer : public Component {
 public:
+    // Drawing walks only the branches that hold one.
+    static constexpr TreeRole kTreeRole = TreeRole::SpriteRenderer;
+    TreeRoles treeRoles() const final { return RoleBit(kTreeRole); }
+
     std::shared_ptr<Sprite> sprite;
     glm::vec4 color{1, 1, 1, 1};
     int sortingOrder = 0;

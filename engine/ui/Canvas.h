@@ -17,6 +17,10 @@ class Camera;
 // camera and the screen's aspect every frame. It belongs at the root of the scene.
 class Canvas : public Component {
 public:
+    // Drawing and hit testing look for canvases only in the branches that hold one.
+    static constexpr TreeRole kTreeRole = TreeRole::Canvas;
+    TreeRoles treeRoles() const final { return RoleBit(kTreeRole); }
+
     // The camera it fills; the main camera when empty.
     Ref<Camera> worldCamera;
     glm::vec2 referenceResolution{1280, 800};

@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -29,11 +30,10 @@ std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
     const Scene* scene = engine().activeScene();
     if (!scene) return hits;
     for (Canvas* canvas : CanvasesInOrder(*scene)) {
-        const Camera* camera = canvas->camera();
+        const Ray ray = RectTransformUtility::ScreenPointToRay(screenPoint, canvas->camera());
         for (Graphic* graphic : canvas->gameObject().GetComponentsInChildren<Graphic>()) {
             if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
-            if (RectTransformUtility::RectangleContainsScreenPoint(graphic->rectTransform(), screenPoint,
-                                                                   camera))
+            if (RectTransformUtility::RectangleContainsRay(graphic->rectTransform(), ray))
                 hits.push_back(graphic);
         }
     }
@@ -44,8 +44,7 @@ std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screenPoint) const {
 Component* EventSystem::HandlerOf(const Graphic& graphic) {
     for (const GameObject* object = &graphic.gameObject(); object; object = object->parent())
         for (const auto& component : object->components())
-            if (component->alive() && component->isActiveAndEnabled() &&
-                dynamic_cast<PointerHandler*>(component.get()))
+            if (component->alive() && component->isActiveAndEnabled() && component->As<PointerHandler>())
                 return component.get();
     return nullptr;
 }
@@ -62,14 +61,14 @@ void EventSystem::Update() {
         m_pressPosition = position;
         m_pressed = handlerUnder(position);
         if (Component* pressed = m_pressed.get())
-            dynamic_cast<PointerHandler*>(pressed)->OnPointerDown({position, m_pressPosition});
+            pressed->As<PointerHandler>()->OnPointerDown({position, m_pressPosition});
     }
     if (input.pointerUp()) {
         Component* pressed = m_pressed.get();
         m_pressed.reset();
         if (!pressed) return;
         const PointerEventData event{position, m_pressPosition};
-        auto* handler = dynamic_cast<PointerHandler*>(pressed);
+        auto* handler = pressed->As<PointerHandler>();
         handler->OnPointerUp(event);
         if (handlerUnder(position) == pressed) handler->OnPointerClick(event);
     }

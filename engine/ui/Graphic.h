@@ -14,6 +14,10 @@ class Canvas;
 // raycastTarget is on.
 class Graphic : public Component {
 public:
+    // Drawing and hit testing walk only the branches that hold one.
+    static constexpr TreeRole kTreeRole = TreeRole::Graphic;
+    TreeRoles treeRoles() const final { return RoleBit(kTreeRole); }
+
     glm::vec4 color{1, 1, 1, 1};
     bool raycastTarget = true;
     // Drawn after everything else on its canvas, whatever its place in the hierarchy: for what

@@ -13,7 +13,7 @@ namespace {
 template <typename T> std::vector<T*> Active(const GameObject& object) {
     std::vector<T*> found;
     for (const auto& component : object.components())
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && component->isActiveAndEnabled())
+        if (auto* typed = component->template As<T>(); typed && component->isActiveAndEnabled())
             found.push_back(typed);
     return found;
 }

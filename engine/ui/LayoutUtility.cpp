@@ -15,7 +15,7 @@ float LayoutProperty(const GameObject& object, Property property, float fallback
     float value = fallback;
     int priority = std::numeric_limits<int>::min();
     for (const auto& component : object.components()) {
-        auto* element = dynamic_cast<const LayoutElement*>(component.get());
+        const auto* element = component->As<LayoutElement>();
         if (!element || !component->alive() || !component->isActiveAndEnabled()) continue;
         const float reported = property(*element);
         if (reported < 0) continue;

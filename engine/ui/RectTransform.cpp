@@ -10,11 +10,13 @@ RectTransform& RectTransform::Ensure(GameObject& object) {
 }
 
 RectTransform* RectTransform::Of(const GameObject& object) {
-    return dynamic_cast<RectTransform*>(&object.transform());
+    Transform& transform = object.transform();
+    return transform.isRectTransform() ? static_cast<RectTransform*>(&transform) : nullptr;
 }
 
 Rect RectTransform::parentRect() const {
-    if (auto* up = dynamic_cast<const RectTransform*>(parent())) return up->rect();
+    if (const Transform* up = parent(); up && up->isRectTransform())
+        return static_cast<const RectTransform*>(up)->rect();
     return {};
 }
 

@@ -15,7 +15,7 @@ namespace engine {
 // updates the anchored position. Under a parent without a rect, the anchors sit at its origin.
 class RectTransform : public Transform {
 public:
-    explicit RectTransform(GameObject& owner) : Transform(owner) {}
+    explicit RectTransform(GameObject& owner) : Transform(owner, RectKind{}) {}
 
     // The object's rect transform, swapping its plain transform for one (local placement kept)
     // when it has none yet. Hold no reference to the old transform across this call.

@@ -8,11 +8,9 @@
 
 namespace engine {
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
-                                                              glm::vec2 screenPoint, const Camera* camera,
-                                                              glm::vec3& worldPoint) {
-    Ray ray{{screenPoint, 0.0f}, {0, 0, 1}};
-    if (camera) ray = camera->ScreenPointToRay({screenPoint, 0.0f});
+namespace {
+
+bool RayToWorldPointInRectangle(const RectTransform& rect, const Ray& ray, glm::vec3& worldPoint) {
     const glm::vec3 origin = rect.position();
     const glm::vec3 normal = rect.rotation() * glm::vec3(0, 0, 1);
     const float along = glm::dot(ray.direction, normal);
@@ -20,6 +18,18 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     const float distance = glm::dot(origin - ray.origin, normal) / along;
     worldPoint = ray.origin + ray.direction * distance;
     return true;
+}
+
+} // namespace
+
+Ray RectTransformUtility::ScreenPointToRay(glm::vec2 screenPoint, const Camera* camera) {
+    return camera ? camera->ScreenPointToRay({screenPoint, 0.0f}) : Ray{{screenPoint, 0.0f}, {0, 0, 1}};
+}
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
+                                                              glm::vec2 screenPoint, const Camera* camera,
+                                                              glm::vec3& worldPoint) {
+    return RayToWorldPointInRectangle(rect, ScreenPointToRay(screenPoint, camera), worldPoint);
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
@@ -33,9 +43,13 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint,
                                                         const Camera* camera) {
-    glm::vec2 local{0};
-    return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) &&
-           rect.rect().Contains(local);
+    return RectangleContainsRay(rect, ScreenPointToRay(screenPoint, camera));
+}
+
+bool RectTransformUtility::RectangleContainsRay(const RectTransform& rect, const Ray& ray) {
+    glm::vec3 world{0};
+    if (!RayToWorldPointInRectangle(rect, ray, world)) return false;
+    return rect.rect().Contains(glm::vec2(rect.InverseTransformPoint(world)));
 }
 
 } // namespace engine

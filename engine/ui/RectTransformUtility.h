@@ -7,6 +7,7 @@ namespace engine {
 
 class Camera;
 class RectTransform;
+struct Ray;
 
 // Conversions between screen pixels and rect transforms through a camera.
 class RectTransformUtility {
@@ -21,6 +22,11 @@ public:
     // Whether a screen pixel falls within the rect.
     static bool RectangleContainsScreenPoint(const RectTransform& rect, glm::vec2 screenPoint,
                                              const Camera* camera);
+    // The ray a screen pixel casts through the camera (straight down +z without one): tests of
+    // many rects against one pixel make it once.
+    static Ray ScreenPointToRay(glm::vec2 screenPoint, const Camera* camera);
+    // Whether that ray meets the rect's plane within the rect.
+    static bool RectangleContainsRay(const RectTransform& rect, const Ray& ray);
 };
 
 } // namespace engine

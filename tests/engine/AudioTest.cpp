@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -203,6 +204,46 @@ TEST_F(AudioSourceTest, WithoutAClipItStaysSilentAndSeeksAreKeptWithinTheClip) {
     EXPECT_FLOAT_EQ(source->time(), 0.0f);
     source->SetTime(5.0f);
     EXPECT_FLOAT_EQ(source->time(), 1.0f);
+}
+
+TEST_F(AudioSourceTest, AClipFromALoaderIsDecodedOnceWhenFirstNeeded) {
+    int loads = 0;
+    auto load = [&loads] {
+        ++loads;
+        return Silence(1.0f);
+    };
+    struct Need {
+        const char* name;
+        std::function<void(AudioSource&)> need;
+    };
+    const std::vector<Need> needs = {
+        {"played", [](AudioSource& s) { s.Play(); }},
+        {"sought", [](AudioSource& s) { s.SetTime(0.5f); }},
+        {"asked for", [](AudioSource& s) { EXPECT_NE(s.clip(), nullptr); }},
+    };
+    for (const auto& need : needs) {
+        SCOPED_TRACE(need.name);
+        loads = 0;
+        source->SetClipLoader(load);
+        driver.RunFrames(2);
+        EXPECT_EQ(loads, 0) << "a player that is only made decodes nothing";
+        need.need(*source);
+        need.need(*source);
+        source->Play();
+        EXPECT_EQ(loads, 1);
+        EXPECT_TRUE(source->isPlaying());
+        EXPECT_FLOAT_EQ(source->clip()->length(), 1.0f);
+    }
+
+    loads = 0;
+    source->SetClipLoader(load);
+    source->SetClip(Silence(2.0f));
+    source->Play();
+    EXPECT_EQ(loads, 0) << "a loader replaced before it was needed is never called";
+    source->SetClipLoader([] { return std::shared_ptr<AudioClip>(); });
+    EXPECT_FALSE(source->isPlaying()) << "a new loader stops the player, as a new clip does";
+    source->Play();
+    EXPECT_FALSE(source->isPlaying()) << "a loader that gives no clip leaves the player silent";
 }
 
 TEST_F(AudioSourceTest, DisablingOrDestroyingThePlayerStopsIt) {

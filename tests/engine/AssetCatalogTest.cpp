@@ -1,0 +1,120 @@
+// Decoded pictures and sounds stay with their catalogue after their users let go, within a
+// budget, so that coming back to them reads and decodes nothing again.
+#include "engine/assets/AssetCatalog.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/log/Log.h"
+#include "engine/render/Sprite.h"
+#include "support/TestBundle.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using testsupport::TestImage;
+
+namespace {
+
+// A catalogue over entries in memory that counts how often each entry is read.
+struct CountedCatalog {
+    explicit CountedCatalog(std::uint64_t keptBytes = ContentLimits::kMaxKeptDecodedBytes) {
+        // One second of mono sound decodes to 44100 frames of two bytes.
+        for (const char* clip : {"word1", "word2", "word3"})
+            files["audio/" + std::string(clip) + ".wav"] = testsupport::WavBytes(testsupport::Tone(1.0f));
+        files["sprites/sky.png"] = testsupport::PngBytes(TestImage(40, 25));
+        files["sprites/sky.json"] = {'{', '}'};
+        std::vector<std::string> entries;
+        for (const auto& [entry, bytes] : files)
+            entries.push_back(entry);
+        AssetCatalog::Options options;
+        options.keptDecodedBytes = keptBytes;
+        catalog = std::make_unique<AssetCatalog>(
+            "counted", entries,
+            [this](const std::string& entry) -> Result<std::vector<std::uint8_t>> {
+                ++reads[entry];
+                return files.at(entry);
+            },
+            options);
+    }
+    int Reads() const {
+        int total = 0;
+        for (const auto& [entry, count] : reads)
+            total += count;
+        return total;
+    }
+
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::map<std::string, int> reads;
+    std::unique_ptr<AssetCatalog> catalog;
+};
+
+constexpr std::uint64_t kClipBytes = 44100 * 2;
+
+// Loads what a page uses and lets go of it, as a page torn down on a turn does.
+void ShowPage(AssetCatalog& catalog, const std::vector<std::string>& clips, bool sky) {
+    std::vector<std::shared_ptr<void>> used;
+    for (const auto& clip : clips)
+        used.push_back(catalog.LoadAsset<AudioClip>(clip));
+    if (sky) used.push_back(catalog.LoadAsset<Sprite>("sky"));
+    for (const auto& asset : used)
+        ASSERT_NE(asset, nullptr);
+}
+
+TEST(AssetCatalog, TurningBackToAPageDecodesNothingAgain) {
+    CountedCatalog counted;
+    ShowPage(*counted.catalog, {"word1", "word2"}, true);
+    ShowPage(*counted.catalog, {"word3"}, false);
+    const int firstVisits = counted.Reads();
+    EXPECT_EQ(firstVisits, 5); // three clips, the picture and its settings
+    for (int turn = 0; turn < 4; ++turn) {
+        ShowPage(*counted.catalog, {"word1", "word2"}, true);
+        ShowPage(*counted.catalog, {"word3"}, false);
+    }
+    EXPECT_EQ(counted.Reads(), firstVisits);
+    EXPECT_EQ(counted.catalog->keptDecodedBytes(), 3 * kClipBytes + 40 * 25 * 4);
+}
+
+struct BudgetCase {
+    const char* name;
+    std::uint64_t keptBytes;
+    // Reads of word1 after word1, word2, word3 were each used and let go, then word1 asked again.
+    int word1Reads;
+    int word3Reads;
+    bool limitLogged;
+};
+
+TEST(AssetCatalog, TheLeastRecentlyUsedGoFirstOnceTheBudgetIsFull) {
+    const std::vector<BudgetCase> cases = {
+        {"room for all three", 3 * kClipBytes, 1, 1, false},
+        {"room for two: the oldest goes", 2 * kClipBytes, 2, 1, true},
+        {"room for none: each is decoded again", kClipBytes - 1, 2, 1, true},
+        {"no budget: kept only while used", 0, 2, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        CountedCatalog counted(c.keptBytes);
+        for (const char* clip : {"word1", "word2", "word3", "word1"})
+            ShowPage(*counted.catalog, {clip}, false);
+        EXPECT_EQ(counted.reads["audio/word1.wav"], c.word1Reads);
+        EXPECT_EQ(counted.reads["audio/word3.wav"], c.word3Reads);
+        EXPECT_LE(counted.catalog->keptDecodedBytes(), c.keptBytes);
+        const std::string line = "counted: audio clip \"audio/word1.wav\" is not kept decoded once unused: "
+                                 "decoded pictures and sounds kept are limited to " +
+                                 std::to_string(c.keptBytes) + " bytes";
+        EXPECT_EQ(log.Contains(line), c.limitLogged);
+    }
+}
+
+TEST(AssetCatalog, AnAssetInUseIsTheOneHandedOutEvenOnceItIsNoLongerKept) {
+    CountedCatalog counted(kClipBytes);
+    auto held = counted.catalog->LoadAsset<AudioClip>("word1");
+    ShowPage(*counted.catalog, {"word2"}, false); // pushes word1 out of the budget
+    EXPECT_EQ(counted.catalog->LoadAsset<AudioClip>("word1"), held);
+    EXPECT_EQ(counted.reads["audio/word1.wav"], 1);
+}
+
+} // namespace
