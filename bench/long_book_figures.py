@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Opens a long book headless and prints its cost beside a short one's.
 
-    bench/long_book_figures.py [--build build/release] [--pages 10000] [--runs 5]
+    bench/long_book_figures.py [--build build/release] [--pages 10000] [--runs 5] [--program P...]
 
 Makes a bundle of the demo content with two more books whose pages repeat kiki_en's (one of 10
 pages, one of --pages pages), packs it with the build's bundle-packer, and opens each book headless
 for a few frames under /usr/bin/time -v: the median wall and CPU seconds and peak RSS of --runs runs,
-and the long book's extra cost over the short one's.
+and the long book's extra cost over the short one's. With --program (given more than once, say a
+build before a change and one after), each of those programs reads the same bundle instead.
 """
 import argparse
 import json
@@ -50,6 +51,7 @@ def main():
     parser.add_argument("--build", default="build/release")
     parser.add_argument("--pages", type=int, default=10000)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--program", action="append", help="a picturebook to measure (default: the build's)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     with tempfile.TemporaryDirectory() as work:
@@ -64,16 +66,18 @@ def main():
         os.makedirs(os.path.join(assets, "AssetBundles"))
         subprocess.run([os.path.join(build, "tools", "bundle-packer", "bundle-packer"), content,
                         os.path.join(assets, "AssetBundles", "doririruvedazed")], check=True,
-                       stdout=subprocess.DEVNULL)
-        program = os.path.join(build, "app", "picturebook")
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        programs = args.program or [os.path.join(build, "app", "picturebook")]
         resources = os.path.join(build, "app", "Resources")
-        short = measure(program, assets, resources, "short_en", args.runs)
-        long = measure(program, assets, resources, "long_en", args.runs)
-    print(f"{'book':<24}{'wall s':>10}{'CPU s':>10}{'peak MB':>10}")
-    print(f"{'10 pages':<24}{short[0]:>10.3f}{short[1]:>10.3f}{short[2]:>10.1f}")
-    print(f"{f'{args.pages} pages':<24}{long[0]:>10.3f}{long[1]:>10.3f}{long[2]:>10.1f}")
-    print(f"{'long over short':<24}{long[0] - short[0]:>10.3f}{long[1] - short[1]:>10.3f}"
-          f"{long[2] - short[2]:>10.1f}")
+        figures = [(program, measure(program, assets, resources, "short_en", args.runs),
+                    measure(program, assets, resources, "long_en", args.runs)) for program in programs]
+    for program, short, long in figures:
+        print(program)
+        print(f"  {'book':<22}{'wall s':>10}{'CPU s':>10}{'peak MB':>10}")
+        print(f"  {'10 pages':<22}{short[0]:>10.3f}{short[1]:>10.3f}{short[2]:>10.1f}")
+        print(f"  {f'{args.pages} pages':<22}{long[0]:>10.3f}{long[1]:>10.3f}{long[2]:>10.1f}")
+        print(f"  {'long over short':<22}{long[0] - short[0]:>10.3f}{long[1] - short[1]:>10.3f}"
+              f"{long[2] - short[2]:>10.1f}")
 
 
 if __name__ == "__main__":
