@@ -51,6 +51,13 @@ struct HeapOfActors {
         actors = driver.engine.activeScene()->roots();
         driver.RunFrames(2); // every contact begins
     }
+    // Every actor a step to the right, and one frame.
+    void MoveAll(int frame) {
+        const float step = 0.001f * static_cast<float>(frame % 100);
+        for (GameObject* actor : actors)
+            actor->transform().SetLocalPosition(actor->transform().localPosition() + glm::vec3(step, 0, 0));
+        driver.RunFrames(1);
+    }
     long Enters() const {
         long sum = 0;
         for (GameObject* actor : actors)
@@ -98,10 +105,7 @@ void BM_AllActorsMoving(benchmark::State& state) {
     HeapOfActors heap(static_cast<int>(state.range(0)));
     int frame = 0;
     for (auto _ : state) {
-        const float step = 0.001f * static_cast<float>(++frame % 100);
-        for (GameObject* actor : heap.actors)
-            actor->transform().SetLocalPosition(actor->transform().localPosition() + glm::vec3(step, 0, 0));
-        heap.driver.RunFrames(1);
+        heap.MoveAll(++frame);
     }
     state.counters["contacts"] = static_cast<double>(heap.Enters() / 2);
 }
@@ -111,10 +115,7 @@ void BM_AllActorsMovingApart(benchmark::State& state) {
     HeapOfActors page(static_cast<int>(state.range(0)), true);
     int frame = 0;
     for (auto _ : state) {
-        const float step = 0.001f * static_cast<float>(++frame % 100);
-        for (GameObject* actor : page.actors)
-            actor->transform().SetLocalPosition(actor->transform().localPosition() + glm::vec3(step, 0, 0));
-        page.driver.RunFrames(1);
+        page.MoveAll(++frame);
     }
     state.counters["contacts"] = static_cast<double>(page.Enters() / 2);
 }
@@ -124,10 +125,7 @@ void BM_AllActorsMovingUnheard(benchmark::State& state) {
     HeapOfActors heap(static_cast<int>(state.range(0)), false, false);
     int frame = 0;
     for (auto _ : state) {
-        const float step = 0.001f * static_cast<float>(++frame % 100);
-        for (GameObject* actor : heap.actors)
-            actor->transform().SetLocalPosition(actor->transform().localPosition() + glm::vec3(step, 0, 0));
-        heap.driver.RunFrames(1);
+        heap.MoveAll(++frame);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/assets/SvgGradientUnits.h"
 
+#include "engine/assets/SvgTag.h"
 #include "engine/core/NumberText.h"
 
 #include <array>
@@ -9,10 +10,6 @@
 namespace engine {
 
 namespace {
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -79,47 +76,23 @@ struct Replacement {
     std::string text;
 };
 
-// One tag's text, from after its "<" to before its ">", read as nanosvg reads it; `offset` is
-// where it starts in the whole text. The values to replace when it opens a gradient in box units.
-void GradientTag(std::string_view tag, std::size_t offset, std::vector<Replacement>& out) {
-    std::size_t at = 0;
-    while (at < tag.size() && IsSpace(tag[at]))
-        ++at;
-    if (at >= tag.size() || tag[at] == '/' || tag[at] == '?' || tag[at] == '!') return;
-    const std::size_t nameStart = at;
-    while (at < tag.size() && !IsSpace(tag[at]))
-        ++at;
-    const std::string_view name = tag.substr(nameStart, at - nameStart);
-    if (name != "linearGradient" && name != "radialGradient") return;
-    if (at < tag.size()) ++at;
-
+// One tag's text, from after its "<" to before its ">"; `offset` is where it starts in the whole
+// text. The values to replace when it opens a gradient in box units.
+void GradientTag(std::string_view text, std::size_t offset, std::vector<Replacement>& out) {
+    const std::optional<SvgTag> tag = SvgTag::Read(text);
+    if (!tag || tag->closing || (tag->name != "linearGradient" && tag->name != "radialGradient")) return;
     bool inBox = true; // nanosvg's default, and what it takes for any units but these two
     std::vector<Replacement> found;
     // nanosvg keeps this many attributes of a tag and drops the rest.
-    constexpr int kMostAttributes = (256 - 3 + 1) / 2;
-    for (int count = 0; count < kMostAttributes && at < tag.size(); ++count) {
-        while (at < tag.size() && IsSpace(tag[at]))
-            ++at;
-        if (at >= tag.size() || tag[at] == '/') break;
-        const std::size_t attributeStart = at;
-        while (at < tag.size() && !IsSpace(tag[at]) && tag[at] != '=')
-            ++at;
-        const std::string_view attribute = tag.substr(attributeStart, at - attributeStart);
-        if (at < tag.size()) ++at;
-        while (at < tag.size() && tag[at] != '"' && tag[at] != '\'')
-            ++at;
-        if (at >= tag.size()) break;
-        const char quote = tag[at++];
-        const std::size_t valueStart = at;
-        while (at < tag.size() && tag[at] != quote)
-            ++at;
-        const std::string_view value = tag.substr(valueStart, at - valueStart);
-        if (at < tag.size()) ++at;
-        if (attribute == "gradientUnits") {
-            inBox = value == "objectBoundingBox";
-        } else if (IsCoordinate(attribute)) {
-            if (const auto number = PlainNumber(value))
-                found.push_back({offset + valueStart, value.size(), ShortestText(*number * 100.0f) + "%"});
+    constexpr std::size_t kMostAttributes = (256 - 3 + 1) / 2;
+    for (std::size_t i = 0; i < tag->attributes.size() && i < kMostAttributes; ++i) {
+        const SvgTag::Attribute& attribute = tag->attributes[i];
+        if (attribute.name == "gradientUnits") {
+            inBox = attribute.value == "objectBoundingBox";
+        } else if (IsCoordinate(attribute.name)) {
+            if (const auto number = PlainNumber(attribute.value))
+                found.push_back({offset + attribute.valueAt, attribute.value.size(),
+                                 ShortestText(*number * 100.0f) + "%"});
         }
     }
     if (inBox) out.insert(out.end(), found.begin(), found.end());
@@ -129,18 +102,9 @@ void GradientTag(std::string_view tag, std::size_t offset, std::vector<Replaceme
 
 std::optional<std::string> SvgGradientUnits::AsPercentages(std::string_view svg) {
     std::vector<Replacement> replacements;
-    // nanosvg's XML reading: a tag runs from "<" to the next ">", whatever quotes it holds.
-    std::size_t mark = 0;
-    bool inTag = false;
-    for (std::size_t at = 0; at < svg.size(); ++at) {
-        if (!inTag && svg[at] == '<') {
-            inTag = true;
-            mark = at + 1;
-        } else if (inTag && svg[at] == '>') {
-            inTag = false;
-            GradientTag(svg.substr(mark, at - mark), mark, replacements);
-        }
-    }
+    SvgTag::ForEach(svg, [&replacements](std::string_view tag, std::size_t offset) {
+        GradientTag(tag, offset, replacements);
+    });
     if (replacements.empty()) return std::nullopt;
     std::string text;
     text.reserve(svg.size() + replacements.size() * 4);

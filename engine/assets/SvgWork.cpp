@@ -1,6 +1,7 @@
 #include "engine/assets/SvgWork.h"
 
 #include "engine/assets/ContentLimits.h"
+#include "engine/assets/SvgTag.h"
 #include "engine/core/NumberText.h"
 
 #include <algorithm>
@@ -323,17 +324,7 @@ public:
     }
 
     void Run(std::string_view text) {
-        std::size_t mark = 0;
-        bool inTag = false;
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            if (!inTag && text[at] == '<') {
-                inTag = true;
-                mark = at + 1;
-            } else if (inTag && text[at] == '>') {
-                inTag = false;
-                Element(text.substr(mark, at - mark));
-            }
-        }
+        SvgTag::ForEach(text, [this](std::string_view tag, std::size_t) { Element(tag); });
     }
 
     SvgWork work;
@@ -341,45 +332,15 @@ public:
 private:
     using Attributes = std::vector<std::pair<std::string_view, std::string_view>>;
 
-    void Element(std::string_view tag) {
-        std::size_t at = 0;
-        while (at < tag.size() && IsSpace(tag[at]))
-            ++at;
-        bool end = false;
-        if (at < tag.size() && tag[at] == '/') {
-            end = true;
-            ++at;
-        }
-        if (at >= tag.size() || tag[at] == '?' || tag[at] == '!') return;
-        const std::size_t nameStart = at;
-        while (at < tag.size() && !IsSpace(tag[at]))
-            ++at;
-        const std::string_view name = tag.substr(nameStart, at - nameStart);
-        const bool start = !end;
+    void Element(std::string_view text) {
+        const std::optional<SvgTag> tag = SvgTag::Read(text);
+        if (!tag) return;
         Attributes attributes;
-        while (!end && at < tag.size()) {
-            while (at < tag.size() && IsSpace(tag[at]))
-                ++at;
-            if (at >= tag.size()) break;
-            if (tag[at] == '/') {
-                end = true;
-                break;
-            }
-            const std::size_t attributeStart = at;
-            while (at < tag.size() && !IsSpace(tag[at]) && tag[at] != '=')
-                ++at;
-            const std::string_view attribute = tag.substr(attributeStart, at - attributeStart);
-            if (at < tag.size()) ++at;
-            while (at < tag.size() && tag[at] != '"' && tag[at] != '\'')
-                ++at;
-            if (at >= tag.size()) break;
-            const char quote = tag[at++];
-            const std::size_t valueStart = at;
-            while (at < tag.size() && tag[at] != quote)
-                ++at;
-            attributes.emplace_back(attribute, tag.substr(valueStart, at - valueStart));
-            if (at < tag.size()) ++at;
-        }
+        for (const SvgTag::Attribute& attribute : tag->attributes)
+            attributes.emplace_back(attribute.name, attribute.value);
+        const std::string_view name = tag->name;
+        const bool start = !tag->closing;
+        const bool end = tag->closing || tag->selfClosing;
         if (start) Start(name, attributes);
         if (end && name == "g" && m_scopes.size() > 1) m_scopes.pop_back();
     }
