@@ -262,9 +262,12 @@ bool SqliteEventStore::Open(Durability durability) {
     // checkpoint on close would write the log into a damaged file, then delete the log.
     sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Incremental vacuum gives the pages of deleted events back; it can be chosen only before the
-    // first table exists (Migrate converts an older store).
-    const std::string pragmas = std::string("PRAGMA auto_vacuum = INCREMENTAL; PRAGMA journal_mode = WAL; "
-                                            "PRAGMA synchronous = ") +
+    // first table exists (Migrate converts an older store). Setting it again on a store that has it
+    // is a write with its disk syncs on the start path, so it is set only where it is not yet.
+    constexpr std::int64_t kIncrementalVacuum = 2;
+    const bool vacuumSet = Count("PRAGMA auto_vacuum") == kIncrementalVacuum;
+    const std::string pragmas = std::string(vacuumSet ? "" : "PRAGMA auto_vacuum = INCREMENTAL; ") +
+                                "PRAGMA journal_mode = WAL; PRAGMA synchronous = " +
                                 (durability == Durability::SurvivesPowerLoss ? "FULL;" : "NORMAL;");
     if (!Execute(pragmas.c_str()) || !Migrate()) return false;
     sqlite3_stmt* insert = nullptr;

@@ -190,12 +190,15 @@ std::string ParseErrorText(const json::parse_error& e) {
     return "not valid JSON at byte " + std::to_string(e.byte) + ": " + what;
 }
 
-template <typename Record> engine::Result<Record> Parse(std::string_view text) {
+template <typename Record>
+engine::Result<Record> Parse(std::string_view text,
+                             const std::function<void(const json&)>& alsoRead = nullptr) {
     try {
         json document = engine::BoundedJson::Parse(text);
         Record record;
         Reader reader;
         reader.Root(document, record);
+        if (alsoRead) alsoRead(document);
         return record;
     } catch (const json::parse_error& e) {
         return engine::Failure{ParseErrorText(e)};
@@ -208,6 +211,11 @@ template <typename Record> engine::Result<Record> Parse(std::string_view text) {
 
 engine::Result<StoryBookJson> BookJsonMapper::ParseStoryBook(std::string_view text) {
     return Parse<StoryBookJson>(text);
+}
+
+engine::Result<StoryBookJson>
+BookJsonMapper::ParseStoryBook(std::string_view text, const std::function<void(const json&)>& alsoRead) {
+    return Parse<StoryBookJson>(text, alsoRead);
 }
 
 template <typename Record>

@@ -3,6 +3,8 @@
 #include "book/StoryBookJson.h"
 #include "engine/core/Result.h"
 
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,10 @@ public:
 
     // The root record, or the failure saying what and where.
     static engine::Result<StoryBookJson> ParseStoryBook(std::string_view text);
+    // The same, handing the tree the records were read from to `alsoRead` once they are read, so
+    // that a check of the text walks it without parsing it again. Not called on a failure.
+    static engine::Result<StoryBookJson>
+    ParseStoryBook(std::string_view text, const std::function<void(const nlohmann::json&)>& alsoRead);
 
     // A trigger's `Params` text as the record `Record` (one of MoveParams, ScaleParams,
     // RotateParams, HighlightParams, SpriteAnimationParams, NavigationParams, or their bases).

@@ -44,10 +44,9 @@ std::string BookDescriptionsIn(const engine::AssetBundle& bundle) {
 }
 
 // A key the reader does not know is passed over without a word: a misspelt one ("posx") would
-// otherwise go unseen. The text has been read once already, so it is JSON.
-void ReportKeysPassedOver(const std::string& assetName, const std::string& text) {
-    const auto document = nlohmann::json::parse(text, nullptr, false);
-    for (const BookKeyCheck::Finding& finding : BookKeyCheck::CheckBook(document))
+// otherwise go unseen.
+void ReportKeysPassedOver(const std::string& assetName, const std::vector<BookKeyCheck::Finding>& findings) {
+    for (const BookKeyCheck::Finding& finding : findings)
         BookDiagnostics::Report(BookProblem::At(finding.level, assetName, finding.path, finding.message));
 }
 
@@ -130,13 +129,18 @@ void LoadAssetFromJSON::LoadStoryData() {
     try {
         setPageTurnLeftArrowActive(false);
         setPageTurnRightArrowActive(true);
-        auto book = BookJsonMapper::ParseStoryBook(asset->text);
+        // The check walks the tree the records were read from; its findings are told once the
+        // book is known to have pages.
+        std::vector<BookKeyCheck::Finding> keysPassedOver;
+        auto book = BookJsonMapper::ParseStoryBook(asset->text, [&](const nlohmann::json& document) {
+            keysPassedOver = BookKeyCheck::CheckBook(document);
+        });
         if (!book) throw unreadable(book.error());
         storyBookJson() = std::make_shared<StoryBookJson>(*std::move(book));
         // Without pages there is no page count, and so no book to open.
         if (!storyBookJson()->pages) throw unreadable("the book description has no \"pages\"");
         noOfPages = static_cast<int>(storyBookJson()->pages->size());
-        ReportKeysPassedOver(assetName, asset->text);
+        ReportKeysPassedOver(assetName, keysPassedOver);
         ReportEditionMistakes();
         // Before anything is built from it, or reported with it.
         BookTextLimits::Apply(*storyBookJson(), assetName);

@@ -23,6 +23,7 @@ class Transform;
 
 class GQuibGraphic;
 class GQuibText;
+class GSManager;
 class GStanzaManager;
 class StanzaObject;
 
@@ -158,6 +159,9 @@ private:
     // the child is taken back to the shelf after a moment instead of being left on an empty page.
     void CloseBookAndReturnToShelf();
     engine::Coroutine ReturnToShelf();
+    // The scene manager of the page being built ("SceneManager<page>"), looked up by name once per
+    // page rather than once per actor: a scene-wide search each time.
+    GSManager* PageSceneManager();
 
     // The asset name of the open book's description ("kiki_en.json"), for the lines about it.
     std::string m_strBookFileName;
@@ -172,4 +176,7 @@ private:
     // The colour of the words of the page being built, and the book whose fontColor was checked.
     glm::vec4 m_vTextColor{0.0f, 0.0f, 0.0f, 1.0f};
     std::weak_ptr<const StoryBookJson> m_rcTextColorBook;
+    // What PageSceneManager found, and for which page; it reads as empty once that manager is gone.
+    int m_nSceneManagerPage = -1;
+    engine::Ref<GSManager> m_rcPageSceneManager;
 };

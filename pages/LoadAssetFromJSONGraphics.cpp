@@ -147,8 +147,7 @@ void LoadAssetFromJSON::CreateGameObject(const std::shared_ptr<GameObjectClass>&
 
     auto& graphic = actor->AddComponent<GQuibGraphic>();
     graphic.dataQuibGraphic = gameObjectData;
-    engine::GameObject* sceneManagerObject = engine().Find("SceneManager" + std::to_string(pageNumber()));
-    graphic.sceneManager = sceneManagerObject ? sceneManagerObject->GetComponent<GSManager>() : nullptr;
+    graphic.sceneManager = PageSceneManager();
     graphic.myCanvas = gameObject().GetComponent<engine::Canvas>();
 
     // Kinematic: the actor takes part in trigger contacts but physics never moves it.
@@ -159,6 +158,15 @@ void LoadAssetFromJSON::CreateGameObject(const std::shared_ptr<GameObjectClass>&
     actor->AddComponent<engine::PolygonCollider2D>().isTrigger = true;
 
     quibGraphicObjects.emplace_back(actor);
+}
+
+GSManager* LoadAssetFromJSON::PageSceneManager() {
+    // Only a manager found is kept: while there is none, each actor looks again, as it always did.
+    if (m_nSceneManagerPage == pageNumber() && m_rcPageSceneManager) return m_rcPageSceneManager.get();
+    engine::GameObject* sceneManagerObject = engine().Find("SceneManager" + std::to_string(pageNumber()));
+    m_nSceneManagerPage = pageNumber();
+    m_rcPageSceneManager = sceneManagerObject ? sceneManagerObject->GetComponent<GSManager>() : nullptr;
+    return m_rcPageSceneManager.get();
 }
 
 bool LoadAssetFromJSON::ValidateQuibGraphicObject(int i_nObjectNumber) const {

@@ -13,6 +13,8 @@
 // The page scene manager: a fresh object "SceneManager<page>" under the canvas with the component
 // the page's `script` names, linked both ways with the stanza manager and the dispatcher.
 void LoadAssetFromJSON::LoadSceneSpecificScript() {
+    // A new page gets a new manager: the one its actors look up is found again.
+    m_rcPageSceneManager.reset();
     if (!ValidatePageNumber(pageNumber())) {
         engine::Log::Error("Unable to validate page index while attempting to load scene manager script.");
         return;

@@ -9,6 +9,7 @@
 #include "engine/render/AnimationController.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/LayoutUtility.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "pages/LoadAssetFromJSON.h"
@@ -182,12 +183,19 @@ GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y,
     group.childControlWidth = true;
     text.alignment = engine::TextAnchor::UpperLeft;
 
-    // The width is known only once the fitter has sized the rect; then the left edge goes to x.
+    // The width is known only once the rect is sized as its fitter sizes it; then the left edge
+    // goes to x. The word has no children for its group to lay out, so the fitter's own sizing is
+    // all a layout rebuild would do here, and the stanza's rebuild after its words does it again.
     rect.SetAnchoredPosition({x, y});
     rect.SetPivot({0.5f, 0.5f});
-    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+    if (fitter.isActiveAndEnabled()) {
+        using Axis = engine::RectTransform::Axis;
+        rect.SetSizeWithCurrentAnchors(Axis::Horizontal,
+                                       engine::LayoutUtility::GetPreferredSize(word, Axis::Horizontal));
+        rect.SetSizeWithCurrentAnchors(Axis::Vertical,
+                                       engine::LayoutUtility::GetPreferredSize(word, Axis::Vertical));
+    }
     rect.SetAnchoredPosition({x + rect.rect().width * 0.5f, y});
-    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
     width += rect.rect().width + minWordSpace;
     stanzaLength = width;
 

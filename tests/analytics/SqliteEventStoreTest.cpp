@@ -200,14 +200,46 @@ INSERT INTO events (name, params, stored_at) VALUES
               SQLITE_OK);
 }
 
-std::int64_t UserVersion(const std::filesystem::path& file) {
+std::int64_t Pragma(const std::filesystem::path& file, const char* sql) {
     sqlite3* opened = nullptr;
     sqlite3_open(file.c_str(), &opened);
     SqlitePtr<sqlite3> db(opened);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db.get(), "PRAGMA user_version", -1, &statement, nullptr);
+    sqlite3_prepare_v2(db.get(), sql, -1, &statement, nullptr);
     SqlitePtr<sqlite3_stmt> owned(statement);
     return sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+}
+
+std::int64_t UserVersion(const std::filesystem::path& file) {
+    return Pragma(file, "PRAGMA user_version");
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Opening is on the start path: a store that is already what it should be is not written to (every
+// write there waits for the disk), and a new one still gets incremental vacuum.
+TEST(SqliteEventStore, OpeningAKeptStoreWritesNothing) {
+    TempFolder folder;
+    const auto file = folder / "analytics.db";
+    {
+        SqliteEventStore store(file);
+        store.LogEvent("IN_APP_TOUCH", kTouch);
+    }
+    EXPECT_EQ(Pragma(file, "PRAGMA auto_vacuum"), 2) << "incremental";
+    const std::string before = FileBytes(file);
+    {
+        SqliteEventStore store(file);
+        ASSERT_TRUE(store.isOpen());
+        EXPECT_EQ(FileBytes(file), before);
+        EXPECT_FALSE(std::filesystem::exists(folder / "analytics.db-journal"));
+        EXPECT_EQ(std::filesystem::file_size(folder / "analytics.db-wal"), 0u);
+        ASSERT_EQ(store.ReadEvents().size(), 1u);
+        EXPECT_EQ(store.ReadEvents()[0].parameters, kTouch);
+    }
+    EXPECT_EQ(Pragma(file, "PRAGMA auto_vacuum"), 2);
 }
 
 TEST(SqliteEventStore, AStoreOfTheFirstSchemaKeepsItsRowsAndGetsMessageIds) {

@@ -234,6 +234,25 @@ TEST(BookRecords, TwoPagesWithOnePageNumberAreTwoPages) {
     EXPECT_FALSE(book->pages->at(1)->script.has_value());
 }
 
+// A check of the text walks the tree the records came from; a text that gives no book gives no tree.
+TEST(BookRecords, HandOverTheTreeTheyWereReadFromOnlyWhenTheyAreRead) {
+    const std::string text = R"({"pages":[{"gameObjects":[{"posx":1}]}],"id":3})";
+    int calls = 0;
+    auto book = BookJsonMapper::ParseStoryBook(text, [&](const nlohmann::json& document) {
+        ++calls;
+        EXPECT_EQ(document, nlohmann::json::parse(text));
+    });
+    ASSERT_TRUE(book) << book.error();
+    EXPECT_EQ(book->id, 3);
+    EXPECT_EQ(calls, 1);
+
+    for (const char* failing : {R"({"pages":5})", R"({"pages":[)", ""}) {
+        auto none = BookJsonMapper::ParseStoryBook(failing, [&](const nlohmann::json&) { ++calls; });
+        EXPECT_FALSE(none) << failing;
+    }
+    EXPECT_EQ(calls, 1);
+}
+
 // Params texts: each record's initial values, the keys it reads, and the texts that give none.
 TEST(ParamsRecords, EmptyObjectGivesInitialValues) {
     auto scale = BookJsonMapper::ParseParams<ScaleParams>(std::string("{}"));
