@@ -22,7 +22,7 @@ import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { mkdtemp, rm } from "node:fs/promises";
 import { NativeReader } from "../tests/web/lib/NativeReader.mjs";
-import { SiteBrowser, sleep } from "../tests/web/lib/SiteBrowser.mjs";
+import { SiteBrowser, sleep, untilStill } from "../tests/web/lib/SiteBrowser.mjs";
 import { StaticServer } from "./serve-web.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
@@ -114,20 +114,6 @@ function instrument() {
   };
 }
 
-async function untilStill(page, quietMs, timeoutMs) {
-  const started = performance.now();
-  let draws = await page.evaluate(() => window.figureRecord.draws);
-  let quietSince = performance.now();
-  while (performance.now() - quietSince < quietMs && performance.now() - started < timeoutMs) {
-    await sleep(100);
-    const now = await page.evaluate(() => window.figureRecord.draws);
-    if (now !== draws) {
-      draws = now;
-      quietSince = performance.now();
-    }
-  }
-}
-
 async function processCpu(site) {
   const session = await site.browser.target().createCDPSession();
   const { processInfo } = await session.send("SystemInfo.getProcessInfo");
@@ -190,7 +176,7 @@ async function measure(siteDir, book, arrowAt) {
       await site.open(page, `index.html?book=${book}`);
       for (let run = 0; run < RUNS; run++) warm.push((await site.reload(page)).firstFrameAt);
       for (let run = 0; run < RUNS; run++) {
-        await untilStill(page, 1000, 30000);
+        await untilStill(() => page.evaluate(() => window.figureRecord.draws), 1000, 30000);
         const before = { cpu: await processCpu(site), callbacks: await page.evaluate(() => window.figureRecord.callbacks), at: performance.now() };
         await sleep(3000);
         const seconds = (performance.now() - before.at) / 1000;
@@ -199,10 +185,10 @@ async function measure(siteDir, book, arrowAt) {
       }
       for (let run = 0; run < RUNS; run++) {
         await site.reload(page);
-        await untilStill(page, 1000, 30000);
+        await untilStill(() => page.evaluate(() => window.figureRecord.draws), 1000, 30000);
         const tappedAt = await page.evaluate(() => performance.now());
         await site.tap(page, arrowAt);
-        await untilStill(page, 1500, 30000);
+        await untilStill(() => page.evaluate(() => window.figureRecord.draws), 1500, 30000);
         const seen = await page.evaluate(() => ({ ...window.figureRecord }));
         audio = seen.audio;
         sound.push(...wordOffsets(seen, tappedAt));

@@ -12,6 +12,7 @@ import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import puppeteer from "puppeteer-core";
+import { check, closingLine, report } from "./lib/CheckList.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const { values: options } = parseArgs({
@@ -39,28 +40,6 @@ const SESSIONS = [
     "wait 0.5", "tap LoadButton", "wait 5", "tap Text_mpira", "wait 0.5", "tap Button_Page_Right_Arrow", "wait 2",
     "tap Text_Mpira", "wait 0.5", "tap Text_mpira.", "wait 1", "tap Button_Home", "wait 1", "quit"] },
 ];
-
-const results = [];
-
-function report(name, ok, detail) {
-  results.push({ name, ok });
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? `: ${detail}` : ""}`);
-  return ok;
-}
-
-async function check(name, body) {
-  try {
-    return report(name, true, await body());
-  } catch (error) {
-    return report(name, false, error.message);
-  }
-}
-
-function closingLine() {
-  const failed = results.filter((result) => !result.ok).length;
-  console.log(`${results.length - failed} passed, ${failed} failed`);
-  return failed;
-}
 
 function run(program, args) {
   return new Promise((resolve, reject) => {

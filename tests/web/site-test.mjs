@@ -12,8 +12,9 @@ import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { imageDifference, readPng, writePng } from "./lib/ImageDifference.mjs";
 import { NativeReader } from "./lib/NativeReader.mjs";
-import { SiteBrowser, sleep, within } from "./lib/SiteBrowser.mjs";
+import { SiteBrowser, sleep, untilStill, within } from "./lib/SiteBrowser.mjs";
 import { StaticServer } from "../../scripts/serve-web.mjs";
+import { check, closingLine, report } from "./lib/CheckList.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const { values: options } = parseArgs({
@@ -49,29 +50,6 @@ const STILL_MS = 2000;
 const chromium = process.env.PICTUREBOOK_CHROMIUM || "/usr/bin/chromium";
 const nativeApp = path.join(root, "build/release/app");
 const native = new NativeReader({ program: path.join(nativeApp, "picturebook"), app: nativeApp, size: VIEWPORT });
-
-const results = [];
-
-function report(name, ok, detail) {
-  results.push({ name, ok });
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? `: ${detail}` : ""}`);
-  return ok;
-}
-
-// Runs one check; its value is the detail printed. Returns whether it passed.
-async function check(name, body) {
-  try {
-    return report(name, true, await body());
-  } catch (error) {
-    return report(name, false, error.message);
-  }
-}
-
-function closingLine() {
-  const failed = results.filter((result) => !result.ok).length;
-  console.log(`${results.length - failed} passed, ${failed} failed`);
-  return failed;
-}
 
 function requireFile(file, hint) {
   if (!existsSync(file)) throw new Error(`${path.relative(root, file)} is missing: ${hint}`);
@@ -294,7 +272,7 @@ async function runChecks(server, scratch) {
     });
 
     await check("a still page asks for no animation frames", async () => {
-      await untilStill(page, 1000, 20000);
+      await untilStill(() => page.evaluate(() => window.frameRecord.draws), 1000, 20000);
       const before = await page.evaluate(() => window.frameRecord.callbacks);
       await sleep(STILL_MS);
       const callbacks = (await page.evaluate(() => window.frameRecord.callbacks)) - before;
@@ -388,21 +366,6 @@ function instrumentFrames() {
   }
 }
 
-// Waits until the page has drawn nothing for `quietMs` (at most `timeoutMs`).
-async function untilStill(page, quietMs, timeoutMs) {
-  const started = performance.now();
-  let draws = await page.evaluate(() => window.frameRecord.draws);
-  let quietSince = performance.now();
-  while (performance.now() - quietSince < quietMs && performance.now() - started < timeoutMs) {
-    await sleep(100);
-    const now = await page.evaluate(() => window.frameRecord.draws);
-    if (now !== draws) {
-      draws = now;
-      quietSince = performance.now();
-    }
-  }
-}
-
 // The reader's frames that drew over `ms` after `action`: how many, the script time each took,
 // the time between them, and the main thread's busy time.
 async function frameTimes(page, action, ms) {
@@ -464,12 +427,12 @@ async function runFigures(server, scratch) {
     const touched = performance.now();
     console.log(`page turn, 2 s from the touch: ${await frameTimes(page, () => site.tap(page, arrow), 2000)}`);
     // The page reads itself aloud after the turn, lighting up each word; idle is once that is over.
-    await untilStill(page, 1000, 20000);
+    await untilStill(() => page.evaluate(() => window.frameRecord.draws), 1000, 20000);
     const still = ((performance.now() - touched) / 1000 - 1).toFixed(1);
     console.log(`book page after the turn, still from ${still} s after the touch, for 5 s: ${await idleCpu(site, page, 5)}`);
     const shelf = await site.open(page, "index.html");
     await waitAfterFirstFrame(page, shelf, 3000);
-    await untilStill(page, 1000, 20000);
+    await untilStill(() => page.evaluate(() => window.frameRecord.draws), 1000, 20000);
     console.log(`shelf, still, for 5 s: ${await idleCpu(site, page, 5)}`);
   } finally {
     await site.close();

@@ -11,6 +11,22 @@ import puppeteer from "puppeteer-core";
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Rejects with `what` when `promise` has not settled within `ms`.
+// Waits until `readDraws()` (how many frames the page has drawn) stays the same for `quietMs`,
+// at most `timeoutMs`.
+export async function untilStill(readDraws, quietMs, timeoutMs) {
+  const started = performance.now();
+  let draws = await readDraws();
+  let quietSince = performance.now();
+  while (performance.now() - quietSince < quietMs && performance.now() - started < timeoutMs) {
+    await sleep(100);
+    const now = await readDraws();
+    if (now !== draws) {
+      draws = now;
+      quietSince = performance.now();
+    }
+  }
+}
+
 export function within(ms, what, promise) {
   let timer;
   const timeout = new Promise((_, reject) => {
