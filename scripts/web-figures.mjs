@@ -9,6 +9,9 @@
 //   first page cold, tablet       with the CPU slowed four times, at 1280x800
 //   idle on a still page          CPU of every Chromium process and animation-frame callbacks, once
 //                                 the page has drawn nothing for a second
+//   tap -> new page, tablet       with the CPU slowed four times, from the touch's end (the arrow
+//                                 turns the page on release) to the end of the first frame drawn
+//                                 after it, once the book has been fetched ahead
 //   highlight against the sound   the page after a turn reads itself aloud: for words 2 to 8, when
 //                                 the word's voice is heard (the audio context's output time of its
 //                                 onset) less when the frame that lit it was shown (drawn, plus one
@@ -52,7 +55,8 @@ const median = (values) => {
 // calls, or draw calls outside one) with their times, animation-frame callbacks, and the onsets of
 // sound as the audio context puts them out (an AudioWorklet tap on whatever feeds its destination).
 function instrument() {
-  const record = (window.figureRecord = { callbacks: 0, draws: 0, drawnAt: [], onsets: [], audio: "none" });
+  const record = (window.figureRecord = { callbacks: 0, draws: 0, drawnAt: [], drawnDone: [], onsets: [], touchEnds: [], audio: "none" });
+  window.addEventListener("touchend", (event) => record.touchEnds.push(event.timeStamp), true);
   const requestFrame = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => requestFrame((time) => {
     record.callbacks++;
@@ -60,7 +64,10 @@ function instrument() {
     try {
       callback(time);
     } finally {
-      if (record.draws > draws) record.drawnAt.push(time);
+      if (record.draws > draws) {
+        record.drawnAt.push(time);
+        record.drawnDone.push(performance.now());
+      }
     }
   });
   for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
@@ -161,6 +168,7 @@ function wordOffsets(record, since) {
 async function measure(siteDir, book, arrowAt) {
   const server = new StaticServer(siteDir);
   await server.start();
+  await server.precompress();
   try {
     const cold = [], throttled = [], tablet = [];
     for (let run = 0; run < RUNS; run++) cold.push(await coldOpen(server, book));
@@ -168,7 +176,7 @@ async function measure(siteDir, book, arrowAt) {
     for (let run = 0; run < RUNS; run++) tablet.push(await coldOpen(server, book, { cpuSlowdown: TABLET_CPU_SLOWDOWN }));
 
     const site = await newSite(server);
-    const warm = [], idle = [], callbacks = [], sound = [];
+    const warm = [], idle = [], callbacks = [], sound = [], turns = [];
     let audio = "none";
     try {
       const page = await site.newPage();
@@ -193,6 +201,21 @@ async function measure(siteDir, book, arrowAt) {
         audio = seen.audio;
         sound.push(...wordOffsets(seen, tappedAt));
       }
+      await page.cdp.send("Emulation.setCPUThrottlingRate", { rate: TABLET_CPU_SLOWDOWN });
+      for (let run = 0; run < RUNS; run++) {
+        await site.reload(page, 60000);
+        // A build that reads its bundle by ranges turns to a page fetched ahead.
+        await page.waitForFunction(() => window.picturebook.fetchedAhead !== false, { timeout: 60000, polling: 100 });
+        await untilStill(() => page.evaluate(() => window.figureRecord.draws), 1000, 30000);
+        const since = await page.evaluate(() => performance.now());
+        await site.tap(page, arrowAt);
+        await sleep(1500);
+        const seen = await page.evaluate(() => ({ ...window.figureRecord }));
+        const released = seen.touchEnds.filter((time) => time >= since).pop();
+        const drawn = seen.drawnDone.find((time) => time >= released);
+        if (released !== undefined && drawn !== undefined) turns.push(drawn - released);
+      }
+      await page.cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
     } finally {
       await site.close();
     }
@@ -200,7 +223,7 @@ async function measure(siteDir, book, arrowAt) {
       bytes: median(cold.map((r) => r.bytes)), requests: median(cold.map((r) => r.requests)),
       throttled: median(throttled.map((r) => r.firstFrame)), cold: median(cold.map((r) => r.firstFrame)),
       warm: median(warm), tablet: median(tablet.map((r) => r.firstFrame)), idle: median(idle),
-      callbacks: median(callbacks), sound: median(sound), soundRuns: sound.length, audio,
+      callbacks: median(callbacks), sound: median(sound), soundRuns: sound.length, audio, turn: median(turns),
     };
   } finally {
     await server.stop();
@@ -231,11 +254,11 @@ async function main() {
   const kib = (bytes) => `${Math.round(bytes / 1024).toLocaleString("en")} KiB`;
   const ms = (value) => (Number.isFinite(value) ? `${value.toFixed(0)} ms` : "n/a");
   console.log(`Medians of ${RUNS} runs; Chromium headless, 1280x800, no GPU (SwiftShader).\n`);
-  console.log("| book | site | bytes before the first page | first page at 10 Mbit/s, 40 ms | first page cold / warm | first page cold, tablet (CPU x4) | idle on a still page | highlight against the sound (words 2-8) |");
-  console.log("|---|---|---|---|---|---|---|---|");
+  console.log("| book | site | bytes before the first page | first page at 10 Mbit/s, 40 ms | first page cold / warm | first page cold, tablet (CPU x4) | tap -> new page, tablet | idle on a still page | highlight against the sound (words 2-8) |");
+  console.log("|---|---|---|---|---|---|---|---|---|");
   for (const row of rows)
     console.log(`| ${row.book} | ${row.site} | ${kib(row.bytes)}, ${row.requests} requests | ${ms(row.throttled)} | ${ms(row.cold)} / ${ms(row.warm)} | ` +
-      `${ms(row.tablet)} | ${row.idle.toFixed(1)} % of a core, ${row.callbacks.toFixed(0)} animation frames/s | ` +
+      `${ms(row.tablet)} | ${ms(row.turn)} | ${row.idle.toFixed(1)} % of a core, ${row.callbacks.toFixed(0)} animation frames/s | ` +
       `${ms(row.sound)} (${row.soundRuns} words; ${row.audio}) |`);
 }
 
