@@ -64,12 +64,13 @@ const BundleRanges = (() => {
       this.entries = new Map(); // name -> {start, end, state: "here" | "coming" | "failed", background}
       this.queue = {urgent: [], background: []};
       this.running = 0;
-      this.urgentRunning = 0;
+      this.wanted = new Set(); // entries asked for now, not yet here (whichever queue fetches them)
       this.whole = false; // the host sent the whole file
       this.fetched = 0; // bytes that came from the network
       this.sweepAllowed = false;
       this.sweeping = null;
       this.onAhead = null; // called once everything is here
+      this.onWaiting = null; // called with waiting() when it may have changed
     }
 
     // The tail and the directory; then the file's buffer exists.
@@ -142,6 +143,10 @@ const BundleRanges = (() => {
         console.error(`picturebook: ${this.url}: entry "${name}" takes ${entry.end - entry.start} bytes, over the limit of ${MAX_ENTRY_BYTES} bytes; refused`);
         return -1;
       }
+      if (!background && !this.wanted.has(entry)) {
+        this.wanted.add(entry);
+        if (this.onWaiting) this.onWaiting(true);
+      }
       if (!entry.asked || (!background && entry.background && !entry.running)) {
         const queue = background ? this.queue.background : this.queue.urgent;
         if (entry.asked) this.queue.background = this.queue.background.filter((e) => e !== entry);
@@ -155,7 +160,7 @@ const BundleRanges = (() => {
 
     // Entries asked for now are still coming.
     waiting() {
-      return this.queue.urgent.length > 0 || this.urgentRunning > 0;
+      return this.wanted.size > 0;
     }
 
     // Entries not yet here, fetched in file order once the child's own are (after the first page).
@@ -167,9 +172,7 @@ const BundleRanges = (() => {
     // An entry's missing stretches, fetched one request each.
     async #get(entry) {
       entry.running = true;
-      const urgent = !entry.background;
       this.running++;
-      if (urgent) this.urgentRunning++;
       try {
         for (const [s, e] of this.have.missing(entry.start, entry.end)) {
           const part = await this.#fetch(s, e);
@@ -183,8 +186,8 @@ const BundleRanges = (() => {
       } finally {
         entry.running = false;
         this.running--;
-        if (urgent) this.urgentRunning--;
         this.#pump();
+        if (this.wanted.delete(entry) && this.onWaiting) this.onWaiting(this.waiting());
       }
     }
 
@@ -206,7 +209,11 @@ const BundleRanges = (() => {
           }
           return;
         }
-        if (entry.state !== "coming" || entry.running) continue;
+        if (entry.running) continue;
+        if (entry.state !== "coming") {
+          if (this.wanted.delete(entry) && this.onWaiting) this.onWaiting(this.waiting());
+          continue;
+        }
         this.#get(entry);
       }
     }
@@ -267,6 +274,10 @@ const BundleRanges = (() => {
       this.whole = true;
       this.have.add(0, bytes.length);
       for (const entry of this.entries.values()) entry.state = "here";
+      if (this.wanted.size) {
+        this.wanted.clear();
+        if (this.onWaiting) this.onWaiting(false);
+      }
       return {start: 0, bytes, total: bytes.length};
     }
 

@@ -176,7 +176,6 @@
     }));
     return opened;
   });
-  reader.bundles = bundles;
   listed.catch(() => cacheFound(null));
   for (const step of [compiled, loader, listed, downloads, bundles])
     step.catch((error) => fail(String(error.message || error)));
@@ -232,7 +231,10 @@
         if (!path.endsWith(".wasm")) write(SITE + "/" + path, bytes, false);
       }
       // The file is the bundle's own buffer: what comes later is in it as it lands.
-      for (const [file, bundle] of opened) write(file, bundle.bytes, true);
+      for (const [file, bundle] of opened) {
+        write(file, bundle.bytes, true);
+        bundle.onWaiting = showFetching;
+      }
       Module.bundles = opened;
       Module.removeRunDependency("site files");
     }, () => {});
@@ -316,6 +318,22 @@
     program.onerror = () => fail("picturebook.js could not be run");
     document.body.appendChild(program);
   }, () => {});
+
+  // A page that waits for its entries for more than a moment shows a spinner over the page before.
+  const fetching = document.getElementById("fetching");
+  let fetchingSoon = null;
+  function showFetching(waiting) {
+    if (!waiting || reader.state !== "running") {
+      clearTimeout(fetchingSoon);
+      fetchingSoon = null;
+      fetching.style.display = "none";
+      return;
+    }
+    if (fetchingSoon === null && fetching.style.display !== "block") fetchingSoon = setTimeout(() => {
+      fetchingSoon = null;
+      if ([...Module.bundles.values()].some((bundle) => bundle.waiting())) fetching.style.display = "block";
+    }, 300);
+  }
 
   // Once the first page is drawn (and the reader has asked for the rest of its book), every entry
   // not yet here comes in the background, so that offline every book opens; reader.fetchedAhead
