@@ -78,6 +78,27 @@ private:
     engine::Resources& m_resources;
 };
 
+// The font a language's name is drawn with: a font file the book bundle holds, by its path there,
+// or one among the built-in resources. Anything else is the default font, with a warning: the
+// name is never opened as a path of its own, which could be any file (or a pipe) of the tablet.
+std::string LanguageFont(const ReaderLanguageRecord& language, const engine::AssetBundle* bundle,
+                         const engine::Resources& resources) {
+    if (language.font.empty()) return {};
+    if (engine::AssetCatalog::IsSafeEntryName(language.font)) {
+        if (bundle) {
+            const auto& entries = bundle->GetAllAssetNames(); // sorted
+            if (std::binary_search(entries.begin(), entries.end(), language.font)) return language.font;
+        }
+        std::error_code ec;
+        const auto builtIn = resources.folder() / language.font;
+        if (std::filesystem::is_regular_file(builtIn, ec)) return builtIn.string();
+    }
+    engine::Log::Warning("The shelf's language {0} names the font \"{1}\", which neither the book bundle nor "
+                         "the built-in resources hold; its name is drawn in the default font",
+                         language.name, language.font);
+    return {};
+}
+
 glm::vec2 Vec2(const json& node, const char* key, glm::vec2 fallback) {
     if (!node.contains(key)) return fallback;
     const auto& v = node.at(key);
@@ -239,7 +260,8 @@ void BuildLevels(engine::GameObject& canvas, const json& data, ShelfAssets& asse
     }
 }
 
-void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAssets& assets, ShelfUI& ui) {
+void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAssets& assets,
+                         const engine::AssetBundle* bundle, const engine::Resources& resources, ShelfUI& ui) {
     if (!data.contains("languageToggle")) return;
     const json node = data.at("languageToggle");
     const json first = node.value("first", json::object());
@@ -296,7 +318,7 @@ void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAsse
         auto& text = label.AddComponent<engine::Text>();
         text.text = labels[half];
         if (const ReaderLanguageRecord* record = languages.At(halfLanguages[half]))
-            text.fontPath = record->font;
+            text.fontPath = LanguageFont(*record, bundle, resources);
         text.fontSize = fontSize;
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.raycastTarget = false;
@@ -308,7 +330,7 @@ void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAsse
 // One button per language, in rows from the picker's place: the language's picture over its
 // name, drawn in the language's font. Named "Language_<code>".
 void BuildLanguagePicker(engine::GameObject& canvas, const json& data, ShelfAssets& assets,
-                         engine::AssetBundle* bundle, ShelfUI& ui) {
+                         engine::AssetBundle* bundle, const engine::Resources& resources, ShelfUI& ui) {
     const json node = data.value("languagePicker", json::object());
     const json chosen = node.value("chosen", json::object());
     const json notChosen = node.value("notChosen", json::object());
@@ -356,7 +378,7 @@ void BuildLanguagePicker(engine::GameObject& canvas, const json& data, ShelfAsse
         auto& name = choice.CreateChild("Name");
         auto& text = name.AddComponent<engine::Text>();
         text.text = record.name;
-        text.fontPath = record.font;
+        text.fontPath = LanguageFont(record, bundle, resources);
         text.fontSize = fontSize;
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.raycastTarget = false;
@@ -422,9 +444,9 @@ void BuildShelfUI(engine::GameObject& canvas, const ShelfData& shelf, engine::Re
 
     // Two languages keep the toggle; any other number gets a button each.
     if (ui.m_readerLanguages.size() == 2)
-        BuildLanguageToggle(canvas, data, assets, ui);
+        BuildLanguageToggle(canvas, data, assets, shelf.bundle.get(), resources, ui);
     else
-        BuildLanguagePicker(canvas, data, assets, shelf.bundle.get(), ui);
+        BuildLanguagePicker(canvas, data, assets, shelf.bundle.get(), resources, ui);
 
     // Last child: drawn over everything and takes every touch while a book opens.
     const json overlayNode = data.value("loadingOverlay", json::object());

@@ -321,9 +321,9 @@ TEST_F(ShelfSceneTest, ABundlesOwnShelfListReplacesTheBuiltInBooks) {
 
 // Two levels, each with a book per language, named by a language's code or its name.
 constexpr const char* kThreeLanguages = R"({
-    "languages": [{"code": "en", "name": "English"},
-                  {"code": "sw", "name": "Kiswahili"},
-                  {"code": "am", "name": "አማርኛ", "picture": "flags/am"}],
+    "languages": [{"code": "en", "name": "English", "font": "fonts/Andika-Regular.ttf"},
+                  {"code": "sw", "name": "Kiswahili", "font": "/dev/zero"},
+                  {"code": "am", "name": "አማርኛ", "picture": "flags/am", "font": "fonts/NotoSansEthiopic.ttf"}],
     "levels": [{"name": "Farm", "position": [-300, -270],
                 "books": [{"language": "en", "file": "hen_en"}, {"language": "Kiswahili", "file": "hen_sw"},
                           {"language": "am", "file": "hen_am"}]},
@@ -345,6 +345,20 @@ TEST_F(ShelfSceneTest, ThreeLanguagesGetAPickerWhoseChoiceSelectsEveryLevelsBook
     EXPECT_EQ(Object("Language_am").FindChild("Picture")->GetComponent<Image>()->sprite->rect.width, 4)
         << "the picture is the bundle's";
     EXPECT_EQ(Object("Language_en").FindChild("Picture"), nullptr) << "no picture, the name alone";
+    // A font among the built-in resources is drawn with; a path of the tablet, or a font nowhere, is not.
+    auto fontOf = [&](const char* name) {
+        return Object(name).FindChild("Name")->GetComponent<Text>()->fontPath;
+    };
+    EXPECT_EQ(fontOf("Language_en"), (kResources / "fonts/Andika-Regular.ttf").string());
+    EXPECT_EQ(fontOf("Language_sw"), "");
+    EXPECT_EQ(fontOf("Language_am"), "");
+    EXPECT_EQ(
+        log.Of(LogLevel::Warning),
+        (std::vector<std::string>{
+            "The shelf's language Kiswahili names the font \"/dev/zero\", which neither the book bundle nor "
+            "the built-in resources hold; its name is drawn in the default font",
+            "The shelf's language አማርኛ names the font \"fonts/NotoSansEthiopic.ttf\", which neither the "
+            "book bundle nor the built-in resources hold; its name is drawn in the default font"}));
 
     Tap("Language_am");
     EXPECT_EQ(StoredLanguage(), 2);
@@ -369,7 +383,6 @@ TEST_F(ShelfSceneTest, ThreeLanguagesGetAPickerWhoseChoiceSelectsEveryLevelsBook
     EXPECT_TRUE(marked("Language_am"));
     EXPECT_FALSE(ui->m_readerLanguagePicker->m_audioSource->isPlaying()) << "shown without sound";
     EXPECT_TRUE(log.Of(LogLevel::Error).empty());
-    EXPECT_TRUE(log.Of(LogLevel::Warning).empty());
 }
 
 TEST_F(ShelfSceneTest, ABundlesOwnTwoLanguagesKeepTheToggleAndItsStoredValues) {
