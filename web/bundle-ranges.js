@@ -281,9 +281,50 @@ const BundleRanges = (() => {
       return {start: 0, bytes, total: bytes.length};
     }
 
-    // Entries whose names begin with `prefix`, asked for now; resolves once all are here or failed.
+    // The entries a text entry names, as the reader finds assets by name: every string of its JSON
+    // that is an entry's path, its path below its folder or its file name, with or without the
+    // extension (and a sprite's settings beside it). The shelf's list names its own pictures.
+    async namedIn(name) {
+      const entry = this.entries.get(name);
+      if (!entry || entry.state !== "here" || typeof DecompressionStream !== "function") return [];
+      const view = new DataView(this.bytes.buffer);
+      const at = entry.start + 30 + view.getUint16(entry.start + 26, true) + view.getUint16(entry.start + 28, true);
+      const stored = view.getUint16(entry.start + 8, true) === 0;
+      const size = view.getUint32(entry.start + 18, true);
+      let text;
+      try {
+        const data = new Blob([this.bytes.subarray(at, at + Math.min(size, entry.end - at))]).stream();
+        text = await new Response(stored ? data : data.pipeThrough(new DecompressionStream("deflate-raw"))).text();
+      } catch (error) {
+        return []; // the reader says what is wrong with it
+      }
+      const strings = new Set();
+      const walk = (value) => {
+        if (typeof value === "string") strings.add(value);
+        else if (value && typeof value === "object") Object.values(value).forEach(walk);
+      };
+      try {
+        walk(JSON.parse(text));
+      } catch (error) {
+        return [];
+      }
+      const bare = (path) => path.replace(/\.[^./]*$/, "");
+      const found = [];
+      for (const other of this.entries.keys()) {
+        const below = other.slice(other.indexOf("/") + 1);
+        const file = below.slice(below.lastIndexOf("/") + 1);
+        if (other.startsWith("text/") || ![other, below, bare(below), file, bare(file)].some((key) => strings.has(key))) continue;
+        found.push(other);
+        const settings = bare(other) + ".json";
+        if (other.startsWith("sprites/") && settings !== other && this.entries.has(settings)) found.push(settings);
+      }
+      return found;
+    }
+
+    // Entries whose names begin with `prefix` (or the names listed), asked for now; resolves once
+    // all are here or failed.
     async fetchNow(prefix) {
-      const names = [...this.entries.keys()].filter((name) => name.startsWith(prefix));
+      const names = Array.isArray(prefix) ? prefix : [...this.entries.keys()].filter((name) => name.startsWith(prefix));
       for (;;) {
         const states = names.map((name) => this.ask(name, false));
         if (states.every((state) => state !== 0)) return;

@@ -163,8 +163,9 @@
         files[file.path] = bytes;
       }))).then(() => files);
   });
-  // Each bundle's directory and its text entries (the shelf's list and the book descriptions,
-  // which the shelf and a book's opening read at once); the rest comes when the reader asks.
+  // Each bundle's directory, its text entries (the shelf's list and the book descriptions, which
+  // the shelf and a book's opening read at once) and what its shelf list names; the rest comes
+  // when the reader asks.
   const bundles = listed.then(async (site) => {
     const cache = site.version && "caches" in window ? await caches.open("picturebook-" + site.version).catch(() => null) : null;
     const opened = new Map();
@@ -172,6 +173,7 @@
       const bundle = new BundleRanges.Bundle(file.path, cache);
       await bundle.open();
       await bundle.fetchNow("text/");
+      await bundle.fetchNow(await bundle.namedIn("text/shelf.json"));
       opened.set(SITE + "/" + file.path, bundle);
     }));
     return opened;
