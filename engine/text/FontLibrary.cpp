@@ -245,12 +245,21 @@ void FontLibrary::RegisterFont(std::string name, FontLoader load) {
     m_fonts->registered[std::move(name)] = Fonts::Registered{std::move(load), nullptr};
 }
 
-std::vector<std::string> FontLibrary::RegisterBundleFonts(const std::shared_ptr<AssetBundle>& bundle) {
+std::vector<std::string> FontLibrary::RegisterBundleFonts(const std::shared_ptr<AssetBundle>& bundle,
+                                                          Reading reading) {
     std::vector<std::string> names;
     if (!bundle) return names;
     for (const std::string& entry : bundle->GetAllAssetNames()) {
         if (AssetCatalog::KindOfEntry(entry) != AssetKind::Font) continue;
         std::string name = BundleFontName(entry);
+        if (reading == Reading::Now) {
+            // The catalog says why when it cannot load it.
+            const auto font = bundle->LoadAsset<FontAsset>(entry);
+            const FontBytes bytes = font ? FontBytes(font, &font->bytes) : nullptr;
+            RegisterFont(name, [bytes] { return bytes; });
+            names.push_back(std::move(name));
+            continue;
+        }
         std::weak_ptr<AssetBundle> from = bundle;
         RegisterFont(name, [from, entry, name]() -> FontBytes {
             const auto open = from.lock();
