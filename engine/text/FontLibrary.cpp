@@ -115,7 +115,7 @@ bool Provides(TTF_Font* font, char32_t code) {
     return TTF_GlyphIsProvided32(font, static_cast<Uint32>(code)) != 0;
 }
 
-// A run of one font: which of the chain's fonts, its bytes in the line, and where it is placed.
+// A run of one font: which of the chain's fonts, and its bytes in the line.
 struct Span {
     std::size_t font = 0;
     std::size_t begin = 0;
