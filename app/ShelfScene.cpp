@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/AnimationController.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/FontLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -78,16 +79,18 @@ private:
     engine::Resources& m_resources;
 };
 
-// The font a language's name is drawn with: a font file the book bundle holds, by its path there,
-// or one among the built-in resources. Anything else is the default font, with a warning: the
-// name is never opened as a path of its own, which could be any file (or a pipe) of the tablet.
+// The font a language's name is drawn with: a font file the book bundle holds, by the name the font
+// library registered it under (ShelfData), or one among the built-in resources. Anything else is the default
+// font, with a warning: the name is never opened as a path of its own, which could be any file (or a pipe) of
+// the tablet.
 std::string LanguageFont(const ReaderLanguageRecord& language, const engine::AssetBundle* bundle,
                          const engine::Resources& resources) {
     if (language.font.empty()) return {};
     if (engine::AssetCatalog::IsSafeEntryName(language.font)) {
         if (bundle) {
             const auto& entries = bundle->GetAllAssetNames(); // sorted
-            if (std::binary_search(entries.begin(), entries.end(), language.font)) return language.font;
+            if (std::binary_search(entries.begin(), entries.end(), language.font))
+                return engine::FontLibrary::BundleFontName(language.font);
         }
         std::error_code ec;
         const auto builtIn = resources.folder() / language.font;
@@ -193,9 +196,14 @@ std::optional<ShelfData> LoadShelfData(engine::Engine& engine) {
     ShelfData shelf;
     auto list = BundleShelfList(engine, shelf.bundle);
     if (list) {
-        if (list->contains("languages"))
+        if (list->contains("languages")) {
             shelf.languagesSource =
                 "The shelf list \"text/shelf.json\" of the book bundle \"" + shelf.bundle->name() + "\"";
+            // The languages' names are drawn after the shelf has let the bundle go: their fonts are
+            // read now.
+            engine::FontLibrary::Shared().RegisterBundleFonts(shelf.bundle,
+                                                              engine::FontLibrary::Reading::Now);
+        }
         for (auto& [key, value] : list->items())
             data[key] = value;
     } else {

@@ -164,15 +164,15 @@
       }))).then(() => files);
   });
   // Each bundle's directory, its text entries (the shelf's list and the book descriptions, which
-  // the shelf and a book's opening read at once) and what its shelf list names; the rest comes
-  // when the reader asks.
+  // the shelf and a book's opening read at once), its fonts (any text may fall back on one) and
+  // what its shelf list names; the rest comes when the reader asks.
   const bundles = listed.then(async (site) => {
     const cache = site.version && "caches" in window ? await caches.open("picturebook-" + site.version).catch(() => null) : null;
     const opened = new Map();
     await Promise.all(site.files.filter((file) => file.ranges).map(async (file) => {
       const bundle = new BundleRanges.Bundle(file.path, cache);
       await bundle.open();
-      await bundle.fetchNow("text/");
+      await Promise.all([bundle.fetchNow("text/"), bundle.fetchNow("fonts/")]);
       await bundle.fetchNow(await bundle.namedIn("text/shelf.json"));
       opened.set(SITE + "/" + file.path, bundle);
     }));
