@@ -229,8 +229,9 @@ bool AssetBundle::Prefetch(const std::vector<std::string>& names, BundleFetch::P
     while (!todo.empty()) {
         const std::string name = std::move(todo.back());
         todo.pop_back();
-        for (AssetKind kind : {AssetKind::Template, AssetKind::Material, AssetKind::Sprite,
-                               AssetKind::Animation, AssetKind::Audio, AssetKind::Controller}) {
+        for (AssetKind kind :
+             {AssetKind::Template, AssetKind::Material, AssetKind::Sprite, AssetKind::Animation,
+              AssetKind::Audio, AssetKind::Controller, AssetKind::Font}) {
             const auto entry = m_catalog->EntryFor(kind, name);
             if (!entry || !ask(*entry)) continue;
             if (kind == AssetKind::Sprite) {

@@ -131,11 +131,11 @@ async function runChecks(server, scratch) {
     }))) return;
 
     const bundle = await BundleEntries.read(path.join(options.site, BUNDLE));
-    await check("the book opens with only the bundle's directory, its text entries and the first page's entries fetched", async () => {
+    await check("the book opens with only the bundle's directory, its text entries and fonts, and the first page's entries fetched", async () => {
       const shownAt = await page.evaluate((at) => performance.timeOrigin + at, reader.firstFrameAt);
       const spans = server.log().filter((answer) => answer.at <= shownAt && answer.path === `/${BUNDLE}`).map((answer) => answer.span);
       if (!spans.length) throw new Error("nothing of the bundle came before the first page");
-      const allowed = [...bundle.entries.values()].filter((entry) => entry.name.startsWith("text/"));
+      const allowed = [...bundle.entries.values()].filter((entry) => /^(text|fonts)\//.test(entry.name));
       const firstPage = bundle.pageEntries(`text/${BOOK}.json`, 0);
       allowed.push(...[...firstPage].map((name) => bundle.entries.get(name)));
       const tail = ([start, end]) => end === bundle.bytes.length && start <= bundle.directory[0];
