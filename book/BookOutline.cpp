@@ -1,0 +1,142 @@
+#include "book/BookOutline.h"
+
+#include "engine/assets/ContentLimits.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Follows a text from a position; every step either moves on or gives up (false).
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : m_text(text) {}
+
+    std::size_t at() const { return m_at; }
+    bool AtEnd() const { return m_at >= m_text.size(); }
+    char Peek() const { return AtEnd() ? '\0' : m_text[m_at]; }
+
+    void SkipSpace() {
+        while (!AtEnd()) {
+            const char c = m_text[m_at];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+            ++m_at;
+        }
+    }
+
+    bool Take(char c) {
+        if (Peek() != c) return false;
+        ++m_at;
+        return true;
+    }
+
+    // A string from its opening quote; `plain` tells whether it holds no escape.
+    bool String(bool* plain = nullptr) {
+        if (!Take('"')) return false;
+        if (plain) *plain = true;
+        for (;;) {
+            const void* quote = std::memchr(m_text.data() + m_at, '"', m_text.size() - m_at);
+            if (!quote) return false;
+            const std::size_t end = static_cast<const char*>(quote) - m_text.data();
+            std::size_t backslashes = 0;
+            while (end - backslashes > m_at && m_text[end - backslashes - 1] == '\\')
+                ++backslashes;
+            if (plain && std::memchr(m_text.data() + m_at, '\\', end - m_at)) *plain = false;
+            m_at = end + 1;
+            if (backslashes % 2 == 0) return true;
+        }
+    }
+
+    // One value, `depth` arrays and objects deep: brackets matched, strings skipped whole.
+    bool Value(int depth) {
+        const char first = Peek();
+        if (first == '"') return String();
+        if (first != '{' && first != '[') {
+            // A number or a literal: its spelling is the page parser's to check.
+            const std::size_t start = m_at;
+            while (!AtEnd() && std::strchr(",]}: \n\r\t\"{[", m_text[m_at]) == nullptr)
+                ++m_at;
+            return m_at > start;
+        }
+        std::array<char, engine::ContentLimits::kMaxJsonDepth> closers{};
+        int open = 0;
+        while (!AtEnd()) {
+            const char c = m_text[m_at];
+            if (c == '"') {
+                if (!String()) return false;
+                continue;
+            }
+            ++m_at;
+            if (c == '{' || c == '[') {
+                // Too deep is the whole parse's to tell, with its own words.
+                if (depth + open >= engine::ContentLimits::kMaxJsonDepth) return false;
+                closers[static_cast<std::size_t>(open++)] = c == '{' ? '}' : ']';
+            } else if (c == '}' || c == ']') {
+                if (open == 0 || closers[static_cast<std::size_t>(open - 1)] != c) return false;
+                if (--open == 0) return true;
+            }
+        }
+        return false;
+    }
+
+    std::string_view Since(std::size_t start) const { return m_text.substr(start, m_at - start); }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at{0};
+};
+
+} // namespace
+
+std::optional<BookOutline::Pages> BookOutline::Find(std::string_view text) {
+    Cursor cursor(text);
+    std::optional<Pages> pages;
+    cursor.SkipSpace();
+    if (!cursor.Take('{')) return std::nullopt;
+    cursor.SkipSpace();
+    if (!cursor.Take('}')) {
+        for (;;) {
+            cursor.SkipSpace();
+            const std::size_t keyStart = cursor.at();
+            bool plain = true;
+            if (!cursor.String(&plain)) return std::nullopt;
+            // An escaped key might spell "pages" too.
+            if (!plain) return std::nullopt;
+            const bool isPages = cursor.Since(keyStart) == "\"pages\"";
+            cursor.SkipSpace();
+            if (!cursor.Take(':')) return std::nullopt;
+            cursor.SkipSpace();
+            if (isPages) {
+                // A second "pages" would replace the first.
+                if (pages || cursor.Peek() != '[') return std::nullopt;
+                pages.emplace();
+                pages->open = cursor.at();
+                cursor.Take('[');
+                cursor.SkipSpace();
+                if (cursor.Peek() != ']') {
+                    for (;;) {
+                        cursor.SkipSpace();
+                        const std::size_t begin = cursor.at();
+                        if (!cursor.Value(2)) return std::nullopt;
+                        pages->entries.push_back({begin, cursor.at()});
+                        cursor.SkipSpace();
+                        if (cursor.Take(',')) continue;
+                        if (cursor.Peek() == ']') break;
+                        return std::nullopt;
+                    }
+                }
+                pages->close = cursor.at();
+                cursor.Take(']');
+            } else if (!cursor.Value(1)) {
+                return std::nullopt;
+            }
+            cursor.SkipSpace();
+            if (cursor.Take(',')) continue;
+            if (cursor.Take('}')) break;
+            return std::nullopt;
+        }
+    }
+    cursor.SkipSpace();
+    if (!cursor.AtEnd()) return std::nullopt;
+    return pages;
+}

@@ -1,0 +1,36 @@
+#include "book/BookPages.h"
+
+#include <stdexcept>
+
+BookPages::BookPages(std::vector<std::shared_ptr<PageClass>> pages) {
+    m_pages.reserve(pages.size());
+    for (auto& page : pages)
+        m_pages.push_back({std::move(page), std::nullopt, true});
+}
+
+BookPages::BookPages(std::size_t count, PageMapper mapper)
+    : m_pages(count, Page{nullptr, std::nullopt, false}), m_mapper(std::move(mapper)) {}
+
+const std::shared_ptr<PageClass>& BookPages::operator[](std::size_t i) const {
+    Page& page = m_pages[i];
+    if (!page.mapped) {
+        // Mapped once, whatever the outcome: a page that cannot be read stays unreadable.
+        page.mapped = true;
+        auto mapped = m_mapper(i);
+        if (mapped)
+            page.record = *std::move(mapped);
+        else
+            page.failure = mapped.error();
+    }
+    return page.record;
+}
+
+const std::shared_ptr<PageClass>& BookPages::at(std::size_t i) const {
+    if (i >= m_pages.size())
+        throw std::out_of_range("page " + std::to_string(i) + " of " + std::to_string(m_pages.size()));
+    return (*this)[i];
+}
+
+void BookPages::push_back(std::shared_ptr<PageClass> page) {
+    m_pages.push_back({std::move(page), std::nullopt, true});
+}
