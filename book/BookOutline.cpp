@@ -89,26 +89,40 @@ private:
 } // namespace
 
 std::optional<BookOutline::Pages> BookOutline::Find(std::string_view text) {
+    Pages pages;
+    std::size_t count = 0;
+    if (!Walk(text, pages, &pages.entries, count)) return std::nullopt;
+    return pages;
+}
+
+std::optional<std::size_t> BookOutline::CountPages(std::string_view text) {
+    Pages pages;
+    std::size_t count = 0;
+    if (!Walk(text, pages, nullptr, count)) return std::nullopt;
+    return count;
+}
+
+bool BookOutline::Walk(std::string_view text, Pages& found, std::vector<Span>* entries, std::size_t& count) {
     Cursor cursor(text);
     std::optional<Pages> pages;
     cursor.SkipSpace();
-    if (!cursor.Take('{')) return std::nullopt;
+    if (!cursor.Take('{')) return false;
     cursor.SkipSpace();
     if (!cursor.Take('}')) {
         for (;;) {
             cursor.SkipSpace();
             const std::size_t keyStart = cursor.at();
             bool plain = true;
-            if (!cursor.String(&plain)) return std::nullopt;
+            if (!cursor.String(&plain)) return false;
             // An escaped key might spell "pages" too.
-            if (!plain) return std::nullopt;
+            if (!plain) return false;
             const bool isPages = cursor.Since(keyStart) == "\"pages\"";
             cursor.SkipSpace();
-            if (!cursor.Take(':')) return std::nullopt;
+            if (!cursor.Take(':')) return false;
             cursor.SkipSpace();
             if (isPages) {
                 // A second "pages" would replace the first.
-                if (pages || cursor.Peek() != '[') return std::nullopt;
+                if (pages || cursor.Peek() != '[') return false;
                 pages.emplace();
                 pages->open = cursor.at();
                 cursor.Take('[');
@@ -117,26 +131,35 @@ std::optional<BookOutline::Pages> BookOutline::Find(std::string_view text) {
                     for (;;) {
                         cursor.SkipSpace();
                         const std::size_t begin = cursor.at();
-                        if (!cursor.Value(2)) return std::nullopt;
-                        pages->entries.push_back({begin, cursor.at()});
+                        if (!cursor.Value(2)) return false;
+                        // A number or literal is read with the character after it, which is no
+                        // longer the page's: only null (no page) is taken apart.
+                        const std::string_view entry = text.substr(begin, cursor.at() - begin);
+                        if (entry.front() != '{' && entry.front() != '[' && entry.front() != '"' &&
+                            entry != "null")
+                            return false;
+                        if (entries) entries->push_back({begin, cursor.at()});
+                        ++count;
                         cursor.SkipSpace();
                         if (cursor.Take(',')) continue;
                         if (cursor.Peek() == ']') break;
-                        return std::nullopt;
+                        return false;
                     }
                 }
                 pages->close = cursor.at();
                 cursor.Take(']');
             } else if (!cursor.Value(1)) {
-                return std::nullopt;
+                return false;
             }
             cursor.SkipSpace();
             if (cursor.Take(',')) continue;
             if (cursor.Take('}')) break;
-            return std::nullopt;
+            return false;
         }
     }
     cursor.SkipSpace();
-    if (!cursor.AtEnd()) return std::nullopt;
-    return pages;
+    if (!cursor.AtEnd() || !pages) return false;
+    found.open = pages->open;
+    found.close = pages->close;
+    return true;
 }

@@ -30,4 +30,10 @@ public:
     BookOutline() = delete;
 
     static std::optional<Pages> Find(std::string_view text);
+    // The number of entries Find would give, none kept: an edition's page count.
+    static std::optional<std::size_t> CountPages(std::string_view text);
+
+private:
+    // Find's walk; the entries go to `entries` when it is given, and are counted either way.
+    static bool Walk(std::string_view text, Pages& pages, std::vector<Span>* entries, std::size_t& count);
 };

@@ -5,11 +5,11 @@
 BookPages::BookPages(std::vector<std::shared_ptr<PageClass>> pages) {
     m_pages.reserve(pages.size());
     for (auto& page : pages)
-        m_pages.push_back({std::move(page), std::nullopt, true});
+        m_pages.push_back({std::move(page), true});
 }
 
 BookPages::BookPages(std::size_t count, PageMapper mapper)
-    : m_pages(count, Page{nullptr, std::nullopt, false}), m_mapper(std::move(mapper)) {}
+    : m_pages(count, Page{nullptr, false}), m_mapper(std::move(mapper)) {}
 
 const std::shared_ptr<PageClass>& BookPages::operator[](std::size_t i) const {
     Page& page = m_pages[i];
@@ -20,7 +20,7 @@ const std::shared_ptr<PageClass>& BookPages::operator[](std::size_t i) const {
         if (mapped)
             page.record = *std::move(mapped);
         else
-            page.failure = mapped.error();
+            m_failures[i] = mapped.error();
     }
     return page.record;
 }
@@ -32,5 +32,10 @@ const std::shared_ptr<PageClass>& BookPages::at(std::size_t i) const {
 }
 
 void BookPages::push_back(std::shared_ptr<PageClass> page) {
-    m_pages.push_back({std::move(page), std::nullopt, true});
+    m_pages.push_back({std::move(page), true});
+}
+
+std::optional<std::string> BookPages::Failure(std::size_t i) const {
+    const auto found = m_failures.find(i);
+    return found != m_failures.end() ? std::optional(found->second) : std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,15 +38,16 @@ public:
     // Whether page i has been mapped (or was given mapped).
     bool IsMapped(std::size_t i) const { return m_pages[i].mapped; }
     // Why page i could not be mapped; none when it could or was not asked for yet.
-    const std::optional<std::string>& Failure(std::size_t i) const { return m_pages[i].failure; }
+    std::optional<std::string> Failure(std::size_t i) const;
 
 private:
+    // Small, as a book may have a great many pages.
     struct Page {
         std::shared_ptr<PageClass> record;
-        std::optional<std::string> failure;
         bool mapped{true};
     };
 
     mutable std::vector<Page> m_pages;
+    mutable std::map<std::size_t, std::string> m_failures;
     PageMapper m_mapper;
 };

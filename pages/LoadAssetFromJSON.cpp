@@ -147,8 +147,8 @@ void LoadAssetFromJSON::LoadStoryData() {
         noOfPages = static_cast<int>(storyBookJson()->pages->size());
         // The other pages are read when first shown; a book whose first page cannot be read has
         // nothing to show.
-        if (noOfPages > 0 && !(*storyBookJson()->pages)[0] && storyBookJson()->pages->Failure(0))
-            throw unreadable(*storyBookJson()->pages->Failure(0));
+        if (noOfPages > 0 && !(*storyBookJson()->pages)[0])
+            if (const auto why = storyBookJson()->pages->Failure(0)) throw unreadable(*why);
         ReportKeysPassedOver(assetName, keysPassedOver);
         ReportEditionMistakes();
         BookTextLimits::ApplyToBook(*storyBookJson(), assetName);
@@ -286,10 +286,12 @@ void LoadAssetFromJSON::ReadPageRecords() {
     const BookPages& pages = *storyBookJson()->pages;
     const auto index = static_cast<std::size_t>(pageNumber());
     if (pages.IsMapped(index)) return;
-    if (pages[index] || !pages.Failure(index)) return;
+    if (pages[index]) return;
+    const auto why = pages.Failure(index);
+    if (!why) return;
     engine::Log::Error("Page {0} of \"{1}\" cannot be read, so it shows nothing: {2}", pageNumber(),
-                       m_strBookFileName, *pages.Failure(index));
-    engine::Log::Error("Unable to load page. Error message: {0}", *pages.Failure(index));
+                       m_strBookFileName, *why);
+    engine::Log::Error("Unable to load page. Error message: {0}", *why);
 }
 
 void LoadAssetFromJSON::RecordPageHistory() {

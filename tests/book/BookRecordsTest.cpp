@@ -236,6 +236,7 @@ const FailureCase kFailureCases[] = {
      "byte 54: parse error at line 3, column 29"},
     {"NotJsonAfterTheFirstLine", "{\"pages\": [{}, {\"texts\":\n [tru]}]}", "line 2, column 6"},
     {"NoCommaBetweenPages", R"({"pages":[{} {}]})", "byte 14"},
+    {"PageIsABrokenNumber", R"({"pages":[{},1e]})", "invalid number"},
     {"TooDeepInAPage", kTooDeepInAPage.c_str(), "nested deeper than the limit of 64 levels"},
     {"TextAfterTheBook", R"({"pages":[{}]} x)", "byte 16"},
     {"TwoPagesKeys", R"({"pages":[{}],"pages":[{"pageNumber":"x"}]})",
