@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -225,9 +226,27 @@ engine::Result<Record> Parse(std::string_view text,
     }
 }
 
-// A parse failure of the part of `whole` that starts at `offset`, told as the parse of the whole
-// text tells it: the byte, line and column counted from the start of the whole.
-std::string ParseErrorTextIn(const json::parse_error& e, std::string_view whole, std::size_t offset) {
+// Text as nlohmann's messages quote it: control characters as <U+000A>.
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x1F) {
+            char escaped[9];
+            std::snprintf(escaped, sizeof escaped, "<U+%.4X>", static_cast<unsigned char>(c));
+            quoted += escaped;
+        } else {
+            quoted.push_back(c);
+        }
+    }
+    return quoted;
+}
+
+// A parse failure of the page `span` of `whole`, told as the parse of the whole text tells it: the
+// byte, line and column counted from the start of the whole, and the text it quotes ("last read")
+// begun where the whole parse begins it, before the page when the failure comes before the page's
+// first string or number.
+std::string ParseErrorTextIn(const json::parse_error& e, std::string_view whole, BookOutline::Span span) {
+    const std::size_t offset = span.begin;
     std::string what = e.what();
     auto close = what.find("] ");
     if (close != std::string::npos) what.erase(0, close + 2);
@@ -236,8 +255,7 @@ std::string ParseErrorTextIn(const json::parse_error& e, std::string_view whole,
     const auto colon = what.find(':', columnAt == std::string::npos ? 0 : columnAt);
     if (lineAt != std::string::npos && columnAt != std::string::npos && colon != std::string::npos) {
         const std::string_view before = whole.substr(0, offset);
-        const std::size_t linesBefore =
-            static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const auto linesBefore = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
         const std::size_t lineStart =
             before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
         const std::size_t line = std::stoul(what.substr(lineAt + lineMark.size()));
@@ -245,6 +263,16 @@ std::string ParseErrorTextIn(const json::parse_error& e, std::string_view whole,
         if (line == 1) column += offset - lineStart;
         what = what.substr(0, lineAt) + lineMark + std::to_string(line + linesBefore) + columnMark +
                std::to_string(column) + what.substr(colon);
+    }
+    const std::string_view page = whole.substr(offset, span.end - offset);
+    const std::size_t firstToken = page.find_first_of("\"-0123456789");
+    const std::size_t read = std::min<std::size_t>(e.byte, page.size());
+    if (firstToken == std::string_view::npos || firstToken >= e.byte) {
+        const std::string sliceQuote = "last read: '" + Quoted(page.substr(0, read));
+        if (const auto at = what.find(sliceQuote); at != std::string::npos)
+            what.replace(at, sliceQuote.size(),
+                         "last read: '" +
+                             Quoted(whole.substr(span.lastToken, offset + read - span.lastToken)));
     }
     return "not valid JSON at byte " + std::to_string(offset + e.byte) + ": " + what;
 }
@@ -262,7 +290,7 @@ engine::Result<std::shared_ptr<PageClass>> MapPage(std::string_view whole, BookO
         if (pageRead) pageRead(index, tree, page.get());
         return page;
     } catch (const json::parse_error& e) {
-        return engine::Failure{ParseErrorTextIn(e, whole, span.begin)};
+        return engine::Failure{ParseErrorTextIn(e, whole, span)};
     } catch (const std::exception& e) {
         return engine::Failure{e.what()};
     }

@@ -13,6 +13,8 @@ public:
     explicit Cursor(std::string_view text) : m_text(text) {}
 
     std::size_t at() const { return m_at; }
+    // Where the last string or number read began.
+    std::size_t lastToken() const { return m_lastToken; }
     bool AtEnd() const { return m_at >= m_text.size(); }
     char Peek() const { return AtEnd() ? '\0' : m_text[m_at]; }
 
@@ -32,7 +34,9 @@ public:
 
     // A string from its opening quote; `plain` tells whether it holds no escape.
     bool String(bool* plain = nullptr) {
+        const std::size_t start = m_at;
         if (!Take('"')) return false;
+        m_lastToken = start;
         if (plain) *plain = true;
         for (;;) {
             const void* quote = std::memchr(m_text.data() + m_at, '"', m_text.size() - m_at);
@@ -54,18 +58,24 @@ public:
         if (first != '{' && first != '[') {
             // A number or a literal: its spelling is the page parser's to check.
             const std::size_t start = m_at;
-            while (!AtEnd() && std::strchr(",]}: \n\r\t\"{[", m_text[m_at]) == nullptr)
+            while (!AtEnd() && !Structural(m_text[m_at]))
                 ++m_at;
+            if (StartsNumber(first)) m_lastToken = start;
             return m_at > start;
         }
         std::array<char, engine::ContentLimits::kMaxJsonDepth> closers{};
         int open = 0;
+        bool inScalar = false;
         while (!AtEnd()) {
             const char c = m_text[m_at];
             if (c == '"') {
+                inScalar = false;
                 if (!String()) return false;
                 continue;
             }
+            const bool structural = Structural(c);
+            if (!structural && !inScalar && StartsNumber(c)) m_lastToken = m_at;
+            inScalar = !structural;
             ++m_at;
             if (c == '{' || c == '[') {
                 // Too deep is the whole parse's to tell, with its own words.
@@ -82,8 +92,13 @@ public:
     std::string_view Since(std::size_t start) const { return m_text.substr(start, m_at - start); }
 
 private:
+    static bool Structural(char c) { return std::strchr(",]}: \n\r\t\"{[", c) != nullptr || c == '\0'; }
+    // nlohmann's lexer starts its quote of the text anew at a string or a number, not at a literal.
+    static bool StartsNumber(char c) { return c == '-' || (c >= '0' && c <= '9'); }
+
     std::string_view m_text;
     std::size_t m_at{0};
+    std::size_t m_lastToken{0};
 };
 
 } // namespace
@@ -131,6 +146,7 @@ bool BookOutline::Walk(std::string_view text, Pages& found, std::vector<Span>* e
                     for (;;) {
                         cursor.SkipSpace();
                         const std::size_t begin = cursor.at();
+                        const std::size_t lastToken = cursor.lastToken();
                         if (!cursor.Value(2)) return false;
                         // A number or literal is read with the character after it, which is no
                         // longer the page's: only null (no page) is taken apart.
@@ -138,7 +154,7 @@ bool BookOutline::Walk(std::string_view text, Pages& found, std::vector<Span>* e
                         if (entry.front() != '{' && entry.front() != '[' && entry.front() != '"' &&
                             entry != "null")
                             return false;
-                        if (entries) entries->push_back({begin, cursor.at()});
+                        if (entries) entries->push_back({begin, cursor.at(), lastToken});
                         ++count;
                         cursor.SkipSpace();
                         if (cursor.Take(',')) continue;

@@ -11,10 +11,12 @@
 // Nothing inside a page is checked here; parsing the page does that.
 class BookOutline {
 public:
-    // One value of the text: the bytes [begin, end).
+    // One value of the text: the bytes [begin, end). `lastToken` is where the last string or number
+    // before it begins: a parse failure at the value's first token quotes the text from there.
     struct Span {
         std::size_t begin{0};
         std::size_t end{0};
+        std::size_t lastToken{0};
     };
 
     // The "pages" array of the root object: its brackets and its entries. None when the text is no
