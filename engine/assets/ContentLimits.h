@@ -65,6 +65,13 @@ struct ContentLimits {
     static constexpr int kMaxTextLineWidth = 8192;
     static constexpr int kMaxTextLineHeight = 2048;
 
+    // Reader languages a shelf list may give, and the length of a language's code and name
+    // (characters). A shelf of dozens of languages is a picker of dozens of buttons; a code is a
+    // short tag ("sw", "zh-Hant"); a name is one or two words in its own script.
+    static constexpr int kMaxReaderLanguages = 64;
+    static constexpr int kMaxLanguageCodeCharacters = 35;
+    static constexpr int kMaxLanguageNameCharacters = 64;
+
     // Bytes of decoded pictures and sounds a bundle keeps once nothing uses them, the least
     // recently used given up first, so that turning back to a page decodes nothing again. A
     // picture book's pages hold a few pictures of 6 MB (1600x1000) and a few dozen clips of
