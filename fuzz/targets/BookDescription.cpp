@@ -10,14 +10,16 @@
 
 namespace {
 
-// What the whole parse says first: a page that is no JSON before one with a value of the wrong
-// kind, as it parses the whole text before it maps any of it.
+// What the whole parse says first: a page that cannot be parsed before one with a value of the
+// wrong kind, as it parses the whole text before it maps any of it.
 std::string FailureOfPages(const StoryBookJson& book) {
     std::optional<std::string> notJson, wrongKind;
     for (std::size_t i = 0; book.pages && i < book.pages->size(); ++i) {
         if ((*book.pages)[i] || !book.pages->Failure(i)) continue;
         const std::string why = *book.pages->Failure(i);
-        const bool parse = why.rfind("not valid JSON", 0) == 0 || why.rfind("arrays and objects", 0) == 0;
+        // A mapping failure names the key path; anything else (not JSON, too deep, a number too
+        // large) stops the parse itself.
+        const bool parse = why.rfind("pages[", 0) != 0 || why.find(": expected ") == std::string::npos;
         auto& first = parse ? notJson : wrongKind;
         if (!first) first = why;
     }
