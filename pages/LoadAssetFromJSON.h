@@ -154,6 +154,9 @@ private:
     void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
     // The book's editions on the shelf with another number of pages (BookChecks).
     void ReportEditionMistakes() const;
+    // Maps the page on screen from the book's text when it is first shown; one that cannot be read
+    // is told once and shows nothing.
+    void ReadPageRecords();
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
     // When the selected book cannot be opened: nothing of any book stays shown or reachable, and
     // the child is taken back to the shelf after a moment instead of being left on an empty page.
