@@ -1,6 +1,7 @@
 // A browser steps the run one frame per display frame (ReaderAppDesktop.cpp is the desktop's).
 #include "app/ReaderApp.h"
 #include "app/ReaderRun.h"
+#include "engine/assets/BundleFetch.h"
 #include "engine/storage/PersistentFiles.h"
 
 #include <emscripten.h>
@@ -26,7 +27,8 @@ void EndPageRun() {
 
 void StepPageRun(void*) {
     s_pageRun->Step();
-    if (!s_firstFrameShown && s_pageRun->framesShown() > 0) {
+    // The first page counts as shown once the entries it waits for are here and it is drawn.
+    if (!s_firstFrameShown && s_pageRun->framesShown() > 0 && !engine::BundleFetch::Waiting()) {
         s_firstFrameShown = true;
         picturebook_first_frame_shown();
     }

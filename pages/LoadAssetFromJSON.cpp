@@ -101,6 +101,7 @@ void LoadAssetFromJSON::Start() {
 }
 
 void LoadAssetFromJSON::Update() {
+    UpdateFetches();
     if (!engine().input().backKeyDown()) return;
     if (pageNumber() == 0) {
         if (GGameManager* dispatcher = GGameManager::Instance()) dispatcher->MenuClick();
@@ -131,6 +132,7 @@ void LoadAssetFromJSON::LoadStoryData() {
     }
     pageNumber() = 0;
     m_strBookFileName = assetName;
+    ReadPageAssetNames(asset->text);
     // The loader's own line does not say which book; this one, before it, does.
     auto unreadable = [&](const std::string& why) {
         engine::Log::Error("\"{0}\" in the book bundle \"{1}\" cannot be opened as a book: {2}", assetName,
@@ -254,6 +256,7 @@ void LoadAssetFromJSON::LoadPage(int i_nPageNumber, engine::GameObject* i_rcGame
                            i_nPageNumber);
         return;
     }
+    if (!PageEntriesHere(i_nPageNumber, i_rcGameObject)) return;
     if (stanzaManager) stanzaManager->CancelAutoPlay();
     ResetArrowsForPage(i_nPageNumber);
 
@@ -313,13 +316,14 @@ void LoadAssetFromJSON::RecordPageHistory() {
 }
 
 void LoadAssetFromJSON::LoadNextPage() {
-    if (!ValidatePageNumber(pageNumber() + 1) || !PageTurnArrowRight) return;
+    // A turn that waits for its page is the child's last; another tap is not a second turn.
+    if (m_pendingTurn || !ValidatePageNumber(pageNumber() + 1) || !PageTurnArrowRight) return;
     m_stackPageHistory.push(pageNumber());
     LoadPage(pageNumber() + 1, PageTurnArrowRight.get());
 }
 
 void LoadAssetFromJSON::LoadPreviousPage() {
-    if (m_stackPageHistory.empty()) return;
+    if (m_pendingTurn || m_stackPageHistory.empty()) return;
     const int previous = m_stackPageHistory.top();
     m_stackPageHistory.pop();
     if (ValidatePageNumber(previous) && PageTurnArrowLeft) LoadPage(previous, PageTurnArrowLeft.get());

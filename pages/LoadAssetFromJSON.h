@@ -166,6 +166,23 @@ private:
     // page rather than once per actor: a scene-wide search each time.
     GSManager* PageSceneManager();
 
+    // Where the bundle comes by parts (a browser): a page is built once its entries are here. True
+    // when they are; else the turn waits, and UpdateFetches builds it once they are.
+    bool PageEntriesHere(int i_nPageNumber, engine::GameObject* i_rcGameObject);
+    void UpdateFetches();
+    engine::Coroutine WaitForPageEntries();
+    // Every string of each page's description: the names of what the page shows and plays.
+    void ReadPageAssetNames(const std::string& i_strBookText);
+
+    struct PendingTurn {
+        int page = 0;
+        engine::Ref<engine::GameObject> invoker;
+    };
+    std::vector<std::vector<std::string>> m_rastrPageAssetNames;
+    std::optional<PendingTurn> m_pendingTurn;
+    bool m_bFetchedAhead = false;
+    bool m_bWaitingForEntries = false;
+
     // The asset name of the open book's description ("kiki_en.json"), for the lines about it.
     std::string m_strBookFileName;
     engine::Transform* canvasTransform = nullptr;

@@ -38,18 +38,20 @@ mkdir -p "$site"
 cp build/wasm/app/picturebook.js build/wasm/app/picturebook.wasm "$site/"
 cp -r build/wasm/app/Resources build/wasm/app/StreamingAssets "$site/"
 # The page, its manifest and icons.
-cp web/index.html web/reader.js web/manifest.webmanifest "$site/"
+cp web/index.html web/bundle-ranges.js web/reader.js web/manifest.webmanifest "$site/"
 cp resources/sprites/app/icon.svg "$site/icon.svg"
 for size in 192 512; do rsvg-convert -w $size -h $size resources/sprites/app/icon.svg -o "$site/icon-$size.png"; done
 # The site's version names the service worker's cache: a new build installs anew.
 version=$(cd "$site" && find . -type f ! -name files.json | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
 # What the page downloads before the reader starts (and keeps for offline use, in the cache the
 # service worker answers from): the program, its loader and every file the reader reads, with sizes for the
-# progress bar, and the version.
+# progress bar, and the version; a bundle is marked to be read by ranges.
 (cd "$site" && find picturebook.js picturebook.wasm Resources StreamingAssets -type f | LC_ALL=C sort) | node -e '
   const fs = require("fs");
   const paths = fs.readFileSync(0, "utf8").split("\n").filter(Boolean);
-  const files = paths.map((path) => ({path, size: fs.statSync(process.argv[1] + "/" + path).size}));
+  // Bundles are read by ranges (web/bundle-ranges.js), not downloaded whole.
+  const files = paths.map((path) => ({path, size: fs.statSync(process.argv[1] + "/" + path).size,
+                                      ...(path.startsWith("StreamingAssets/AssetBundles/") ? {ranges: true} : {})}));
   fs.writeFileSync(process.argv[1] + "/files.json", JSON.stringify({version: process.argv[2], files}, null, 1) + "\n");' \
   "$site" "$version"
 # The service worker carries the same version, so that a new build replaces the kept one.

@@ -1,10 +1,13 @@
 // Serves a folder (the browser build's site, build/web) on 127.0.0.1 as a plain static host would:
-// the file's MIME type, an ETag to revalidate against, and 404 for anything else. For a person's
-// browser (scripts/run-web.sh) and for the browser tests, which read the log of answers, can play a
-// host that is gone (`setDown`) and one that forbids keeping anything (`cacheControl: "no-store"`).
-//   node scripts/serve-web.mjs [FOLDER] [PORT] [--no-store]   (port 0: any free one)
+// the file's MIME type, an ETag to revalidate against, byte ranges (one range a request), text and
+// the program compressed (brotli or gzip, as the browser accepts) and 404 for anything else. For a
+// person's browser (scripts/run-web.sh) and for the browser tests, which read the log of answers, can
+// play a host that is gone (`setDown`), one that forbids keeping anything (`cacheControl:
+// "no-store"`) and one without ranges (`ranges: false`: every answer is the whole file).
+//   node scripts/serve-web.mjs [FOLDER] [PORT] [--no-store] [--no-ranges]   (port 0: any free one)
 import { createReadStream } from "node:fs";
-import { stat } from "node:fs/promises";
+import { readFile, stat } from "node:fs/promises";
+import zlib from "node:zlib";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -30,6 +33,13 @@ const MIME_TYPES = new Map([
   [".zip", "application/zip"],
 ]);
 
+// Within a second for the program; 11 would save another tenth of it at 15 times the time.
+const BROTLI_QUALITY = 9;
+// Types worth compressing: the rest (pictures, Ogg, a bundle of deflated entries) already are.
+const COMPRESSED_TYPES = /^(text\/|application\/(json|wasm|manifest\+json)|image\/svg|font\/ttf|font\/otf|audio\/wav)/;
+
+const etagOf = (info) => `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+
 export function mimeType(file) {
   const name = path.basename(file).toLowerCase();
   if (name === "manifest.json") return "application/manifest+json";
@@ -37,12 +47,15 @@ export function mimeType(file) {
 }
 
 export class StaticServer {
-  constructor(root, { cacheControl = "no-cache" } = {}) {
+  constructor(root, { cacheControl = "no-cache", ranges = true } = {}) {
     this.root = path.resolve(root);
     this.cacheControl = cacheControl;
+    this.ranges = ranges;
     this.failed = []; // answers of 400 and above
-    // Every answer: method, path, status, body bytes sent and when (Date.now()).
+    // Every answer: method, path, status, body bytes sent, the file's bytes it carries ([start, end)
+    // for a range, else the whole file) and when (Date.now()).
     this.answers = [];
+    this.compressed = new Map(); // file and encoding -> {etag, bytes}
     this.down = false;
     this.sockets = new Set();
     this.server = http.createServer((request, response) => this.#serve(request, response));
@@ -87,9 +100,9 @@ export class StaticServer {
       request.socket.destroy();
       return;
     }
-    const send = (status, headers = {}, bytes = 0) => {
+    const send = (status, headers = {}, bytes = 0, span = null) => {
       if (status >= 400) this.failed.push({ method: request.method, path: request.url, status });
-      this.answers.push({ method: request.method, path: request.url, status, bytes, at: Date.now() });
+      this.answers.push({ method: request.method, path: request.url, status, bytes, span, at: Date.now() });
       response.writeHead(status, headers);
     };
     if (request.method !== "GET" && request.method !== "HEAD") {
@@ -121,7 +134,7 @@ export class StaticServer {
       response.end("not found\n");
       return;
     }
-    const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+    const etag = etagOf(info);
     const headers = {
       "Content-Type": mimeType(file),
       "Cache-Control": this.cacheControl,
@@ -133,8 +146,35 @@ export class StaticServer {
       response.end();
       return;
     }
-    send(200, { ...headers, "Content-Length": info.size }, request.method === "HEAD" ? 0 : info.size);
-    if (request.method === "HEAD") {
+    const head = request.method === "HEAD";
+    const range = this.ranges ? /^bytes=(\d*)-(\d*)$/.exec(request.headers.range ?? "") : null;
+    if (range && (range[1] !== "" || range[2] !== "")) {
+      // "S-E" (inclusive), "S-" to the end, "-N" the last N bytes.
+      let start = range[1] === "" ? Math.max(0, info.size - Number(range[2])) : Number(range[1]);
+      let end = range[1] === "" || range[2] === "" ? info.size - 1 : Math.min(info.size - 1, Number(range[2]));
+      if (start > end || start >= info.size) {
+        send(416, { "Content-Range": `bytes */${info.size}` });
+        response.end();
+        return;
+      }
+      const length = end - start + 1;
+      send(206, { ...headers, "Accept-Ranges": "bytes", "Content-Range": `bytes ${start}-${end}/${info.size}`, "Content-Length": length },
+        head ? 0 : length, [start, end + 1]);
+      if (head) response.end();
+      else createReadStream(file, { start, end }).on("error", () => response.destroy()).pipe(response);
+      return;
+    }
+    if (this.ranges) headers["Accept-Ranges"] = "bytes";
+    const encoding = COMPRESSED_TYPES.test(headers["Content-Type"]) ? this.#encoding(request) : null;
+    if (encoding) {
+      const body = await this.#compressedBody(file, etag, encoding);
+      send(200, { ...headers, "Content-Encoding": encoding, Vary: "Accept-Encoding", "Content-Length": body.length },
+        head ? 0 : body.length, [0, info.size]);
+      response.end(head ? undefined : body);
+      return;
+    }
+    send(200, { ...headers, "Content-Length": info.size }, head ? 0 : info.size, [0, info.size]);
+    if (head) {
       response.end();
       return;
     }
@@ -142,12 +182,46 @@ export class StaticServer {
       .on("error", () => response.destroy())
       .pipe(response);
   }
+
+  // Every file worth compressing, compressed now in both encodings, so that no answer waits for it
+  // (the figures time answers, not compression).
+  async precompress(folder = this.root) {
+    const { readdir } = await import("node:fs/promises");
+    for (const item of await readdir(folder, { withFileTypes: true })) {
+      const file = path.join(folder, item.name);
+      if (item.isDirectory()) await this.precompress(file);
+      else if (COMPRESSED_TYPES.test(mimeType(file))) {
+        const info = await stat(file);
+        const etag = etagOf(info);
+        for (const encoding of ["br", "gzip"]) await this.#compressedBody(file, etag, encoding);
+      }
+    }
+  }
+
+  #encoding(request) {
+    const accepted = (request.headers["accept-encoding"] ?? "").split(",").map((part) => part.split(";")[0].trim());
+    return accepted.includes("br") ? "br" : accepted.includes("gzip") ? "gzip" : null;
+  }
+
+  // Compressed once per file version, as a host that keeps .br and .gz files beside the site's does.
+  async #compressedBody(file, etag, encoding) {
+    const key = `${file}\0${encoding}`;
+    const kept = this.compressed.get(key);
+    if (kept && kept.etag === etag) return kept.bytes;
+    const bytes = await readFile(file);
+    const body = encoding === "br"
+      ? zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: BROTLI_QUALITY, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } })
+      : zlib.gzipSync(bytes, { level: 9 });
+    this.compressed.set(key, { etag, bytes: body });
+    return body;
+  }
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const args = process.argv.slice(2).filter((arg) => arg !== "--no-store");
+  const args = process.argv.slice(2).filter((arg) => !arg.startsWith("--"));
   const folder = args[0] || "build/web";
   const cacheControl = process.argv.includes("--no-store") ? "no-store" : "no-cache";
-  const origin = await new StaticServer(folder, { cacheControl }).start(Number(args[1] || 8080));
+  const ranges = !process.argv.includes("--no-ranges");
+  const origin = await new StaticServer(folder, { cacheControl, ranges }).start(Number(args[1] || 8080));
   console.log(`The reader is at ${origin}/ (${folder}); Ctrl+C stops it.`);
 }

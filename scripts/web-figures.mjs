@@ -210,6 +210,8 @@ async function nativeTurn() {
 async function measure(siteDir, book, arrowAt) {
   const server = new StaticServer(siteDir);
   await server.start();
+  // The server compresses as a host does; done first, so that no answer timed waits for it.
+  await server.precompress();
   if (options.turn) {
     const site = await newSite(server);
     try {

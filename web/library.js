@@ -314,6 +314,23 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // Whether an entry of a bundle the page reads by ranges is here (web/bundle-ranges.js); an empty
+  // entry asks whether the file comes by parts (0) or is whole (1). Under node there is no page.
+  picturebook_bundle_entry: function(path, entry, background) {
+    const bundle = Module.bundles && Module.bundles.get(UTF8ToString(path));
+    if (!bundle) return 1;
+    const name = UTF8ToString(entry);
+    if (name === "") return bundle.whole ? 1 : 0;
+    return bundle.ask(name, background !== 0);
+  },
+
+  // 1 while entries asked for now are still coming.
+  picturebook_bundle_waiting: function() {
+    if (!Module.bundles) return 0;
+    for (const bundle of Module.bundles.values()) if (bundle.waiting()) return 1;
+    return 0;
+  },
+
   // Files in the data folder changed: the page copies it out soon (under node there is no page).
   picturebook_persistent_files_changed: function() {
     if (Module.persistentFilesChanged) Module.persistentFilesChanged();

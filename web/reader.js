@@ -2,7 +2,7 @@
 // keeps the data folder in IndexedDB, hands the reader the browser's back action and the page
 // being hidden, and installs the service worker that lets the reader open offline. On a first
 // visit it puts what it downloaded into the service worker's cache itself and registers the worker
-// after that, so that nothing is downloaded twice.
+// after that, so that nothing is downloaded twice. A bundle is read by ranges (bundle-ranges.js).
 "use strict";
 
 (() => {
@@ -150,20 +150,36 @@
         kept.push(cache.then((opened) => opened && opened.put("files.json", response)));
       }
       cacheFound(null);
-      total = site.files.reduce((sum, file) => sum + file.size, 0);
+      // A bundle comes by ranges, as the reader asks for its entries: it is not counted here.
+      total = site.files.filter((file) => !file.ranges).reduce((sum, file) => sum + file.size, 0);
       return site;
     });
   });
   const SEPARATE = new Set(["picturebook.wasm", "picturebook.js"]);
   const downloads = listed.then((site) => {
     const files = {};
-    return Promise.all(site.files.filter((file) => !SEPARATE.has(file.path)).map((file) =>
+    return Promise.all(site.files.filter((file) => !SEPARATE.has(file.path) && !file.ranges).map((file) =>
       download(file.path).then((bytes) => {
         files[file.path] = bytes;
       }))).then(() => files);
   });
+  // Each bundle's directory, its text entries (the shelf's list and the book descriptions, which
+  // the shelf and a book's opening read at once), its fonts (any text may fall back on one) and
+  // what its shelf list names; the rest comes when the reader asks.
+  const bundles = listed.then(async (site) => {
+    const cache = site.version && "caches" in window ? await caches.open("picturebook-" + site.version).catch(() => null) : null;
+    const opened = new Map();
+    await Promise.all(site.files.filter((file) => file.ranges).map(async (file) => {
+      const bundle = new BundleRanges.Bundle(file.path, cache);
+      await bundle.open();
+      await Promise.all([bundle.fetchNow("text/"), bundle.fetchNow("fonts/")]);
+      await bundle.fetchNow(await bundle.namedIn("text/shelf.json"));
+      opened.set(SITE + "/" + file.path, bundle);
+    }));
+    return opened;
+  });
   listed.catch(() => cacheFound(null));
-  for (const step of [compiled, loader, listed, downloads])
+  for (const step of [compiled, loader, listed, downloads, bundles])
     step.catch((error) => fail(String(error.message || error)));
 
   // The data folder is copied to IndexedDB after the reader writes, one copy at a time; writes
@@ -208,13 +224,20 @@
       Module.removeRunDependency("data folder");
     });
     Module.addRunDependency("site files");
-    downloads.then((files) => {
-      for (const [path, bytes] of Object.entries(files)) {
-        if (path.endsWith(".wasm")) continue;
-        const file = SITE + "/" + path;
+    Promise.all([downloads, bundles]).then(([files, opened]) => {
+      const write = (file, bytes, canOwn) => {
         FS.mkdirTree(file.slice(0, file.lastIndexOf("/")));
-        FS.writeFile(file, bytes);
+        FS.writeFile(file, bytes, {canOwn});
+      };
+      for (const [path, bytes] of Object.entries(files)) {
+        if (!path.endsWith(".wasm")) write(SITE + "/" + path, bytes, false);
       }
+      // The file is the bundle's own buffer: what comes later is in it as it lands.
+      for (const [file, bundle] of opened) {
+        write(file, bundle.bytes, true);
+        bundle.onWaiting = showFetching;
+      }
+      Module.bundles = opened;
       Module.removeRunDependency("site files");
     }, () => {});
   }
@@ -242,7 +265,7 @@
     print: printLog,
     printErr: printLog,
     instantiateWasm(imports, instantiated) {
-      Promise.all([compiled, downloads])
+      Promise.all([compiled, downloads, bundles])
         .then(([module]) => WebAssembly.instantiate(module, imports).then((instance) => {
           enterPhase("starting");
           instantiated(instance, module);
@@ -260,6 +283,7 @@
       enterPhase("running");
       reader.state = "running";
       loading.style.display = "none";
+      fetchAhead();
     },
     readerEnded(status) {
       reader.state = status === 0 ? "ended" : "failed";
@@ -297,9 +321,45 @@
     document.body.appendChild(program);
   }, () => {});
 
+  // A page that waits for its entries for more than a moment shows a spinner over the page before.
+  const fetching = document.getElementById("fetching");
+  let fetchingSoon = null;
+  function showFetching(waiting) {
+    if (!waiting || reader.state !== "running") {
+      clearTimeout(fetchingSoon);
+      fetchingSoon = null;
+      fetching.style.display = "none";
+      return;
+    }
+    if (fetchingSoon === null && fetching.style.display !== "block") fetchingSoon = setTimeout(() => {
+      fetchingSoon = null;
+      if ([...Module.bundles.values()].some((bundle) => bundle.waiting())) fetching.style.display = "block";
+    }, 300);
+  }
+
+  // Once the first page is drawn (and the reader has asked for the rest of its book), every entry
+  // not yet here comes in the background, so that offline every book opens; reader.fetchedAhead
+  // says when all are here.
+  reader.fetchedAhead = false;
+  function fetchAhead() {
+    bundles.then((opened) => {
+      let left = opened.size;
+      const done = () => {
+        if (--left <= 0) reader.fetchedAhead = true;
+      };
+      if (!left) done();
+      setTimeout(() => {
+        for (const bundle of opened.values()) {
+          bundle.onAhead = done;
+          bundle.sweep();
+        }
+      }, 500);
+    }, () => {});
+  }
+
   // The worker installs once what this visit downloaded is in its cache (or failed to get there).
   if ("serviceWorker" in navigator) {
-    Promise.allSettled([compiled, loader, downloads])
+    Promise.allSettled([compiled, loader, downloads, bundles])
       .then(() => Promise.allSettled(kept))
       .then(() => navigator.serviceWorker.register("service-worker.js"))
       .catch((error) => {

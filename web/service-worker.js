@@ -2,13 +2,15 @@
 // version below, so a new build installs anew and the old cache is dropped). Requests are answered
 // from the cache first; what comes from the network instead is kept. On a first visit the page
 // puts what it downloaded into the same cache itself (reader.js) and registers this worker only
-// then, so that installing fetches only what is not there yet: every byte comes down once.
+// then, so that installing fetches only what is not there yet: every byte comes down once. A bundle
+// is read by ranges, which the page keeps in the same cache under keys of their own
+// (bundle-ranges.js): installing fetches none of it.
 "use strict";
 
 const VERSION = "@SITE_VERSION@";
 const CACHE = "picturebook-" + VERSION;
-const PAGE_FILES = ["index.html", "reader.js", "manifest.webmanifest", "icon.svg", "icon-192.png",
-                    "icon-512.png"];
+const PAGE_FILES = ["index.html", "bundle-ranges.js", "reader.js", "manifest.webmanifest", "icon.svg",
+                    "icon-192.png", "icon-512.png"];
 
 // `path` from the cache, or fetched into it.
 async function keep(cache, path, init) {
@@ -30,7 +32,7 @@ self.addEventListener("install", (event) => {
     const site = await listed.json();
     // The page's own files may still be in the browser's HTTP cache from this very visit.
     await Promise.all([...PAGE_FILES.map((file) => keep(cache, file, {cache: "force-cache"})),
-                       ...site.files.map((file) => keep(cache, file.path))]);
+                       ...site.files.filter((file) => !file.ranges).map((file) => keep(cache, file.path))]);
     await self.skipWaiting();
   })());
 });

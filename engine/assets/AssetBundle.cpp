@@ -1,12 +1,15 @@
 #include "engine/assets/AssetBundle.h"
 
+#include "engine/assets/BoundedJson.h"
 #include "engine/assets/ContentLimits.h"
 #include "engine/assets/ZipHandles.h"
 #include "engine/log/Log.h"
 #include "engine/storage/MappedFile.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 
 namespace engine {
@@ -34,13 +37,18 @@ std::optional<std::string> SoleWrappingFolder(const std::vector<std::string>& en
 // The open archive over the bundle's bytes, which it keeps alive. Read-only: discarding it
 // writes nothing back.
 struct AssetBundle::Archive {
-    // The zip's bytes: a file mapped into memory, or bytes handed over.
+    // The zip's bytes: a file mapped into memory, or bytes handed over; or a file that fills as
+    // its entries are asked for, read from where it lies.
     std::optional<MappedFile> file;
     std::vector<std::uint8_t> held;
     std::span<const std::uint8_t> bytes;
+    std::string path;
+    bool byParts = false;
     ZipPtr<zip_t> zip;
     // Bytes inflated from all entries so far, against ContentLimits::kMaxBundleBytes.
     std::uint64_t inflated = 0;
+    // The names each template or animation gives, once read (Prefetch).
+    std::map<std::string, std::vector<std::string>> named;
 
     Result<std::vector<std::uint8_t>> Read(const std::string& entry);
 };
@@ -56,6 +64,9 @@ std::string Mebibytes(std::uint64_t bytes) {
 // An entry's bytes as they inflate, a piece at a time and never past the limits: the size its
 // headers give is only a hint, which a damaged or hostile zip can get wrong by any amount.
 Result<std::vector<std::uint8_t>> AssetBundle::Archive::Read(const std::string& entry) {
+    // Unfetched bytes read as zeros: they are asked for and read once here.
+    if (byParts && BundleFetch::Ask(path, entry, BundleFetch::Priority::Now) != BundleFetch::State::Here)
+        return Failure{std::string(AssetCatalog::kNotHereYet)};
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(zip.get(), entry.c_str(), 0, &stat) != 0) return Failure{"no such entry"};
@@ -100,6 +111,12 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::pa
         Log::Error("Cannot open asset bundle \"{0}\": no such file", path.string());
         return nullptr;
     }
+    if (BundleFetch::ByParts(path.string())) {
+        auto archive = std::make_unique<Archive>();
+        archive->path = path.string();
+        archive->byParts = true;
+        return Open(std::move(archive), path.string(), {});
+    }
     // Mapped, not read: a bundle is megabytes, and a page needs few of its entries.
     auto file = MappedFile::Open(path);
     if (!file) {
@@ -122,18 +139,23 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
 
 std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<Archive> archive, std::string name,
                                                AssetCatalog::Options options) {
-    if (archive->bytes.empty()) {
+    if (!archive->byParts && archive->bytes.empty()) {
         Log::Error("Cannot open asset bundle \"{0}\": the file is empty", name);
         return nullptr;
     }
     ZipError error;
     ZipPtr<zip_source_t> source(
-        zip_source_buffer_create(archive->bytes.data(), archive->bytes.size_bytes(), 0, error.get()));
+        archive->byParts
+            ? zip_source_file_create(archive->path.c_str(), 0, -1, error.get())
+            : zip_source_buffer_create(archive->bytes.data(), archive->bytes.size_bytes(), 0, error.get()));
     if (!source) {
         Log::Error("Cannot open asset bundle \"{0}\": {1}", name, error.text());
         return nullptr;
     }
-    archive->zip.reset(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, error.get()));
+    // The stricter check reads every entry's local header, which a file by parts does not have
+    // yet; each entry's own read still checks its header, size and CRC.
+    const int flags = archive->byParts ? ZIP_RDONLY : ZIP_RDONLY | ZIP_CHECKCONS;
+    archive->zip.reset(zip_open_from_source(source.get(), flags, error.get()));
     if (!archive->zip) {
         Log::Error("Cannot open asset bundle \"{0}\": {1}", name, error.text());
         return nullptr;
@@ -174,6 +196,66 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<Archive> archive,
     bundle->m_catalog = std::make_unique<AssetCatalog>("Asset bundle \"" + name + "\"", std::move(entries),
                                                        std::move(reader), options);
     return bundle;
+}
+
+namespace {
+
+// Every string in a JSON tree: the names a template or an animation may give.
+void StringsIn(const nlohmann::json& value, std::vector<std::string>& out) {
+    if (value.is_string())
+        out.push_back(value.get<std::string>());
+    else if (value.is_structured())
+        for (const auto& item : value)
+            StringsIn(item, out);
+}
+
+} // namespace
+
+bool AssetBundle::FetchesByParts() const {
+    return m_archive->byParts;
+}
+
+bool AssetBundle::Prefetch(const std::vector<std::string>& names, BundleFetch::Priority priority) {
+    if (!m_archive->byParts) return true;
+    bool here = true;
+    std::set<std::string> asked;
+    std::vector<std::string> todo(names.rbegin(), names.rend());
+    auto ask = [&](const std::string& entry) {
+        if (!asked.insert(entry).second) return false;
+        const auto state = BundleFetch::Ask(m_archive->path, entry, priority);
+        here = here && state != BundleFetch::State::Coming;
+        return state == BundleFetch::State::Here;
+    };
+    while (!todo.empty()) {
+        const std::string name = std::move(todo.back());
+        todo.pop_back();
+        for (AssetKind kind :
+             {AssetKind::Template, AssetKind::Material, AssetKind::Sprite, AssetKind::Animation,
+              AssetKind::Audio, AssetKind::Controller, AssetKind::Font}) {
+            const auto entry = m_catalog->EntryFor(kind, name);
+            if (!entry || !ask(*entry)) continue;
+            if (kind == AssetKind::Sprite) {
+                const std::string meta = entry->substr(0, entry->rfind('.')) + ".json";
+                const auto& all = m_catalog->GetAllAssetNames();
+                if (std::binary_search(all.begin(), all.end(), meta)) ask(meta);
+            }
+            if (kind != AssetKind::Template && kind != AssetKind::Animation) continue;
+            auto named = m_archive->named.find(*entry);
+            if (named == m_archive->named.end()) {
+                std::vector<std::string> strings;
+                if (auto bytes = m_archive->Read(*entry)) {
+                    try {
+                        StringsIn(BoundedJson::Parse(std::string(bytes->begin(), bytes->end())), strings);
+                    } catch (const std::exception&) {
+                        // Its load says what is wrong with it.
+                    }
+                }
+                named = m_archive->named.emplace(*entry, std::move(strings)).first;
+            }
+            todo.insert(todo.end(), named->second.rbegin(), named->second.rend());
+        }
+    }
+    return here;
 }
 
 AssetBundle::~AssetBundle() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/AssetCatalog.h"
+#include "engine/assets/BundleFetch.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +40,15 @@ public:
     const std::vector<std::string>& refusedEntries() const { return m_refused; }
 
     AssetCatalog& catalog() { return *m_catalog; }
+
+    // True when the file fills as its entries are asked for (a browser reads it by ranges); an
+    // entry asked for before it is here loads as none, with a warning, and can be loaded later.
+    bool FetchesByParts() const;
+    // Starts fetching what the named assets need (their entries, a sprite's settings, and what
+    // templates and animations name in turn) and says whether all of it is here to read; what
+    // cannot be had for now counts as here, and loads as none. Names of no asset are passed over.
+    // Always true where the whole file is at hand.
+    bool Prefetch(const std::vector<std::string>& names, BundleFetch::Priority priority);
 
 private:
     struct Archive;

@@ -226,6 +226,12 @@ std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) 
     }
     if (m_failed.count(*entry)) return nullptr;
     auto asset = Decode(kind, *entry);
+    if (!asset && asset.error() == kNotHereYet) {
+        if (m_notHereYet.insert(*entry).second)
+            Log::Warning("{0}: {1} \"{2}\" was asked for before its bytes were fetched; it is fetched now",
+                         m_sourceName, std::string(AssetKindName(kind)), *entry);
+        return nullptr;
+    }
     if (!asset) {
         Fail(kind, *entry, asset.error().empty() ? "unreadable data" : asset.error());
         return nullptr;

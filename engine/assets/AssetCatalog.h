@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,9 @@ template <> struct AssetKindOf<AnimationControllerAsset> {
 // ("sprites/ui/cat.png" answers to "ui/cat.png", "ui/cat", "cat.png" and "cat").
 class AssetCatalog {
 public:
+    // The reason a reader gives for an entry whose bytes are still coming: it loads as none, with
+    // one warning, and is read when next asked for.
+    static constexpr std::string_view kNotHereYet = "its bytes are not here yet";
     // An entry's bytes, or why they cannot be read.
     using Reader = std::function<Result<std::vector<std::uint8_t>>(const std::string& entry)>;
     struct Options {
@@ -133,6 +137,7 @@ private:
     std::map<std::string, std::list<Recent>::iterator, std::less<>> m_recentByEntry;
     std::uint64_t m_recentBytes = 0;
     std::map<std::string, std::string> m_failed; // logged once
+    std::set<std::string> m_notHereYet;          // warned once
 };
 
 } // namespace engine

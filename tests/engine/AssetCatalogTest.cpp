@@ -118,3 +118,22 @@ TEST(AssetCatalog, AnAssetInUseIsTheOneHandedOutEvenOnceItIsNoLongerKept) {
 }
 
 } // namespace
+
+// A bundle read by parts: an entry asked for before its bytes have come loads as none with one
+// warning, is not taken for broken, and loads once they are here.
+TEST(AssetCatalog, AnEntryStillComingLoadsOnceItIsHere) {
+    bool here = false;
+    AssetCatalog catalog("coming", {"sprites/sky.png"},
+                         [&](const std::string&) -> Result<std::vector<std::uint8_t>> {
+                             if (!here) return Failure{std::string(AssetCatalog::kNotHereYet)};
+                             return testsupport::PngBytes(TestImage(4, 4));
+                         });
+    LogCapture log;
+    EXPECT_FALSE(catalog.LoadAsset<Sprite>("sky"));
+    EXPECT_FALSE(catalog.LoadAsset<Sprite>("sky"));
+    EXPECT_TRUE(catalog.failures().empty());
+    ASSERT_EQ(log.Of(LogLevel::Warning).size(), 1u);
+    EXPECT_TRUE(log.Of(LogLevel::Error).empty());
+    here = true;
+    EXPECT_TRUE(catalog.LoadAsset<Sprite>("sky"));
+}

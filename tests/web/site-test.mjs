@@ -10,6 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
+import { BundleEntries } from "./lib/BundleEntries.mjs";
 import { imageDifference, readPng, writePng } from "./lib/ImageDifference.mjs";
 import { NativeReader } from "./lib/NativeReader.mjs";
 import { SiteBrowser, sleep, untilStill, within } from "./lib/SiteBrowser.mjs";
@@ -28,6 +29,7 @@ const { values: options } = parseArgs({
 
 const VIEWPORT = { width: 1280, height: 800 };
 const BOOK = "kiki_en";
+const BUNDLE = "StreamingAssets/AssetBundles/doririruvedazed";
 const RIGHT_ARROW = "Button_Page_Right_Arrow";
 const LANGUAGE_TOGGLE = "LanguageToggle";
 // The browser draws through WebGL, the desktop reader headless in software: edges and scaled
@@ -128,22 +130,54 @@ async function runChecks(server, scratch) {
       return `first frame ${reader.firstFrameAt.toFixed(0)} ms after the navigation began`;
     }))) return;
 
+    const bundle = await BundleEntries.read(path.join(options.site, BUNDLE));
+    await check("the book opens with only the bundle's directory, its text entries and fonts, and the first page's entries fetched", async () => {
+      const shownAt = await page.evaluate((at) => performance.timeOrigin + at, reader.firstFrameAt);
+      const spans = server.log().filter((answer) => answer.at <= shownAt && answer.path === `/${BUNDLE}`).map((answer) => answer.span);
+      if (!spans.length) throw new Error("nothing of the bundle came before the first page");
+      const allowed = [...bundle.entries.values()].filter((entry) => /^(text|fonts)\//.test(entry.name));
+      const firstPage = bundle.pageEntries(`text/${BOOK}.json`, 0);
+      allowed.push(...[...firstPage].map((name) => bundle.entries.get(name)));
+      const tail = ([start, end]) => end === bundle.bytes.length && start <= bundle.directory[0];
+      const stray = spans.filter((span) => !tail(span) && !allowed.some((entry) => entry.start <= span[0] && span[1] <= entry.end));
+      if (stray.length)
+        throw new Error(`bytes ${stray.map(([s, e]) => `${s}-${e - 1}`).join(", ")} came before the first page, of none of its entries`);
+      const bytes = spans.reduce((sum, [s, e]) => sum + e - s, 0);
+      return `${spans.length} requests, ${(bytes / 1024).toFixed(0)} KiB of the bundle's ${(bundle.bytes.length / 1024).toFixed(0)} KiB (${firstPage.size} entries of page 0)`;
+    });
+
     await check("a first visit fetches every byte once, though the host forbids keeping anything", async () => {
-      // Once the service worker is installed, the visit has fetched everything it keeps.
+      // Once the service worker is installed and the rest of the bundle has come in the
+      // background, the visit has fetched everything it keeps.
       await within(31000, "waiting for the service worker to be installed", page.waitForFunction(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
         return registration && registration.active && !registration.installing && !registration.waiting;
       }, { timeout: 30000, polling: 200 }));
+      await within(31000, "waiting for the bundle to be fetched ahead", page.waitForFunction(
+        () => window.picturebook.fetchedAhead, { timeout: 30000, polling: 200 }));
       const fetched = new Map();
+      const spans = new Map();
       for (const answer of server.log()) {
-        if (answer.method !== "GET" || answer.status !== 200) continue;
+        if (answer.method !== "GET" || (answer.status !== 200 && answer.status !== 206)) continue;
         const path = new URL(answer.path, server.origin).pathname;
         fetched.set(path, [...(fetched.get(path) ?? []), answer.bytes]);
+        spans.set(path, [...(spans.get(path) ?? []), answer.span]);
       }
-      const listed = JSON.parse(await readFile(path.join(options.site, "files.json"), "utf8")).files.map((file) => `/${file.path}`);
-      const twice = ["/files.json", ...listed].filter((file) => (fetched.get(file) ?? []).length > 1);
+      const files = JSON.parse(await readFile(path.join(options.site, "files.json"), "utf8")).files;
+      const listed = files.map((file) => `/${file.path}`);
+      const ranged = files.filter((file) => file.ranges).map((file) => `/${file.path}`);
+      const twice = ["/files.json", ...listed].filter((file) => !ranged.includes(file) && (fetched.get(file) ?? []).length > 1);
       if (twice.length)
         throw new Error(`fetched more than once: ${twice.map((file) => `${file} (${fetched.get(file).length}x ${fetched.get(file)[0]} bytes)`).join(", ")}`);
+      // A file read by ranges: no byte twice, and every byte by now.
+      for (const file of ranged) {
+        const sorted = (spans.get(file) ?? []).sort((a, b) => a[0] - b[0]);
+        const overlap = sorted.find((span, i) => i > 0 && span[0] < sorted[i - 1][1]);
+        if (overlap) throw new Error(`${file}: bytes ${overlap[0]}-${overlap[1] - 1} came twice`);
+        const size = files.find((f) => `/${f.path}` === file).size;
+        const got = sorted.reduce((sum, [s, e]) => sum + e - s, 0);
+        if (got !== size) throw new Error(`${file}: ${got} of its ${size} bytes came`);
+      }
       const missing = listed.filter((file) => !fetched.has(file));
       if (missing.length) throw new Error(`never fetched: ${missing.join(", ")}`);
       // The page, its script, icon and manifest, which the browser fetches itself before and beside
@@ -152,7 +186,7 @@ async function runChecks(server, scratch) {
         .reduce((sum, [, sizes]) => sum + sizes.slice(1).reduce((a, b) => a + b, 0), 0);
       if (again > PAGE_FILES_AGAIN_BYTES) throw new Error(`the page's own files came again with ${again} bytes; at most ${PAGE_FILES_AGAIN_BYTES} may`);
       const bytes = [...fetched.values()].flat().reduce((sum, size) => sum + size, 0);
-      return `${fetched.size} files, ${(bytes / 1048576).toFixed(2)} MiB, of it ${again} bytes of the page's own files again`;
+      return `${fetched.size} files, ${(bytes / 1048576).toFixed(2)} MiB (the bundle in ${spans.get(`/${BUNDLE}`).length} ranges), of it ${again} bytes of the page's own files again`;
     });
 
     await check("the canvas's drawing buffer is the window's size", async () => {
@@ -278,6 +312,27 @@ async function runChecks(server, scratch) {
       const callbacks = (await page.evaluate(() => window.frameRecord.callbacks)) - before;
       if (callbacks !== 0) throw new Error(`${callbacks} animation-frame callbacks in ${STILL_MS / 1000} s with nothing drawn`);
       return `none in ${STILL_MS / 1000} s`;
+    });
+
+    await check("a host without ranges sends the whole bundle once, and the book opens and turns as before", async () => {
+      const whole = new StaticServer(options.site, { cacheControl: "no-store", ranges: false });
+      await whole.start();
+      const other = await new SiteBrowser({ executablePath: chromium, origin: whole.origin, viewport: VIEWPORT, verbose: options.verbose }).launch();
+      try {
+        const otherPage = await other.newPage();
+        const opened = await other.open(otherPage, `index.html?book=${BOOK}`);
+        await waitAfterFirstFrame(otherPage, opened, 2000);
+        await other.tap(otherPage, tapPoint(references.book, RIGHT_ARROW));
+        await sleep(2000);
+        const turned = await compareWithNative(other, otherPage, path.join(references.book.folder, "page1.png"), "page1-no-ranges");
+        const sent = whole.log().filter((answer) => answer.path === `/${BUNDLE}`);
+        if (sent.length !== 1 || sent[0].status !== 200) throw new Error(`the bundle was answered ${JSON.stringify(sent.map((a) => a.status))}`);
+        if (other.problems.length) throw new Error(other.problems.join("; "));
+        return turned;
+      } finally {
+        await other.close();
+        await whole.stop();
+      }
     });
   } finally {
     await writeFile(path.join(options.out, "console.txt"), site.consoleLines.join("\n") + "\n").catch(() => {});

@@ -1,0 +1,72 @@
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/BoundedJson.h"
+#include "pages/LoadAssetFromJSON.h"
+#include "shelf/ShelfManager.h"
+
+namespace {
+
+void StringsIn(const nlohmann::json& value, std::vector<std::string>& out) {
+    if (value.is_string())
+        out.push_back(value.get<std::string>());
+    else if (value.is_structured())
+        for (const auto& item : value)
+            StringsIn(item, out);
+}
+
+} // namespace
+
+void LoadAssetFromJSON::ReadPageAssetNames(const std::string& i_strBookText) {
+    m_rastrPageAssetNames.clear();
+    m_pendingTurn.reset();
+    m_bFetchedAhead = false;
+    const auto& bundle = ShelfManager::LoadedAssetBundle();
+    if (!bundle || !bundle->FetchesByParts()) return;
+    try {
+        const auto book = engine::BoundedJson::Parse(i_strBookText);
+        if (!book.is_object() || !book.contains("pages") || !book.at("pages").is_array()) return;
+        for (const auto& page : book.at("pages"))
+            StringsIn(page, m_rastrPageAssetNames.emplace_back());
+    } catch (const std::exception&) {
+        // The book's own reading says what is wrong with it; pages then wait for nothing.
+        m_rastrPageAssetNames.clear();
+    }
+}
+
+bool LoadAssetFromJSON::PageEntriesHere(int i_nPageNumber, engine::GameObject* i_rcGameObject) {
+    const auto& bundle = ShelfManager::LoadedAssetBundle();
+    const auto page = static_cast<std::size_t>(i_nPageNumber);
+    if (!bundle || page >= m_rastrPageAssetNames.size() ||
+        bundle->Prefetch(m_rastrPageAssetNames[page], engine::BundleFetch::Priority::Now)) {
+        m_pendingTurn.reset();
+        return true;
+    }
+    m_pendingTurn = PendingTurn{i_nPageNumber, i_rcGameObject};
+    if (!m_bWaitingForEntries) {
+        m_bWaitingForEntries = true;
+        StartCoroutine("WaitForPageEntries", WaitForPageEntries());
+    }
+    return false;
+}
+
+engine::Coroutine LoadAssetFromJSON::WaitForPageEntries() {
+    // A frame is due while the turn waits, so that the loop does not rest before the page is built.
+    while (m_pendingTurn)
+        co_await engine::NextFrame{};
+    m_bWaitingForEntries = false;
+}
+
+void LoadAssetFromJSON::UpdateFetches() {
+    if (m_pendingTurn) {
+        const PendingTurn turn = *m_pendingTurn;
+        LoadPage(turn.page, turn.invoker.get());
+        return;
+    }
+    // Once a page is shown, the rest of the book comes in the background, page by page, so that
+    // turning to it waits for nothing, offline too.
+    if (m_bFetchedAhead || m_rastrPageAssetNames.empty()) return;
+    m_bFetchedAhead = true;
+    const auto& bundle = ShelfManager::LoadedAssetBundle();
+    if (!bundle) return;
+    for (const auto& names : m_rastrPageAssetNames)
+        bundle->Prefetch(names, engine::BundleFetch::Priority::Background);
+}
