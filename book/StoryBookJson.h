@@ -25,6 +25,8 @@ public:
     std::optional<std::string> arrowColor;
     std::optional<std::string> fontFamily;
     std::optional<std::string> language;
+    // Word lists of every page's script, unless a page gives its own; null: the scripts' own.
+    std::shared_ptr<ScriptWords> scriptWords;
     // In reading order; entries may be null when the text holds null.
     std::optional<std::vector<std::shared_ptr<PageClass>>> pages;
 };

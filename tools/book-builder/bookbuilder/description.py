@@ -67,6 +67,8 @@ def build_page(number, page, text_page, edition, actors, output, problems):
               "texts": stanzas, "audioFile": narration.audio_file, "timestamps": timestamps, "triggers": triggers}
     if "fontColor" in page:
         record["fontColor"] = page["fontColor"]
+    if text_page.script_words:
+        record["scriptWords"] = text_page.script_words
     return record
 
 

@@ -15,6 +15,9 @@ TRIGGER_KEYS = {"actor", "type", "prompts", "invokers", "params"}
 INVOKER_KEYS = {"word", "actor", "symmetricallyPaired"}
 LANGUAGES = ("English", "Swahili")
 
+# The page script's word lists (the reader's scriptWords): the words that switch day and night.
+SCRIPT_WORD_LINES = ("day-words:", "night-words:")
+
 PAGE_LINE = re.compile(r"^==\s*page(?:\s+(\d+))?\s*$")
 PLACED_LINE = re.compile(r"^@\s*(\S+)\s+(\S+)\s*:\s?(.*)$")
 
@@ -30,6 +33,7 @@ class EditionPage:
     stanzas: list = field(default_factory=list)
     words: dict = field(default_factory=dict)  # key used by triggers -> the word as it is on the page
     stars: list = field(default_factory=list)
+    script_words: dict = field(default_factory=dict)  # "day"/"night" -> the words that switch the page's scenery
     line: int = 0
 
     def all_words(self):
@@ -110,6 +114,9 @@ def read_edition_text(path, problems):
                     page.words[key] = word
         elif line.startswith("stars:"):
             page.stars.extend(line[len("stars:"):].split())
+        elif line.startswith(SCRIPT_WORD_LINES):
+            kind, _, listed_words = line.partition("-words:")
+            page.script_words.setdefault(kind, []).extend(listed_words.split())
         else:
             placed = PLACED_LINE.match(line)
             if placed:
