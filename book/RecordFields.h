@@ -42,6 +42,7 @@ template <> struct RecordFields<StoryBookJson> {
         v.Field("fontFamily", &StoryBookJson::fontFamily);
         v.Field("language", &StoryBookJson::language);
         v.Field("scriptWords", &StoryBookJson::scriptWords);
+        v.Field("pageTurn", &StoryBookJson::pageTurn);
         v.Field("pages", &StoryBookJson::pages);
     }
 };

@@ -8,6 +8,7 @@
 #include "book/BookTextLimits.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
+#include "engine/assets/CharacterCount.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
@@ -142,6 +143,7 @@ void LoadAssetFromJSON::LoadStoryData() {
         noOfPages = static_cast<int>(storyBookJson()->pages->size());
         ReportKeysPassedOver(assetName, keysPassedOver);
         ReportEditionMistakes();
+        ReportPageTurnMistake();
         // Before anything is built from it, or reported with it.
         BookTextLimits::Apply(*storyBookJson(), assetName);
         AnalyticsHelper::AddBook(storyBookJson()->id);
@@ -217,8 +219,38 @@ bool LoadAssetFromJSON::ValidatePageNumber(int i_nPageNumber) const {
 }
 
 void LoadAssetFromJSON::ResetArrowsForPage(int i_nPageNumber) {
-    setPageTurnLeftArrowActive(i_nPageNumber > 0);
-    setPageTurnRightArrowActive(i_nPageNumber != noOfPages - 1);
+    const bool back = i_nPageNumber > 0;
+    const bool forward = i_nPageNumber != noOfPages - 1;
+    setPageTurnLeftArrowActive(TurnsRightToLeft() ? forward : back);
+    setPageTurnRightArrowActive(TurnsRightToLeft() ? back : forward);
+}
+
+bool LoadAssetFromJSON::TurnsRightToLeft() const {
+    return storyBookJson() && storyBookJson()->pageTurn == kPageTurnRightToLeft;
+}
+
+void LoadAssetFromJSON::ReportPageTurnMistake() const {
+    const auto& turn = storyBookJson()->pageTurn;
+    if (!turn || *turn == kPageTurnRightToLeft || *turn == kPageTurnLeftToRight) return;
+    BookDiagnostics::Report({engine::LogLevel::Warning, BookAssetName(), std::nullopt, "", "pageTurn",
+                             "\"" + std::string(engine::FirstCharacters(*turn, 24)) +
+                                 "\" is neither \"ltr\" nor \"rtl\"; the right arrow goes forward"});
+}
+
+engine::GameObject* LoadAssetFromJSON::ForwardArrow() const {
+    return (TurnsRightToLeft() ? PageTurnArrowLeft : PageTurnArrowRight).get();
+}
+
+engine::GameObject* LoadAssetFromJSON::BackArrow() const {
+    return (TurnsRightToLeft() ? PageTurnArrowRight : PageTurnArrowLeft).get();
+}
+
+void LoadAssetFromJSON::RightArrowClick() {
+    TurnsRightToLeft() ? LoadPreviousPage() : LoadNextPage();
+}
+
+void LoadAssetFromJSON::LeftArrowClick() {
+    TurnsRightToLeft() ? LoadNextPage() : LoadPreviousPage();
 }
 
 void LoadAssetFromJSON::setPageTurnLeftArrowActive(bool i_active) {
@@ -280,16 +312,16 @@ void LoadAssetFromJSON::RecordPageHistory() {
 }
 
 void LoadAssetFromJSON::LoadNextPage() {
-    if (!ValidatePageNumber(pageNumber() + 1) || !PageTurnArrowRight) return;
+    if (!ValidatePageNumber(pageNumber() + 1) || !ForwardArrow()) return;
     m_stackPageHistory.push(pageNumber());
-    LoadPage(pageNumber() + 1, PageTurnArrowRight.get());
+    LoadPage(pageNumber() + 1, ForwardArrow());
 }
 
 void LoadAssetFromJSON::LoadPreviousPage() {
     if (m_stackPageHistory.empty()) return;
     const int previous = m_stackPageHistory.top();
     m_stackPageHistory.pop();
-    if (ValidatePageNumber(previous) && PageTurnArrowLeft) LoadPage(previous, PageTurnArrowLeft.get());
+    if (ValidatePageNumber(previous) && BackArrow()) LoadPage(previous, BackArrow());
 }
 
 void LoadAssetFromJSON::LoadScene() {

@@ -81,8 +81,15 @@ public:
     void setPageTurnRightArrowActive(bool i_active);
     // Pushes the page on screen onto the history (a navigation does this before it turns).
     void RecordPageHistory() override;
+    // Forward and back, each reported as the arrow that goes that way.
     void LoadNextPage();
     void LoadPreviousPage();
+    // The open book turns its pages from right to left (`pageTurn` "rtl"): the left arrow goes
+    // forward and the right one back.
+    bool TurnsRightToLeft() const;
+    // What an arrow does: the right one goes forward, unless the book turns from right to left.
+    void RightArrowClick();
+    void LeftArrowClick();
     // Destroys the page's actors and stanzas (the words go with their stanzas) and clears the lists.
     void EmptyPage() override;
     // Builds the page `pageNumber`, step by step.
@@ -130,6 +137,8 @@ public:
                           int fontSize, glm::vec4 textColor);
     // Custom position, or centred on the canvas at startingY.
     void alignText(float length, StanzaObject* parent);
+    // The open book's language is written from the right (LanguageScript).
+    bool WritesRightToLeft() const;
     bool ValidateQuibTextObject(int i_nObjectNumber) const;
 
     // Page audio. The book bundle's clip of that name; null for an unknown name (no line) or an
@@ -154,6 +163,10 @@ private:
     void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
     // The book's editions on the shelf with another number of pages (BookChecks).
     void ReportEditionMistakes() const;
+    // A `pageTurn` that is neither "ltr" nor "rtl": one warning, and the right arrow goes forward.
+    void ReportPageTurnMistake() const;
+    engine::GameObject* ForwardArrow() const;
+    engine::GameObject* BackArrow() const;
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
     // When the selected book cannot be opened: nothing of any book stays shown or reachable, and
     // the child is taken back to the shelf after a moment instead of being left on an empty page.

@@ -1,5 +1,6 @@
 #include "book/BookDiagnostics.h"
 #include "book/FontColor.h"
+#include "book/LanguageScript.h"
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/CharacterCount.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -156,7 +157,23 @@ void LoadAssetFromJSON::TokenizeStanza(StanzaObject* i_stanzaObject) {
         engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
     width = 0;
     // Less the gap after the last word.
-    alignText(stanzaLength - minWordSpace, i_stanzaObject);
+    const float length = stanzaLength - minWordSpace;
+    if (WritesRightToLeft()) {
+        // Read from the right: the first word ends the line on the right, the last begins it on the
+        // left. The words stay in the order of the text, which the narration and the word indexes
+        // follow.
+        for (const auto& word : i_stanzaObject->quibTexts) {
+            if (!word) continue;
+            engine::RectTransform& rect = word->gameObject().GetComponent<engine::Text>()->rectTransform();
+            const glm::vec2 at = rect.anchoredPosition();
+            rect.SetAnchoredPosition({2 * startingXText + length - at.x, at.y});
+        }
+    }
+    alignText(length, i_stanzaObject);
+}
+
+bool LoadAssetFromJSON::WritesRightToLeft() const {
+    return storyBookJson() && LanguageScript::Of(storyBookJson()->language).rightToLeft;
 }
 
 GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y,
@@ -215,7 +232,9 @@ void LoadAssetFromJSON::alignText(float length, StanzaObject* parent) {
     const TextClass& record = *parent->stanzaValue;
     if (record.customPosition) {
         startingX() = record.x;
-        parent->transform().SetLocalPosition({record.x, record.y, 0});
+        // Where the first word begins: its right edge when the line is read from the right.
+        const float left = WritesRightToLeft() ? record.x - length : record.x;
+        parent->transform().SetLocalPosition({left, record.y, 0});
     } else {
         startingX() = -0.5f * length;
         parent->transform().SetLocalPosition({startingX(), startingY(), 0});
