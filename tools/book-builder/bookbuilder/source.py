@@ -8,12 +8,12 @@ from pathlib import Path
 from .names import PROMPTS, TRIGGER_TYPES, listed
 
 BOOK_KEYS = {"id", "textStartPositionY", "textFontSize", "fontColor", "editions", "actors", "pages"}
-EDITION_KEYS = {"id", "file", "voice", "language", "narration"}
+EDITION_KEYS = {"id", "file", "voice", "language", "narration", "fontFamily"}
 NARRATIONS = ("espeak", "recorded")
 PAGE_KEYS = {"actors", "script", "narrate", "draggable", "triggers", "fontColor"}
 TRIGGER_KEYS = {"actor", "type", "prompts", "invokers", "params"}
 INVOKER_KEYS = {"word", "actor", "symmetricallyPaired"}
-LANGUAGES = ("English", "Swahili")
+LANGUAGES = ("English", "Swahili", "ar")
 
 # The page script's word lists (the reader's scriptWords): the words that switch day and night.
 SCRIPT_WORD_LINES = ("day-words:", "night-words:")
@@ -50,6 +50,7 @@ class Edition:
     voice: str = None
     narration: str = "espeak"
     pages: list = field(default_factory=list)
+    font_family: str = None  # a font of --fonts or the book's fonts/, which the bundle carries for the edition
     text_file: Path = None
     recordings: Path = None  # recordings/<code>/ of the book folder, for recorded narration
 
@@ -179,6 +180,7 @@ def read_book(folder, problems):
         # Without an id of its own, an edition counts on from the book's: the first keeps it.
         edition = Edition(code=code, file=entry.get("file", ""), language=entry.get("language", ""),
                           voice=entry.get("voice"), narration=entry.get("narration", "espeak"),
+                          font_family=entry.get("fontFamily"),
                           id=entry.get("id", book["id"] + position))
         if not isinstance(edition.id, int) or isinstance(edition.id, bool):
             problems.error(where, "'id' is the edition's id, an integer (analytics report it as APP_ID)")
@@ -191,6 +193,8 @@ def read_book(folder, problems):
             problems.error(where, "'file' names the book description (the shelf's book name)")
         if edition.language not in LANGUAGES:
             problems.error(where, f"'language' is one of {listed(LANGUAGES)}")
+        if edition.font_family is not None and (not isinstance(edition.font_family, str) or not edition.font_family):
+            problems.error(where, "'fontFamily' names a font file (NAME.ttf or NAME.otf) without its extension")
         if edition.narration not in NARRATIONS:
             problems.error(where, f"'narration' is one of {listed(NARRATIONS)}")
         if edition.narration == "espeak" and not edition.voice:
