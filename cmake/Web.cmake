@@ -25,9 +25,9 @@ function(picturebook_web_library target)
                                              INTERFACE_LINK_LIBRARIES "${libraries}")
 endfunction()
 
-# SDL2 with its image and text libraries; Ogg Vorbis through libvorbisfile, as on the desktop.
-picturebook_web_library(PkgConfig::SDL2 INCLUDES include include/SDL2
-                        LIBRARIES SDL2_ttf SDL2_image SDL2 freetype png16 z)
+# SDL2 with its image and text libraries (HarfBuzz shapes the text); Ogg Vorbis through libvorbisfile, as on the desktop.
+picturebook_web_library(PkgConfig::SDL2 INCLUDES include include/SDL2 include/harfbuzz
+                        LIBRARIES SDL2_ttf SDL2_image SDL2 harfbuzz freetype png16 z)
 picturebook_web_library(PkgConfig::VORBIS INCLUDES include LIBRARIES vorbisfile vorbis ogg)
 picturebook_web_library(PkgConfig::LIBZIP INCLUDES include LIBRARIES zip z)
 picturebook_web_library(PkgConfig::PNG INCLUDES include LIBRARIES png16 z)

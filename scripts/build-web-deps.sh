@@ -27,7 +27,8 @@ for tool in emcc emcmake dpkg-source tclsh cmake ninja; do
 done
 
 # Source packages, in build order; the header-only libraries come from the installed -dev packages.
-sources=(zlib libpng1.6 freetype libsdl2 libsdl2-image libsdl2-ttf libogg libvorbis libzip pcre2 sqlite3 googletest)
+sources=(zlib libpng1.6 freetype harfbuzz libsdl2 libsdl2-image libsdl2-ttf libogg libvorbis libzip pcre2 sqlite3
+         googletest)
 headers=(nlohmann-json3-dev libglm-dev libcli11-dev)
 
 # One run at a time per machine: another clone may be fetching or building the same libraries.
@@ -136,6 +137,14 @@ build_freetype() {
     -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
 }
 
+# HarfBuzz shapes the text through SDL2_ttf, as Debian's SDL2_ttf does on the desktop; with FreeType's
+# font functions, without threads (HB_NO_MT) like the rest.
+build_harfbuzz() {
+  cmake_build harfbuzz "${src_of[harfbuzz]}" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+    -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DCMAKE_CXX_FLAGS="-DHB_NO_MT" \
+    -DCMAKE_C_FLAGS="-DHB_NO_MT"
+}
+
 # No threads: a browser has them only with cross-origin isolation, and the reader needs none.
 build_sdl2() {
   cmake_build sdl2 "${src_of[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
@@ -151,7 +160,7 @@ build_sdl2_image() {
 }
 
 build_sdl2_ttf() {
-  cmake_build sdl2_ttf "${src_of[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  cmake_build sdl2_ttf "${src_of[libsdl2-ttf]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 }
 
 # Ogg Vorbis through libvorbisfile, the reference decoder, as on the desktop. Their own configure
@@ -228,6 +237,7 @@ together() {
 build_all_but_sdl2() {
   together zlib pcre2 sqlite3 googletest libogg headers
   together libpng freetype libzip libvorbis
+  together harfbuzz
 }
 together sdl2 all_but_sdl2
 together sdl2_image sdl2_ttf

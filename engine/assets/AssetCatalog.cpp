@@ -4,6 +4,7 @@
 #include "engine/assets/AssetNames.h"
 #include "engine/assets/BoundedJson.h"
 #include "engine/assets/ContentLimits.h"
+#include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -27,14 +28,15 @@ struct Folder {
     AssetKind kind;
 };
 // Folder order is the order KindOf tries kinds in.
-constexpr std::array<Folder, 8> kFolders{{{"text", AssetKind::Text},
+constexpr std::array<Folder, 9> kFolders{{{"text", AssetKind::Text},
                                           {"templates", AssetKind::Template},
                                           {"materials", AssetKind::Material},
                                           {"sprites", AssetKind::Sprite},
                                           {"animations", AssetKind::Animation},
                                           {"audio", AssetKind::Audio},
                                           {"scenes", AssetKind::Scene},
-                                          {"controllers", AssetKind::Controller}}};
+                                          {"controllers", AssetKind::Controller},
+                                          {"fonts", AssetKind::Font}}};
 
 std::string_view FileName(std::string_view path) {
     auto slash = path.rfind('/');
@@ -111,6 +113,8 @@ std::string_view AssetKindName(AssetKind kind) {
         return "scene";
     case AssetKind::Controller:
         return "animation controller";
+    case AssetKind::Font:
+        return "font";
     case AssetKind::None:
         break;
     }
@@ -147,6 +151,8 @@ AssetKind AssetCatalog::KindOfEntry(std::string_view entry) {
             return ext == ".png" || ext == ".svg" ? f.kind : AssetKind::None;
         case AssetKind::Audio:
             return ext == ".wav" || ext == ".ogg" ? f.kind : AssetKind::None;
+        case AssetKind::Font:
+            return ext == ".ttf" || ext == ".otf" ? f.kind : AssetKind::None;
         default:
             return ext == ".json" ? f.kind : AssetKind::None;
         }
@@ -226,8 +232,11 @@ std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) 
     }
     m_loaded[*entry] = *asset;
     // Pictures and sounds are the weight of a bundle: they live as long as something uses them,
-    // and the last used of them within a budget after that. The rest is small and kept.
-    if (kind != AssetKind::Sprite && kind != AssetKind::Audio)
+    // and the last used of them within a budget after that. A font's one user, the font library,
+    // holds it. The rest is small and kept.
+    if (kind == AssetKind::Font)
+        ;
+    else if (kind != AssetKind::Sprite && kind != AssetKind::Audio)
         m_kept[*entry] = *asset;
     else
         KeepRecent(kind, *entry, *asset);
@@ -285,6 +294,8 @@ AssetCatalog::Decoder AssetCatalog::DecoderFor(AssetKind kind) {
         return &AssetCatalog::DecodeAudio;
     case AssetKind::Controller:
         return &AssetCatalog::DecodeController;
+    case AssetKind::Font:
+        return &AssetCatalog::DecodeFont;
     case AssetKind::Scene:
     case AssetKind::None:
         break;
@@ -396,6 +407,13 @@ AssetCatalog::Decoded AssetCatalog::DecodeController(const std::string& entry, c
     auto controller = AnimationControllerAsset::Parse(AssetName(entry), AsText(bytes));
     if (!controller) return Failure{controller.error()};
     return Shared(*std::move(controller));
+}
+
+AssetCatalog::Decoded AssetCatalog::DecodeFont(const std::string& entry, const Bytes& bytes) {
+    if (bytes.size() > ContentLimits::kMaxFontBytes)
+        return Failure{"it is " + std::to_string(bytes.size()) + " bytes, over the limit of " +
+                       std::to_string(ContentLimits::kMaxFontBytes) + " bytes for a font"};
+    return Shared(FontAsset(std::string(FileName(entry)), bytes));
 }
 
 } // namespace engine

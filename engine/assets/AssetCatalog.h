@@ -17,6 +17,7 @@ namespace engine {
 
 class AnimationControllerAsset;
 class AudioClip;
+class FontAsset;
 class Material;
 class ObjectTemplate;
 class Sprite;
@@ -24,7 +25,7 @@ class SpriteAnimation;
 class TextAsset;
 
 // What an entry holds, decided by its top folder.
-enum class AssetKind { Text, Template, Material, Sprite, Animation, Audio, Scene, Controller, None };
+enum class AssetKind { Text, Template, Material, Sprite, Animation, Audio, Scene, Controller, Font, None };
 
 // The name of a kind for log lines ("sprite", "audio clip", ...).
 std::string_view AssetKindName(AssetKind kind);
@@ -36,6 +37,7 @@ template <> struct AssetKindOf<Material> { static constexpr AssetKind kind = Ass
 template <> struct AssetKindOf<Sprite> { static constexpr AssetKind kind = AssetKind::Sprite; };
 template <> struct AssetKindOf<SpriteAnimation> { static constexpr AssetKind kind = AssetKind::Animation; };
 template <> struct AssetKindOf<AudioClip> { static constexpr AssetKind kind = AssetKind::Audio; };
+template <> struct AssetKindOf<FontAsset> { static constexpr AssetKind kind = AssetKind::Font; };
 template <> struct AssetKindOf<AnimationControllerAsset> {
     static constexpr AssetKind kind = AssetKind::Controller;
 };
@@ -44,7 +46,7 @@ template <> struct AssetKindOf<AnimationControllerAsset> {
 // name. Entries are read and decoded on first use and kept. Bad data gives one log line naming the
 // entry, and the look-up returns none; a missing asset returns none without a line.
 //
-// Folders: text/ templates/ materials/ sprites/ animations/ audio/ scenes/ controllers/. An asset
+// Folders: text/ templates/ materials/ sprites/ animations/ audio/ scenes/ controllers/ fonts/. An asset
 // is found by its path below its folder or by its file name, each with or without extension
 // ("sprites/ui/cat.png" answers to "ui/cat.png", "ui/cat", "cat.png" and "cat").
 class AssetCatalog {
@@ -108,6 +110,7 @@ private:
     Decoded DecodeAnimation(const std::string& entry, const Bytes& bytes);
     Decoded DecodeAudio(const std::string& entry, const Bytes& bytes);
     Decoded DecodeController(const std::string& entry, const Bytes& bytes);
+    Decoded DecodeFont(const std::string& entry, const Bytes& bytes);
     Result<Bytes> Read(const std::string& entry);
     void Fail(AssetKind kind, const std::string& entry, const std::string& reason);
     // Marks a picture or sound as just used, keeping it decoded within the budget.

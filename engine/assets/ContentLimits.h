@@ -64,6 +64,9 @@ struct ContentLimits {
     // two 4K screens and a third as high as a picture may be, 64 MiB of pixels at most.
     static constexpr int kMaxTextLineWidth = 8192;
     static constexpr int kMaxTextLineHeight = 2048;
+    // Bytes of one font file (fonts/*.ttf|otf), held in memory while it is used: a font with the
+    // whole of Chinese takes about 16 MiB.
+    static constexpr std::uint64_t kMaxFontBytes = std::uint64_t{32} << 20;
 
     // Bytes of decoded pictures and sounds a bundle keeps once nothing uses them, the least
     // recently used given up first, so that turning back to a page decodes nothing again. A

@@ -2,6 +2,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/text/FontChain.h"
 #include "engine/ui/TextAnchor.h"
 
 #include <array>
@@ -31,8 +32,8 @@ struct DrawQuad {
 // Lines of text placed in an axis-aligned box of output pixels (origin at the top left).
 struct DrawText {
     std::string text;
-    // A TrueType file; empty for the default font.
-    std::string fontPath;
+    // The fonts its glyphs come from and how they are shaped.
+    FontChain fonts;
     // The font's size in output pixels.
     int pixelSize = 14;
     glm::vec4 color{0, 0, 0, 1};

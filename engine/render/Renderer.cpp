@@ -126,7 +126,7 @@ void AddText(const Text& text, const Projector& project, DrawList& list) {
     }
     DrawText draw;
     draw.text = text.text;
-    draw.fontPath = text.fontPath;
+    draw.fonts = text.fontChain();
     draw.pixelSize = pixelSize;
     draw.color = text.color;
     draw.topLeft = low;

@@ -19,22 +19,22 @@ std::vector<TextLine> LayOutText(const DrawText& text) {
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    const int lineSkip = fonts.LineSkip(text.fontPath, text.pixelSize);
-    const int lineHeight = fonts.LineHeight(text.fontPath, text.pixelSize);
+    const int lineSkip = fonts.LineSkip(text.fonts, text.pixelSize);
+    const int lineHeight = fonts.LineHeight(text.fonts, text.pixelSize);
     const float blockHeight = static_cast<float>(lineHeight + lineSkip * static_cast<int>(lines.size() - 1));
     float top = text.topLeft.y + (text.size.y - blockHeight) * VerticalFraction(text.alignment);
 
     std::vector<TextLine> laidOut;
     laidOut.reserve(lines.size());
     for (std::string_view line : lines) {
-        Texture glyphs = fonts.RenderLine(text.fontPath, text.pixelSize, line);
+        Texture glyphs = fonts.RenderLine(text.fonts, text.pixelSize, line);
         const float left = text.topLeft.x + (text.size.x - static_cast<float>(glyphs.width)) *
                                                 HorizontalFraction(text.alignment);
         glm::ivec2 at{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top))};
         if (!glyphs.empty()) {
             TextLine laid{std::move(glyphs), at, {}, {}};
             if (text.outlinePixels > 0) {
-                laid.outline = fonts.RenderLine(text.fontPath, text.pixelSize, line, text.outlinePixels);
+                laid.outline = fonts.RenderLine(text.fonts, text.pixelSize, line, text.outlinePixels);
                 laid.outlineTopLeft = at - glm::ivec2(text.outlinePixels);
             }
             laidOut.push_back(std::move(laid));

@@ -17,7 +17,8 @@ public:
     float advance = 10.0f;
     float lineHeight = 20.0f;
 
-    glm::vec2 Measure(std::string_view /*fontPath*/, int /*fontSize*/, std::string_view text) const override {
+    using FontMetric::Measure;
+    glm::vec2 Measure(const FontChain& /*fonts*/, int /*fontSize*/, std::string_view text) const override {
         std::size_t widest = 0, current = 0, lines = 1;
         for (unsigned char c : text) {
             if (c == '\n') {

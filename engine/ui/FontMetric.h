@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text/FontChain.h"
+
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -16,7 +18,11 @@ public:
     virtual ~FontMetric() = default;
 
     // Width of the widest line and height of all lines; lines are separated by '\n'.
-    virtual glm::vec2 Measure(std::string_view fontPath, int fontSize, std::string_view text) const = 0;
+    virtual glm::vec2 Measure(const FontChain& fonts, int fontSize, std::string_view text) const = 0;
+    // The same in one font.
+    glm::vec2 Measure(std::string_view fontPath, int fontSize, std::string_view text) const {
+        return Measure(FontChain::Of(fontPath), fontSize, text);
+    }
 
     // The metric text elements use when none is set on them (SDL2_ttf with the real font).
     static std::shared_ptr<const FontMetric> Default();

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-glm::vec2 TtfFontMetric::Measure(std::string_view fontPath, int fontSize, std::string_view text) const {
+glm::vec2 TtfFontMetric::Measure(const FontChain& chain, int fontSize, std::string_view text) const {
     FontLibrary& fonts = FontLibrary::Shared();
     float widest = 0;
     int lines = 0;
@@ -16,14 +16,14 @@ glm::vec2 TtfFontMetric::Measure(std::string_view fontPath, int fontSize, std::s
         std::string_view line =
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         glm::ivec2 size{0, 0};
-        if (!fonts.MeasureLine(fontPath, fontSize, line, size)) return {0, 0};
+        if (!fonts.MeasureLine(chain, fontSize, line, size)) return {0, 0};
         widest = std::max(widest, static_cast<float>(size.x));
         ++lines;
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    const int lineHeight = fonts.LineHeight(fontPath, fontSize);
-    const int lineSkip = fonts.LineSkip(fontPath, fontSize);
+    const int lineHeight = fonts.LineHeight(chain, fontSize);
+    const int lineSkip = fonts.LineSkip(chain, fontSize);
     return {widest, static_cast<float>(lineHeight + lineSkip * (lines - 1))};
 }
 

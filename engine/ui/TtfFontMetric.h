@@ -8,7 +8,8 @@ namespace engine {
 // A missing font measures as nothing (the font library logs it once).
 class TtfFontMetric final : public FontMetric {
 public:
-    glm::vec2 Measure(std::string_view fontPath, int fontSize, std::string_view text) const override;
+    using FontMetric::Measure;
+    glm::vec2 Measure(const FontChain& fonts, int fontSize, std::string_view text) const override;
 };
 
 } // namespace engine

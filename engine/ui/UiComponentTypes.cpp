@@ -93,6 +93,12 @@ void RegisterUiComponentTypes() {
             if (fields.contains("fontSize")) text.fontSize = fields.at("fontSize").get<int>();
             if (fields.contains("alignment")) text.alignment = Anchor(fields.at("alignment"));
             if (fields.contains("font")) text.fontPath = fields.at("font").get<std::string>();
+            if (fields.contains("fallbackFonts"))
+                text.fallbackFonts = fields.at("fallbackFonts").get<std::vector<std::string>>();
+            if (fields.contains("script")) text.script = fields.at("script").get<std::string>();
+            if (fields.contains("direction"))
+                text.direction = ParseTextDirection(fields.at("direction").get<std::string>())
+                                     .value_or(TextDirection::LeftToRight);
         });
         ComponentRegistry::SetConfigurer("Image", [](Component& c, const json& fields) {
             auto& image = static_cast<Image&>(c);

@@ -1,6 +1,7 @@
 // A whole bundle from bytes: opened, then every entry loaded as the asset its folder says.
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/FontAsset.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
 #include "engine/assets/TextAsset.h"
@@ -40,6 +41,9 @@ PICTUREBOOK_FUZZ_TARGET(Bundle) {
             break;
         case engine::AssetKind::Controller:
             bundle->LoadAsset<engine::AnimationControllerAsset>(name);
+            break;
+        case engine::AssetKind::Font:
+            bundle->LoadAsset<engine::FontAsset>(name);
             break;
         case engine::AssetKind::Scene:
         case engine::AssetKind::None:

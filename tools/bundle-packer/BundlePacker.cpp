@@ -4,6 +4,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
 #include "engine/assets/BundleWriter.h"
+#include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAnimation.h"
@@ -59,6 +60,9 @@ void LoadEntry(AssetBundle& bundle, AssetKind kind, const std::string& entry) {
         break;
     case AssetKind::Controller:
         bundle.LoadAsset<AnimationControllerAsset>(entry);
+        break;
+    case AssetKind::Font:
+        bundle.LoadAsset<FontAsset>(entry);
         break;
     case AssetKind::Scene:
     case AssetKind::None:
@@ -174,8 +178,9 @@ Result<Decoded> DecodeEntries(const std::filesystem::path& folder, const BundleW
         bundle = AssetBundle::LoadFromMemory(*zip, folder.string(), AssetCatalog::Options{false});
         if (bundle) {
             // Sprites before what names them, so that each failure is told for its own file.
-            for (AssetKind kind : {AssetKind::Text, AssetKind::Material, AssetKind::Sprite, AssetKind::Audio,
-                                   AssetKind::Controller, AssetKind::Animation, AssetKind::Template})
+            for (AssetKind kind :
+                 {AssetKind::Text, AssetKind::Material, AssetKind::Sprite, AssetKind::Audio,
+                  AssetKind::Controller, AssetKind::Animation, AssetKind::Template, AssetKind::Font})
                 for (const auto& [file, fileKind] : kinds)
                     if (fileKind == kind) LoadEntry(*bundle, kind, file);
         }

@@ -81,7 +81,7 @@ void SdlRenderTarget::Draw(const DrawQuad& quad) {
 
 void SdlRenderTarget::Draw(const DrawText& text) {
     TextKey key{text.text,
-                text.fontPath,
+                text.fonts,
                 text.pixelSize,
                 static_cast<int>(text.alignment),
                 static_cast<int>(std::lround(text.topLeft.x)),

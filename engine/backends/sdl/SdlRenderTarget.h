@@ -49,8 +49,8 @@ private:
         Lines outlines; // the bands round them, drawn first
         std::uint64_t lastUsedFrame = 0;
     };
-    // Text, font, size, alignment, box and outline width.
-    using TextKey = std::tuple<std::string, std::string, int, int, int, int, int, int, int>;
+    // Text, fonts, size, alignment, box and outline width.
+    using TextKey = std::tuple<std::string, FontChain, int, int, int, int, int, int, int>;
 
     SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
     SdlPtr<SDL_Texture> UploadPixels(const Texture& pixels);
