@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Preferences.h"
+#include "engine/text/FontLibrary.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
 #include "shelf/ReaderLanguage.h"
@@ -144,6 +145,9 @@ void LoadAssetFromJSON::LoadStoryData() {
         ReportKeysPassedOver(assetName, keysPassedOver);
         ReportEditionMistakes();
         ReportPageTurnMistake();
+        // Read on first use; registered again for each book scene, so that a bundle opened since
+        // is the one whose fonts are drawn.
+        engine::FontLibrary::Shared().RegisterBundleFonts(bundle);
         // Before anything is built from it, or reported with it.
         BookTextLimits::Apply(*storyBookJson(), assetName);
         AnalyticsHelper::AddBook(storyBookJson()->id);

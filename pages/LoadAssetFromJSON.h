@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
+#include "engine/text/FontChain.h"
 #include "engine/time/DateTime.h"
 #include "performance/PageTurner.h"
 #include "performance/PictureLoader.h"
@@ -137,7 +138,7 @@ public:
                           int fontSize, glm::vec4 textColor);
     // Custom position, or centred on the canvas at startingY.
     void alignText(float length, StanzaObject* parent);
-    // The open book's language is written from the right (LanguageScript).
+    // The words of the page being built run from the right (their fonts' direction).
     bool WritesRightToLeft() const;
     bool ValidateQuibTextObject(int i_nObjectNumber) const;
 
@@ -159,6 +160,12 @@ private:
     // The colour of the page's words: its own fontColor, else the book's, else black. A value that
     // is no colour is one warning (the book's once per book) and is passed over.
     glm::vec4 PageTextColor(const PageClass& page);
+    // The fonts the words are drawn with, each glyph from the first that has it: the book's own
+    // (its fontFamily, a font of the bundle), then Andika; shaped in the script and direction of
+    // the book's language. A fontFamily the bundle lacks is one warning per book.
+    engine::FontChain WordFonts();
+    // One warning for a word with code points no font of the chain draws: they would be boxes.
+    void ReportMissingGlyphs(const std::string& record, const std::string& word) const;
     // Timestamps that go back, end before they start or spell the star mark wrongly (BookDiagnostics).
     void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
     // The book's editions on the shelf with another number of pages (BookChecks).
@@ -189,6 +196,9 @@ private:
     // The colour of the words of the page being built, and the book whose fontColor was checked.
     glm::vec4 m_vTextColor{0.0f, 0.0f, 0.0f, 1.0f};
     std::weak_ptr<const StoryBookJson> m_rcTextColorBook;
+    // The fonts of the words of the page being built, and the book whose fontFamily was checked.
+    engine::FontChain m_textFonts;
+    std::weak_ptr<const StoryBookJson> m_rcTextFontBook;
     // What PageSceneManager found, and for which page; it reads as empty once that manager is gone.
     int m_nSceneManagerPage = -1;
     engine::Ref<GSManager> m_rcPageSceneManager;

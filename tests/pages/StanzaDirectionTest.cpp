@@ -1,10 +1,15 @@
+#include "engine/text/FontLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedFontMetric.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "runtime/StanzaObject.h"
 #include "support/BookStage.h"
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,36 +18,63 @@ using testsupport::TestBundle;
 
 namespace {
 
-// A stanza in one language, with the words its text cuts into.
+// A stanza in one language, with the words its text cuts into, the font the book names for it (a
+// system font the bundle carries as fonts/<name>.ttf; none: the built-in Andika alone), and the code
+// point no font of the chain has.
 struct Line {
     const char* name;
     const char* language;
     std::string text;
     std::size_t words;
     bool rightToLeft;
+    const char* font = nullptr;
+    const char* missing = nullptr;
 };
+
+const std::string kNoto = "/usr/share/fonts/truetype/noto/";
+const std::string kSymbola = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 
 const std::vector<Line> kLines = {
     {"English", "en", "The sun is up.", 4, false},
     {"Swahili", "sw", "Jua limechomoza.", 2, false},
     {"Swahili by its name", "Swahili", "Ni mchana!", 2, false},
-    {"Arabic", "ar", "الشَّمْسُ فِي السَّمَاءِ.", 3, true},
-    {"Hebrew", "he", "השמש זורחת", 2, true},
-    {"Arabic of a region", "ar-EG", "القِطُّ نَائِمٌ", 2, true},
-    {"combining marks", "hi", "नमस्ते दोस्त", 2, false},
-    {"emoji", "en", "\xF0\x9F\x8C\x9E is up", 3, false},
+    {"Arabic", "ar", "الشَّمْسُ فِي السَّمَاءِ.", 3, true, "NotoNaskhArabic-Regular"},
+    {"Hebrew", "he", "השמש זורחת", 2, true, "NotoSansHebrew-Regular"},
+    {"Arabic of a region", "ar-EG", "القِطُّ نَائِمٌ", 2, true, "NotoNaskhArabic-Regular"},
+    {"combining marks", "hi", "नमस्ते दोस्त", 2, false, "NotoSansDevanagari-Regular"},
+    {"emoji with a fallback", "en", "\xF0\x9F\x8C\x9E is up", 3, false, "Symbola_hint"},
+    {"emoji without", "en", "\xF0\x9F\x8C\x9E is up", 3, false, nullptr, "U+1F31E"},
     {"no language", nullptr, "a b c", 3, false},
 };
+
+std::string FontFile(const char* font) {
+    return std::string(font) == "Symbola_hint" ? kSymbola : kNoto + font + ".ttf";
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Every character is 10 wide: the words' boxes are known without a font.
 class StanzaDirectionTest : public testsupport::BookStage, public ::testing::WithParamInterface<Line> {
 protected:
+    void SetUp() override {
+        if (GetParam().font && !std::filesystem::exists(FontFile(GetParam().font)))
+            GTEST_SKIP() << FontFile(GetParam().font)
+                         << " is missing: install fonts-noto-core and fonts-symbola";
+    }
     void OpenLine(json stanza, const std::vector<json>& timestamps = {}) {
         json page = {{"texts", json::array({std::move(stanza)})}};
         if (!timestamps.empty()) page["timestamps"] = timestamps;
         json book = Book(json::array({page}), 200);
         if (GetParam().language) book["language"] = GetParam().language;
-        Open(TestBundle(), book,
+        TestBundle bundle;
+        if (GetParam().font) {
+            book["fontFamily"] = GetParam().font;
+            bundle.Raw("fonts/" + std::string(GetParam().font) + ".ttf", FileText(FontFile(GetParam().font)));
+        }
+        Open(std::move(bundle), book,
              {.dispatcher = true, .narrationPlayer = true, .autoNarrate = !timestamps.empty()});
     }
     // The word's box on the canvas: left and right edges.
@@ -75,6 +107,32 @@ TEST_P(StanzaDirectionTest, WordsRunFromTheFirstWordsSideOfTheCentredLine) {
     const float last = line.rightToLeft ? -Box(line.words - 1).first : Box(line.words - 1).second;
     EXPECT_NEAR(first, last, 1e-3f);
     EXPECT_GT(first, 0);
+}
+
+TEST_P(StanzaDirectionTest, EveryGlyphComesFromAFontOfTheChainOrIsNamedOnce) {
+    const Line& line = GetParam();
+    OpenLine({{"text", line.text}});
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < line.words; ++i) {
+        SCOPED_TRACE(i);
+        const auto& text = *Word(i)->GetComponent<engine::Text>();
+        // The book's font first, then Andika; shaped as the language is written.
+        EXPECT_EQ(text.fontPath, line.font ? "bundle:fonts/" + std::string(line.font) + ".ttf" : "");
+        EXPECT_EQ(text.fallbackFonts, line.font ? std::vector<std::string>{""} : std::vector<std::string>{});
+        EXPECT_EQ(text.direction,
+                  line.rightToLeft ? engine::TextDirection::RightToLeft : engine::TextDirection::LeftToRight);
+        for (char32_t missing : engine::FontLibrary::Shared().MissingGlyphs(text.fontChain(), text.text))
+            named.push_back(engine::FontLibrary::CodePointName(missing));
+    }
+    EXPECT_EQ(named, line.missing ? std::vector<std::string>{line.missing} : std::vector<std::string>{});
+    const std::vector<std::string> warnings = log.Of(engine::LogLevel::Warning);
+    if (line.missing)
+        EXPECT_EQ(warnings,
+                  std::vector<std::string>{"book.json, page 0, texts[0].text: the word \"\xF0\x9F\x8C\x9E\" "
+                                           "has U+1F31E, which no font of the book draws: it shows as an "
+                                           "empty box; give the book a fontFamily that has it"});
+    else
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST_P(StanzaDirectionTest, APlacedLineBeginsAtItsXOnTheFirstWordsSide) {
