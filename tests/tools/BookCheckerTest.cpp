@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -282,6 +283,39 @@ TEST_F(BookCheckerTest, EachMistakeIsNamedWhereItIs) {
         for (const auto& f : report.findings)
             all += "\n  " + f.Line();
         EXPECT_EQ(found, expected) << all;
+    }
+}
+
+// The reader's chain of fonts for a book: its fontFamily's font of the bundle, then Andika.
+TEST_F(BookCheckerTest, AWordWithALetterNoFontOfTheBookHasIsAWarningNamingItsCodePoints) {
+    const std::string naskh = "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf";
+    if (!std::filesystem::exists(naskh)) GTEST_SKIP() << naskh << " is missing: install fonts-noto-core";
+    std::ifstream in(naskh, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    json book = CleanBook();
+    Page(book, 1)["texts"][0]["text"] = "سلام 🐱.";
+    book["language"] = "sw";
+    for (const bool withFont : {false, true}) {
+        SCOPED_TRACE(withFont ? "with the font" : "without");
+        book["fontFamily"] = "NotoNaskhArabic-Regular";
+        const auto report = Check(book.dump(), [&](TestBundle& assets) {
+            if (withFont) assets.Raw("fonts/NotoNaskhArabic-Regular.ttf", font);
+        });
+        std::vector<std::string> found;
+        for (const auto& f : report.findings)
+            if (f.level != LogLevel::Info) found.push_back(f.Line());
+        std::vector<std::string> expected;
+        if (!withFont)
+            expected.push_back(
+                "warning: book.json, page 1, texts[0].text: the word \"سلام\" has U+0633, U+0644, "
+                "U+0627, U+0645, which no font of the book has: the reader draws an empty box for "
+                "each; give the book a fontFamily (or its language a font on the shelf) of the "
+                "bundle's fonts/ that has them");
+        expected.push_back(
+            "warning: book.json, page 1, texts[0].text: the word \"🐱.\" has U+1F431, which no "
+            "font of the book has: the reader draws an empty box for it; give the book a "
+            "fontFamily (or its language a font on the shelf) of the bundle's fonts/ that has it");
+        EXPECT_EQ(found, expected);
     }
 }
 

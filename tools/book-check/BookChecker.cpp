@@ -11,6 +11,7 @@
 #include "runtime/RuntimeComponentTypes.h"
 #include "tools/book-check/BookBuildCheck.h"
 #include "tools/book-check/BookReferenceCheck.h"
+#include "tools/book-check/GlyphCoverageCheck.h"
 #include "tools/book-check/ShelfListCheck.h"
 
 #include <algorithm>
@@ -192,6 +193,7 @@ engine::Result<BookChecker::Report> BookChecker::Check(const std::filesystem::pa
                                                 firstWithId[story->id] +
                                                 "'s: analytics report both as APP_ID " +
                                                 std::to_string(story->id) + "; give each book its own id"));
+        if (story) GlyphCoverageCheck::Check(*story, bundle, shelfList, book, text);
         if (story && story->pages)
             for (const BookProblem& problem :
                  BookChecks::EditionPages(book, story->pages->size(), levels, pagesOf))
