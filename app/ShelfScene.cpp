@@ -18,11 +18,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "shelf/ReaderLanguageList.h"
 #include "shelf/ShelfBookLevelButton.h"
+#include "shelf/ShelfLanguagePicker.h"
 #include "shelf/ShelfLanguageToggle.h"
 #include "shelf/ShelfManager.h"
 #include "shelf/ShelfUI.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -52,11 +55,19 @@ public:
     std::shared_ptr<engine::AnimationControllerAsset> Controller(const json& node, const char* key) {
         return Load<engine::AnimationControllerAsset>(node, key, "animation controller");
     }
+    // A picture the book bundle's shelf list names: the bundle's own sprite, else a built-in one.
+    std::shared_ptr<engine::Sprite> BundleSprite(engine::AssetBundle* bundle, const std::string& name) {
+        if (bundle && bundle->KindOf(name) == engine::AssetKind::Sprite)
+            return bundle->LoadAsset<engine::Sprite>(name);
+        return Named<engine::Sprite>(name, "picture");
+    }
 
 private:
     template <typename T> std::shared_ptr<T> Load(const json& node, const char* key, const char* kind) {
         if (!node.contains(key)) return nullptr;
-        const std::string name = node.at(key).get<std::string>();
+        return Named<T>(node.at(key).get<std::string>(), kind);
+    }
+    template <typename T> std::shared_ptr<T> Named(const std::string& name, const char* kind) {
         auto asset = m_resources.Load<T>(name);
         if (!asset)
             engine::Log::Warning("The shelf's {0} \"{1}\" is not among the built-in resources in {2}", kind,
@@ -66,6 +77,27 @@ private:
 
     engine::Resources& m_resources;
 };
+
+// The font a language's name is drawn with: a font file the book bundle holds, by its path there,
+// or one among the built-in resources. Anything else is the default font, with a warning: the
+// name is never opened as a path of its own, which could be any file (or a pipe) of the tablet.
+std::string LanguageFont(const ReaderLanguageRecord& language, const engine::AssetBundle* bundle,
+                         const engine::Resources& resources) {
+    if (language.font.empty()) return {};
+    if (engine::AssetCatalog::IsSafeEntryName(language.font)) {
+        if (bundle) {
+            const auto& entries = bundle->GetAllAssetNames(); // sorted
+            if (std::binary_search(entries.begin(), entries.end(), language.font)) return language.font;
+        }
+        std::error_code ec;
+        const auto builtIn = resources.folder() / language.font;
+        if (std::filesystem::is_regular_file(builtIn, ec)) return builtIn.string();
+    }
+    engine::Log::Warning("The shelf's language {0} names the font \"{1}\", which neither the book bundle nor "
+                         "the built-in resources hold; its name is drawn in the default font",
+                         language.name, language.font);
+    return {};
+}
 
 glm::vec2 Vec2(const json& node, const char* key, glm::vec2 fallback) {
     if (!node.contains(key)) return fallback;
@@ -80,10 +112,11 @@ glm::vec4 Color(const json& node, const char* key, glm::vec4 fallback) {
             v.size() > 3 ? v.at(3).get<float>() : 1.0f};
 }
 
-std::optional<ReaderLanguage> Language(const std::string& name) {
-    if (name == "English") return ReaderLanguage::English;
-    if (name == "Swahili") return ReaderLanguage::Swahili;
-    engine::Log::Error("The shelf names an unknown reader language \"{0}\"", name);
+// A level's book or the toggle names its language by the language's name or code.
+std::optional<ReaderLanguage> Language(const ReaderLanguageList& languages, const std::string& name) {
+    if (auto language = languages.Find(name)) return language;
+    engine::Log::Error("The shelf names an unknown reader language \"{0}\"; its languages are {1}", name,
+                       languages.Names());
     return std::nullopt;
 }
 
@@ -107,10 +140,19 @@ void Stretch(engine::GameObject& object) {
     rect.SetAnchoredPosition({0, 0});
 }
 
+// The shelf's data, and the book bundle whose shelf list gave parts of it (its pictures are looked
+// for there first). The bundle is held only while the scene is built: the shelf never keeps one.
+struct ShelfData {
+    json data;
+    std::shared_ptr<engine::AssetBundle> bundle;
+    // Where the reader languages come from, for the lines about their mistakes.
+    std::string languagesSource{"The shelf's data \"text/shelf.json\""};
+};
+
 // The book bundle's own shelf list, when it carries one: the bundle the book scene keeps, or the
-// bundle file read just for this (the shelf never keeps a bundle). None without a bundle or a list.
-std::optional<json> BundleShelfList(engine::Engine& engine) {
-    std::shared_ptr<engine::AssetBundle> bundle = ShelfManager::LoadedAssetBundle();
+// bundle file read just for this. None without a bundle or a list.
+std::optional<json> BundleShelfList(engine::Engine& engine, std::shared_ptr<engine::AssetBundle>& bundle) {
+    bundle = ShelfManager::LoadedAssetBundle();
     if (!bundle) {
         const auto file = engine.paths().streamingAssets / ShelfManager::kBookBundlePath;
         std::error_code ec;
@@ -132,7 +174,7 @@ std::optional<json> BundleShelfList(engine::Engine& engine) {
     return list;
 }
 
-std::optional<json> LoadShelfData(engine::Engine& engine) {
+std::optional<ShelfData> LoadShelfData(engine::Engine& engine) {
     engine::Resources& resources = engine.resources();
     auto text = resources.Load<engine::TextAsset>(kShelfData);
     if (!text) {
@@ -146,14 +188,34 @@ std::optional<json> LoadShelfData(engine::Engine& engine) {
         return std::nullopt;
     }
     // Shipping a bundle with its own list puts its books on the shelf without a new program. Each
-    // part it gives (the levels with their books, a picture, a button) replaces the built-in one.
-    if (auto list = BundleShelfList(engine))
+    // part it gives (the levels with their books, the languages, a picture, a button) replaces the
+    // built-in one.
+    ShelfData shelf;
+    auto list = BundleShelfList(engine, shelf.bundle);
+    if (list) {
+        if (list->contains("languages"))
+            shelf.languagesSource =
+                "The shelf list \"text/shelf.json\" of the book bundle \"" + shelf.bundle->name() + "\"";
         for (auto& [key, value] : list->items())
             data[key] = value;
-    return data;
+    } else {
+        shelf.bundle.reset();
+    }
+    shelf.data = std::move(data);
+    return shelf;
+}
+
+// The shelf's languages; each mistake in them is one line, and a list refused whole leaves the
+// built-in two.
+ReaderLanguageList ReadLanguages(const ShelfData& shelf) {
+    ReaderLanguageList::Read read = ReaderLanguageList::FromShelfList(shelf.data);
+    for (const ReaderLanguageList::Problem& problem : read.problems)
+        engine::Log::Error("{0}, {1}: {2}", shelf.languagesSource, problem.field, problem.message);
+    return std::move(read.list);
 }
 
 void BuildLevels(engine::GameObject& canvas, const json& data, ShelfAssets& assets, ShelfUI& ui) {
+    const ReaderLanguageList& languages = ui.m_readerLanguages;
     const json look = data.value("levelButton", json::object());
     const json active = look.value("active", json::object());
     const json inactive = look.value("inactive", json::object());
@@ -180,7 +242,7 @@ void BuildLevels(engine::GameObject& canvas, const json& data, ShelfAssets& asse
 
         auto& levelButton = object.AddComponent<ShelfBookLevelButton>();
         for (const json& book : level.value("books", json::array()))
-            if (auto language = Language(book.at("language").get<std::string>()))
+            if (auto language = Language(languages, book.at("language").get<std::string>()))
                 levelButton.BookFileNameTranslations.push_back(
                     {*language, book.at("file").get<std::string>()});
         levelButton.LevelColor = Color(level, "color", {1, 1, 1, 1});
@@ -198,14 +260,32 @@ void BuildLevels(engine::GameObject& canvas, const json& data, ShelfAssets& asse
     }
 }
 
-void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAssets& assets, ShelfUI& ui) {
+void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAssets& assets,
+                         const engine::AssetBundle* bundle, const engine::Resources& resources, ShelfUI& ui) {
     if (!data.contains("languageToggle")) return;
     const json node = data.at("languageToggle");
     const json first = node.value("first", json::object());
     const json second = node.value("second", json::object());
-    auto firstLanguage = Language(first.value("language", "English"));
-    auto secondLanguage = Language(second.value("language", "Swahili"));
-    if (!firstLanguage || !secondLanguage) return;
+    const ReaderLanguageList& languages = ui.m_readerLanguages;
+    // A half shows the language its data names; on a bundle's own two languages that the toggle's
+    // data does not name, the half shows the list's language at its place, with that one's name.
+    const json* halves[] = {&first, &second};
+    ReaderLanguage halfLanguages[2] = {ReaderLanguage::English, ReaderLanguage::Swahili};
+    std::string labels[2];
+    for (int half = 0; half < 2; ++half) {
+        const json& side = *halves[half];
+        const auto named =
+            side.contains("language") ? languages.Find(side.at("language").get<std::string>()) : std::nullopt;
+        halfLanguages[half] = named.value_or(static_cast<ReaderLanguage>(half));
+        labels[half] = named ? side.value("label", std::string()) : languages.NameOf(halfLanguages[half]);
+    }
+    if (halfLanguages[0] == halfLanguages[1])
+        for (int half = 0; half < 2; ++half) {
+            halfLanguages[half] = static_cast<ReaderLanguage>(half);
+            labels[half] = languages.NameOf(halfLanguages[half]);
+        }
+    const ReaderLanguage firstLanguage = halfLanguages[0];
+    const ReaderLanguage secondLanguage = halfLanguages[1];
 
     // The toggle mirrors itself between its two looks, so its whole rect stays the button.
     auto& object = canvas.CreateChild("LanguageToggle");
@@ -219,10 +299,10 @@ void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAsse
     auto& toggle = object.AddComponent<ShelfLanguageToggle>();
     toggle.m_toggleButton = &button;
     toggle.m_toggleAnimator = &animator;
-    toggle.m_firstLanguage = *firstLanguage;
-    toggle.m_firstLanguageAnimationName = first.value("state", ReaderLanguageName(*firstLanguage));
-    toggle.m_secondLanguage = *secondLanguage;
-    toggle.m_secondLanguageAnimationName = second.value("state", ReaderLanguageName(*secondLanguage));
+    toggle.m_firstLanguage = firstLanguage;
+    toggle.m_firstLanguageAnimationName = first.value("state", ReaderLanguageName(firstLanguage));
+    toggle.m_secondLanguage = secondLanguage;
+    toggle.m_secondLanguageAnimationName = second.value("state", ReaderLanguageName(secondLanguage));
     toggle.m_audioSource = &audio;
     toggle.m_firstLanguageSwitchClip = assets.Clip(first, "sound");
     toggle.m_secondLanguageSwitchClip = assets.Clip(second, "sound");
@@ -233,12 +313,12 @@ void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAsse
     const glm::vec2 position = Vec2(rect, "position", {0, 0});
     const glm::vec2 size = Vec2(rect, "size", {300, 108});
     const int fontSize = node.value("labelFontSize", 28);
-    const json* halves[] = {&first, &second};
     for (int half = 0; half < 2; ++half) {
-        const json& side = *halves[half];
         auto& label = canvas.CreateChild(half == 0 ? "LanguageLabelFirst" : "LanguageLabelSecond");
         auto& text = label.AddComponent<engine::Text>();
-        text.text = side.value("label", std::string());
+        text.text = labels[half];
+        if (const ReaderLanguageRecord* record = languages.At(halfLanguages[half]))
+            text.fontPath = LanguageFont(*record, bundle, resources);
         text.fontSize = fontSize;
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.raycastTarget = false;
@@ -247,10 +327,75 @@ void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAsse
     }
 }
 
-void BuildShelfUI(engine::GameObject& canvas, const json& data, engine::Resources& resources,
+// One button per language, in rows from the picker's place: the language's picture over its
+// name, drawn in the language's font. Named "Language_<code>".
+void BuildLanguagePicker(engine::GameObject& canvas, const json& data, ShelfAssets& assets,
+                         engine::AssetBundle* bundle, const engine::Resources& resources, ShelfUI& ui) {
+    const json node = data.value("languagePicker", json::object());
+    const json chosen = node.value("chosen", json::object());
+    const json notChosen = node.value("notChosen", json::object());
+    const glm::vec2 buttonSize = Vec2(node, "buttonSize", {110, 100});
+    const glm::vec2 pictureSize = Vec2(node, "pictureSize", {84, 56});
+    const glm::vec2 spacing = Vec2(node, "spacing", {120, 110});
+    const int columns = std::max(1, node.value("columns", 8));
+    const int fontSize = node.value("fontSize", 22);
+    const auto background = assets.Sprite(node, "sprite");
+
+    auto& object = canvas.CreateChild("LanguagePicker");
+    Place(object, Vec2(node, "position", {-570, 330}), {0, 0});
+    auto& picker = object.AddComponent<ShelfLanguagePicker>();
+    picker.m_colorWhenChosen = Color(chosen, "color", picker.m_colorWhenChosen);
+    picker.m_scaleWhenChosen = Vec2(chosen, "scale", picker.m_scaleWhenChosen);
+    picker.m_colorWhenNotChosen = Color(notChosen, "color", picker.m_colorWhenNotChosen);
+    picker.m_scaleWhenNotChosen = Vec2(notChosen, "scale", picker.m_scaleWhenNotChosen);
+    auto& audio = object.AddComponent<engine::AudioSource>();
+    picker.m_audioSource = &audio;
+    picker.m_pickClip = assets.Clip(node, "sound");
+
+    const auto& records = ui.m_readerLanguages.records();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const ReaderLanguageRecord& record = records[i];
+        auto& choice = object.CreateChild("Language_" + record.code);
+        auto& image = choice.AddComponent<engine::Image>();
+        image.sprite = background;
+        const int column = static_cast<int>(i) % columns;
+        const int row = static_cast<int>(i) / columns;
+        Place(choice, {spacing.x * static_cast<float>(column), -spacing.y * static_cast<float>(row)},
+              buttonSize);
+        auto& button = choice.AddComponent<engine::Button>();
+
+        // Without a picture the name alone fills the button.
+        float nameY = 0;
+        if (!record.picture.empty()) {
+            auto& picture = choice.CreateChild("Picture");
+            auto& pictureImage = picture.AddComponent<engine::Image>();
+            pictureImage.sprite = assets.BundleSprite(bundle, record.picture);
+            pictureImage.preserveAspect = true;
+            pictureImage.raycastTarget = false;
+            Place(picture, {0, buttonSize.y / 2 - 6 - pictureSize.y / 2}, pictureSize);
+            nameY = -buttonSize.y / 2 + static_cast<float>(fontSize) * 0.8f;
+        }
+        auto& name = choice.CreateChild("Name");
+        auto& text = name.AddComponent<engine::Text>();
+        text.text = record.name;
+        text.fontPath = LanguageFont(record, bundle, resources);
+        text.fontSize = fontSize;
+        text.alignment = engine::TextAnchor::MiddleCenter;
+        text.raycastTarget = false;
+        Place(name, {0, nameY}, {buttonSize.x, static_cast<float>(fontSize) * 1.4f});
+
+        picker.m_choices.push_back(
+            {static_cast<ReaderLanguage>(static_cast<std::int32_t>(i)), &button, &image, &choice});
+    }
+    ui.m_readerLanguagePicker = &picker;
+}
+
+void BuildShelfUI(engine::GameObject& canvas, const ShelfData& shelf, engine::Resources& resources,
                   ShelfManager& manager) {
+    const json& data = shelf.data;
     ShelfAssets assets(resources);
     auto& ui = canvas.AddComponent<ShelfUI>();
+    ui.m_readerLanguages = ReadLanguages(shelf);
 
     const json backgroundNode = data.value("background", json::object());
     auto& background = canvas.CreateChild("Background");
@@ -297,7 +442,11 @@ void BuildShelfUI(engine::GameObject& canvas, const json& data, engine::Resource
     narrateAudio.SetClip(assets.Clip(narrate, "sound"));
     ui.m_bookAutoNarrateClickAudioSource = &narrateAudio;
 
-    BuildLanguageToggle(canvas, data, assets, ui);
+    // Two languages keep the toggle; any other number gets a button each.
+    if (ui.m_readerLanguages.size() == 2)
+        BuildLanguageToggle(canvas, data, assets, shelf.bundle.get(), resources, ui);
+    else
+        BuildLanguagePicker(canvas, data, assets, shelf.bundle.get(), resources, ui);
 
     // Last child: drawn over everything and takes every touch while a book opens.
     const json overlayNode = data.value("loadingOverlay", json::object());

@@ -7,7 +7,6 @@
 #include "engine/assets/BoundedJson.h"
 #include "engine/assets/ContentLimits.h"
 #include "engine/assets/ObjectTemplate.h"
-#include "shelf/ReaderLanguage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,11 +229,21 @@ BookChecks::EditionPages(const std::string& book, std::size_t pages, const json&
                 return engine::AsciiLower(entry.at("file").get<std::string>()) + ".json";
         return std::nullopt;
     };
-    const std::string languages[] = {ReaderLanguageName(ReaderLanguage::English),
-                                     ReaderLanguageName(ReaderLanguage::Swahili)};
+    // Every language a level names, in the order it names them: the shelf list may give any.
+    auto languagesOf = [](const json& level) {
+        std::vector<std::string> languages;
+        for (const json& entry : level.at("books")) {
+            const json language = entry.is_object() ? entry.value("language", json()) : json();
+            if (language.is_string() &&
+                std::find(languages.begin(), languages.end(), language.get<std::string>()) == languages.end())
+                languages.push_back(language.get<std::string>());
+        }
+        return languages;
+    };
     // The first level that offers the book; so at most one other edition per language is read.
     for (const json& level : levels) {
         if (!level.is_object() || !level.contains("books") || !level.at("books").is_array()) continue;
+        const std::vector<std::string> languages = languagesOf(level);
         if (std::none_of(std::begin(languages), std::end(languages),
                          [&](const std::string& language) { return bookFor(level, language) == book; }))
             continue;

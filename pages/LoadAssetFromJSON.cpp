@@ -18,6 +18,7 @@
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
 #include "shelf/ReaderLanguage.h"
+#include "shelf/ReaderLanguageList.h"
 #include "shelf/ShelfManager.h"
 
 #include <nlohmann/json.hpp>
@@ -54,10 +55,20 @@ void ReportKeysPassedOver(const std::string& assetName, const std::vector<BookKe
 
 // The language of an edition: the reader language its description names, else the one the shelf
 // keeps in the preferences (a book opened without the shelf, or a description that names none).
-std::string EditionLanguage(const StoryBookJson& book, const engine::Preferences& preferences) {
+// A language past the built-in two is named by the bundle's shelf list, which gave it.
+std::string EditionLanguage(const StoryBookJson& book, const engine::Preferences& preferences,
+                            engine::AssetBundle& bundle) {
     for (ReaderLanguage language : {ReaderLanguage::English, ReaderLanguage::Swahili})
         if (book.language == ReaderLanguageName(language)) return *book.language;
-    return ReaderLanguageName(static_cast<ReaderLanguage>(preferences.GetInt("reader_language", 0)));
+    const auto stored = static_cast<ReaderLanguage>(preferences.GetInt("reader_language", 0));
+    if (stored == ReaderLanguage::English || stored == ReaderLanguage::Swahili ||
+        !bundle.IsTextAsset(kShelfList))
+        return ReaderLanguageName(stored);
+    const auto list = bundle.LoadAsset<engine::TextAsset>(kShelfList);
+    using nlohmann::json;
+    const json shelf = list ? json::parse(list->text, nullptr, false) : json();
+    // Its mistakes are the shelf's to report.
+    return ReaderLanguageList::FromShelfList(shelf.is_discarded() ? json() : shelf).list.NameOf(stored);
 }
 
 } // namespace
@@ -153,7 +164,7 @@ void LoadAssetFromJSON::LoadStoryData() {
         AnalyticsHelper::AddBook(storyBookJson()->id);
         // The editions of a book may share its id: their events are told apart by name and language.
         AnalyticsHelper::AddBookEdition(engine::AsciiLower(*selected),
-                                        EditionLanguage(*storyBookJson(), engine().preferences()));
+                                        EditionLanguage(*storyBookJson(), engine().preferences(), *bundle));
         LoadPage(0);
     } catch (const std::exception& e) {
         engine::Log::Error("Unable to load page. Error message: {0}", e.what());

@@ -15,7 +15,7 @@ void ShelfUI::Initialize() {
         engine::Log::Error("Book level buttons are empty on object: " + gameObject().name());
         return;
     }
-    if (!m_readerLanguageToggle)
+    if (!m_readerLanguageToggle && !m_readerLanguagePicker)
         engine::Log::Error("Reader language toggle is not assigned on object: " + gameObject().name());
 
     const ReaderLanguage storedLanguage = getSelectedReaderLanguagePreference();
@@ -53,6 +53,13 @@ void ShelfUI::Initialize() {
 
     setBookSelectionBackgroundImageBasedOnLanguage(storedLanguage);
 
+    if (m_readerLanguagePicker) {
+        m_readerLanguagePicker->Initialize();
+        m_readerLanguagePicker->MarkChosen(storedLanguage, false);
+        m_readerLanguagePicker->OnPick.Subscribe([self](ReaderLanguage language) {
+            if (self) self->onReaderLanguagePicked(language);
+        });
+    }
     if (!m_readerLanguageToggle) return;
     m_readerLanguageToggle->Initialize();
     // Shown at once and silently: this is the stored state, not a change.
@@ -108,7 +115,19 @@ void ShelfUI::onLevelButtonClicked(ShelfBookLevelButton& sender, std::int32_t in
 }
 
 void ShelfUI::onReaderLanguageToggle(ReaderLanguage language) {
-    engine::Log::Info("Reader language changed to: " + ReaderLanguageName(language));
+    changeReaderLanguage(language);
+    if (m_readerLanguageToggle) m_readerLanguageToggle->ToggleTo(language, true, true);
+}
+
+void ShelfUI::onReaderLanguagePicked(ReaderLanguage language) {
+    // The chosen one again changes nothing, as the active level does.
+    if (m_readerLanguagePicker && m_readerLanguagePicker->chosenLanguage() == language) return;
+    changeReaderLanguage(language);
+    if (m_readerLanguagePicker) m_readerLanguagePicker->MarkChosen(language, true);
+}
+
+void ShelfUI::changeReaderLanguage(ReaderLanguage language) {
+    engine::Log::Info("Reader language changed to: " + m_readerLanguages.NameOf(language));
     setSelectedReaderLanguagePreference(language);
 
     std::string title;
@@ -116,7 +135,6 @@ void ShelfUI::onReaderLanguageToggle(ReaderLanguage language) {
         title = active->GetBookTitleForLanguage(getSelectedReaderLanguagePreference());
     setBookSelectionBackgroundImageBasedOnLanguage(language);
     raiseBookFileNameChanged(title);
-    if (m_readerLanguageToggle) m_readerLanguageToggle->ToggleTo(language, true, true);
 }
 
 void ShelfUI::setBookSelectionBackgroundImageBasedOnLanguage(ReaderLanguage language) {

@@ -8,7 +8,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "shelf/ReaderLanguage.h"
+#include "shelf/ReaderLanguageList.h"
 #include "shelf/ShelfBookLevelButton.h"
+#include "shelf/ShelfLanguagePicker.h"
 #include "shelf/ShelfLanguageToggle.h"
 
 #include <cstdint>
@@ -18,10 +20,11 @@
 #include <string>
 #include <vector>
 
-// The bookshelf screen: level buttons, the reader-language toggle, the load and auto-narrate
-// buttons, their pictures and sounds. The selected book is the active level's book in the stored
-// reader language; every change of either raises OnBookFileNameChanged. The reader language is
-// kept in the preferences store under "reader_language"; every visit starts on the first level.
+// The bookshelf screen: level buttons, the reader-language toggle (or, with more than two
+// languages, the picker), the load and auto-narrate buttons, their pictures and sounds. The selected book is
+// the active level's book in the stored reader language; every change of either raises OnBookFileNameChanged.
+// The reader language is kept in the preferences store under "reader_language"; every visit starts on the
+// first level.
 class ShelfUI : public engine::Component {
 public:
     ShelfUI();
@@ -50,6 +53,10 @@ public:
     engine::Ref<engine::Button> m_bookAutoNarrateButton;
     engine::Ref<engine::AudioSource> m_bookAutoNarrateClickAudioSource;
     engine::Ref<ShelfLanguageToggle> m_readerLanguageToggle;
+    // Takes the toggle's place on a shelf of more than two languages.
+    engine::Ref<ShelfLanguagePicker> m_readerLanguagePicker;
+    // The shelf's languages; the stored reader language is a position in it.
+    ReaderLanguageList m_readerLanguages{ReaderLanguageList::BuiltIn()};
 
     // Wires and shows the whole screen; raises OnBookFileNameChanged with the first selection.
     // Called once per visit, after the controller has subscribed.
@@ -69,6 +76,9 @@ private:
     void setSelectedReaderLanguagePreference(ReaderLanguage language);
     void onLevelButtonClicked(ShelfBookLevelButton& sender, std::int32_t indexOfSender);
     void onReaderLanguageToggle(ReaderLanguage language);
+    void onReaderLanguagePicked(ReaderLanguage language);
+    // Stores the language and selects the active level's book in it.
+    void changeReaderLanguage(ReaderLanguage language);
     void setBookSelectionBackgroundImageBasedOnLanguage(ReaderLanguage language);
     // The level button at `index`, or null when there is none there.
     ShelfBookLevelButton* levelButtonAt(std::int32_t index) const;

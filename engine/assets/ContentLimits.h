@@ -68,6 +68,13 @@ struct ContentLimits {
     // whole of Chinese takes about 16 MiB.
     static constexpr std::uint64_t kMaxFontBytes = std::uint64_t{32} << 20;
 
+    // Reader languages a shelf list may give, and the length of a language's code and name
+    // (characters). A shelf of dozens of languages is a picker of dozens of buttons; a code is a
+    // short tag ("sw", "zh-Hant"); a name is one or two words in its own script.
+    static constexpr int kMaxReaderLanguages = 64;
+    static constexpr int kMaxLanguageCodeCharacters = 35;
+    static constexpr int kMaxLanguageNameCharacters = 64;
+
     // Bytes of decoded pictures and sounds a bundle keeps once nothing uses them, the least
     // recently used given up first, so that turning back to a page decodes nothing again. A
     // picture book's pages hold a few pictures of 6 MB (1600x1000) and a few dozen clips of

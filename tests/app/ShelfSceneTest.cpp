@@ -1,5 +1,6 @@
 #include "app/ShelfScene.h"
 
+#include "engine/assets/ContentLimits.h"
 #include "engine/assets/Resources.h"
 #include "engine/backends/headless/HeadlessDriver.h"
 #include "engine/camera/Camera.h"
@@ -8,6 +9,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "shelf/ShelfLanguagePicker.h"
 #include "shelf/ShelfLanguageToggle.h"
 #include "shelf/ShelfManager.h"
 #include "shelf/ShelfUI.h"
@@ -83,6 +86,16 @@ protected:
                 active.push_back(static_cast<int>(i));
         }
         return active;
+    }
+
+    // Ships `list` as the book bundle's own shelf list, read by the next Start().
+    void ShipShelfList(const std::string& list) {
+        streamingAssets = dataFolder / "assets";
+        std::filesystem::create_directories(streamingAssets / "AssetBundles");
+        testsupport::TestBundle()
+            .Text("shelf.json", list)
+            .Sprite("flags/am", testsupport::TestImage(4, 4))
+            .WriteZip(streamingAssets / ShelfManager::kBookBundlePath);
     }
 
     ShelfLanguageToggle& Toggle() const { return *ui->m_readerLanguageToggle; }
@@ -304,6 +317,149 @@ TEST_F(ShelfSceneTest, ABundlesOwnShelfListReplacesTheBuiltInBooks) {
     EXPECT_TRUE(log.Of(LogLevel::Error).empty());
     EXPECT_TRUE(log.Of(LogLevel::Warning).empty());
     EXPECT_FALSE(ShelfManager::LoadedAssetBundle()) << "the shelf reads the bundle, it does not keep it";
+}
+
+// Two levels, each with a book per language, named by a language's code or its name.
+constexpr const char* kThreeLanguages = R"({
+    "languages": [{"code": "en", "name": "English", "font": "fonts/Andika-Regular.ttf"},
+                  {"code": "sw", "name": "Kiswahili", "font": "/dev/zero"},
+                  {"code": "am", "name": "አማርኛ", "picture": "flags/am", "font": "fonts/NotoSansEthiopic.ttf"}],
+    "levels": [{"name": "Farm", "position": [-300, -270],
+                "books": [{"language": "en", "file": "hen_en"}, {"language": "Kiswahili", "file": "hen_sw"},
+                          {"language": "am", "file": "hen_am"}]},
+               {"name": "Sea", "position": [0, -270],
+                "books": [{"language": "English", "file": "fish_en"}, {"language": "am", "file": "fish_am"}]}]})";
+
+TEST_F(ShelfSceneTest, ThreeLanguagesGetAPickerWhoseChoiceSelectsEveryLevelsBookAndIsKept) {
+    ShipShelfList(kThreeLanguages);
+    log.Clear();
+    Start();
+    EXPECT_EQ(driver->engine.Find("LanguageToggle"), nullptr);
+    ASSERT_NE(ui->m_readerLanguagePicker, nullptr);
+    auto marked = [&](const char* name) {
+        return Object(name).GetComponent<Image>()->color == ui->m_readerLanguagePicker->m_colorWhenChosen;
+    };
+    EXPECT_TRUE(marked("Language_en"));
+    EXPECT_FALSE(marked("Language_sw"));
+    EXPECT_EQ(Object("Language_sw").FindChild("Name")->GetComponent<Text>()->text, "Kiswahili");
+    EXPECT_EQ(Object("Language_am").FindChild("Picture")->GetComponent<Image>()->sprite->rect.width, 4)
+        << "the picture is the bundle's";
+    EXPECT_EQ(Object("Language_en").FindChild("Picture"), nullptr) << "no picture, the name alone";
+    // A font among the built-in resources is drawn with; a path of the tablet, or a font nowhere, is not.
+    auto fontOf = [&](const char* name) {
+        return Object(name).FindChild("Name")->GetComponent<Text>()->fontPath;
+    };
+    EXPECT_EQ(fontOf("Language_en"), (kResources / "fonts/Andika-Regular.ttf").string());
+    EXPECT_EQ(fontOf("Language_sw"), "");
+    EXPECT_EQ(fontOf("Language_am"), "");
+    EXPECT_EQ(
+        log.Of(LogLevel::Warning),
+        (std::vector<std::string>{
+            "The shelf's language Kiswahili names the font \"/dev/zero\", which neither the book bundle nor "
+            "the built-in resources hold; its name is drawn in the default font",
+            "The shelf's language አማርኛ names the font \"fonts/NotoSansEthiopic.ttf\", which neither the "
+            "book bundle nor the built-in resources hold; its name is drawn in the default font"}));
+
+    Tap("Language_am");
+    EXPECT_EQ(StoredLanguage(), 2);
+    EXPECT_EQ(log.Count("Reader language changed to: አማርኛ"), 1);
+    EXPECT_EQ(bookNames.back(), "hen_am");
+    EXPECT_TRUE(marked("Language_am"));
+    EXPECT_FALSE(marked("Language_en"));
+    EXPECT_TRUE(ui->m_readerLanguagePicker->m_audioSource->isPlaying());
+    Tap("Sea");
+    EXPECT_EQ(bookNames.back(), "fish_am");
+    Tap("Language_am"); // the chosen one again
+    EXPECT_EQ(bookNames.back(), "fish_am");
+    EXPECT_EQ(log.Count("Reader language changed to: አማርኛ"), 1);
+    Tap("Language_sw");
+    EXPECT_EQ(bookNames.back(), "") << "the sea has no book in Kiswahili";
+    Tap("Language_am");
+
+    driver->RunFor(1.0f);
+    Start();
+    EXPECT_EQ(bookNames, std::vector<std::string>{"hen_am"}) << "the choice stands in the next run";
+    EXPECT_EQ(ui->m_readerLanguagePicker->chosenLanguage(), static_cast<ReaderLanguage>(2));
+    EXPECT_TRUE(marked("Language_am"));
+    EXPECT_FALSE(ui->m_readerLanguagePicker->m_audioSource->isPlaying()) << "shown without sound";
+    EXPECT_TRUE(log.Of(LogLevel::Error).empty());
+}
+
+TEST_F(ShelfSceneTest, ABundlesOwnTwoLanguagesKeepTheToggleAndItsStoredValues) {
+    ShipShelfList(R"({"languages": [{"code": "en", "name": "English"}, {"code": "sw", "name": "Kiswahili"}],
+                      "levels": [{"name": "Farm", "books": [{"language": "en", "file": "hen_en"},
+                                                            {"language": "sw", "file": "hen_sw"}]}]})");
+    log.Clear();
+    Start();
+    EXPECT_EQ(driver->engine.Find("LanguagePicker"), nullptr);
+    EXPECT_EQ(Object("LanguageLabelSecond").GetComponent<Text>()->text, "Kiswahili");
+    Tap("LanguageToggle");
+    EXPECT_EQ(StoredLanguage(), 1);
+    EXPECT_EQ(bookNames.back(), "hen_sw");
+    EXPECT_EQ(ui->m_bookSelectionImage->sprite, ui->m_bookSelectionSpriteSwahili);
+    EXPECT_EQ(Toggle().m_toggleAnimator->currentState(), "Swahili");
+    EXPECT_EQ(Toggle().m_audioSource->clip(), Toggle().m_secondLanguageSwitchClip);
+    EXPECT_TRUE(log.Of(LogLevel::Error).empty());
+}
+
+TEST_F(ShelfSceneTest, MistakesInTheLanguagesAreNamedAndTheShelfStillWorks) {
+    const std::string source = "The shelf list \"text/shelf.json\" of the book bundle \"" +
+                               (dataFolder / "assets" / ShelfManager::kBookBundlePath).string() + "\", ";
+    const std::string builtIn = ": the shelf keeps the built-in English and Swahili";
+    std::string tooMany;
+    for (int i = 0; i <= engine::ContentLimits::kMaxReaderLanguages; ++i)
+        tooMany += R"({"code": "c)" + std::to_string(i) + R"(", "name": "n)" + std::to_string(i) + R"("},)";
+    const std::string enSw = R"({"code": "en", "name": "English"}, {"code": "sw", "name": "Kiswahili"})";
+    struct Case {
+        const char* name;
+        std::string languages;
+        std::vector<std::string> errors;
+        // The level's book in each language after the mistake: it names "en" and "sw".
+        std::vector<std::string> books;
+        std::string moreBooks = "";
+    };
+    const std::vector<Case> cases = {
+        {"a level names a language the list lacks",
+         enSw + R"(, {"code": "ha", "name": "Hausa"})",
+         {R"(The shelf names an unknown reader language "fr"; its languages are English, Kiswahili or Hausa)"},
+         {"a_en", "a_sw", ""},
+         R"(, {"language": "fr", "file": "a_fr"})"},
+        {"a repeated code",
+         enSw + R"(, {"code": "sw", "name": "Swahili"})",
+         {source + R"(languages[2].code: "sw" is also the code or name of languages[1], which keeps the )"
+                   "books that name it"},
+         {"a_en", "a_sw", ""}},
+        {"a direction that is neither",
+         R"({"code": "en", "name": "English", "direction": "up"}, {"code": "sw", "name": "Kiswahili"})",
+         {source + R"(languages[0].direction: "up" is neither "ltr" nor "rtl": it reads left to right)"},
+         {"a_en", "a_sw"}},
+        {"an entry without a name",
+         enSw + R"(, {"code": "ar"})",
+         {source +
+          R"(languages[2].name: expected the language's name as written in it ("Kiswahili"), )"
+          "a string" +
+          builtIn},
+         {"a_en", "a_sw", ""}},
+        {"more languages than the limit",
+         tooMany + enSw,
+         {source + "languages: 67 languages, over the limit of 64" + builtIn},
+         {"a_en", "a_sw"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShipShelfList(R"({"languages": [)" + c.languages + R"(], "levels": [{"name": "Farm", "books": [
+            {"language": "en", "file": "a_en"}, {"language": "sw", "file": "a_sw"})" +
+                      c.moreBooks + "]}]}");
+        log.Clear();
+        Start();
+        EXPECT_EQ(log.Of(LogLevel::Error), c.errors);
+        std::vector<std::string> books;
+        for (std::size_t language = 0; language < c.books.size(); ++language)
+            books.push_back(
+                ui->m_bookLevelButtons[0]->GetBookTitleForLanguage(static_cast<ReaderLanguage>(language)));
+        EXPECT_EQ(books, c.books);
+        EXPECT_EQ(bookNames, std::vector<std::string>{"a_en"}) << "the shelf still selects a book";
+    }
 }
 
 TEST(ShelfSceneWithoutData, SaysTheShelfListIsMissingAndNothingElse) {

@@ -434,3 +434,32 @@ INSTANTIATE_TEST_SUITE_P(
                         "book1.json, pageTurn: \"right-to-left\" is neither \"ltr\" nor \"rtl\"; the right "
                         "arrow goes forward"}),
     [](const auto& i_case) { return std::string(i_case.param.name); });
+
+TEST_F(LoadAssetFromJSONTest, AnEditionsLanguageIsTheOneItNamesElseTheShelfsChoiceByItsName) {
+    const std::string threeLanguages = R"({"languages": [{"code": "en", "name": "English"},
+        {"code": "sw", "name": "Kiswahili"}, {"code": "ha", "name": "Hausa"}]})";
+    struct Case {
+        const char* name;
+        int stored;
+        std::optional<std::string> shelfList;
+        std::optional<std::string> bookLanguage;
+        std::string language;
+    };
+    const std::vector<Case> cases = {
+        {"the description's own", 2, threeLanguages, "Swahili", "Swahili"},
+        {"the built-in two by their own names", 1, threeLanguages, std::nullopt, "Swahili"},
+        {"a third one by the shelf list's name", 2, threeLanguages, std::nullopt, "Hausa"},
+        {"past any list, its number", 2, std::nullopt, std::nullopt, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.engine.preferences().SetInt("reader_language", c.stored);
+        nlohmann::json book = nlohmann::json::parse(BookWithPages(1));
+        if (c.bookLanguage) book["language"] = *c.bookLanguage;
+        TestBundle bundle;
+        if (c.shelfList) bundle.Text("shelf.json", *c.shelfList);
+        ShelfManager::LoadedAssetBundle() = bundle.Text("book1.json", book.dump()).Open();
+        driver.engine.LoadSceneNow("book");
+        EXPECT_EQ(AnalyticsHelper::bookEdition().language, c.language);
+    }
+}

@@ -97,14 +97,14 @@ protected:
             Write(source / (code + ".txt"), text);
     }
 
-    // Runs the builder; its exit code, with what it printed in `output`.
-    int Build() {
+    // Runs the builder, with `more` options; its exit code, with what it printed in `output`.
+    int Build(const std::string& more = "") {
         const std::string command = "python3 " + (SourceDir() / "tools/book-builder/book-builder").string() +
                                     " " + source.string() + " --bundle " + bundle.string() + " --packer " +
                                     (BinaryDir() / "tools/bundle-packer/bundle-packer").string() +
                                     " --checker " +
                                     (BinaryDir() / "tools/book-check/picturebook-check").string() +
-                                    " --resources " + (SourceDir() / "resources").string() + " 2>&1";
+                                    " --resources " + (SourceDir() / "resources").string() + more + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return -1;
         output.clear();
@@ -300,6 +300,37 @@ TEST_F(BookBuilderTest, SourcesThatDoNotMatchAreRefusedWithWhatIsWrong) {
         EXPECT_EQ(Build(), 1) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
         EXPECT_FALSE(std::filesystem::exists(bundle)) << "nothing is packed";
+    }
+}
+
+TEST_F(BookBuilderTest, AnEditionsLanguageIsOneTheShelfListGives) {
+    const json hausa = {{"code", "ha"}, {"name", "Hausa"}};
+    const json shelfBooks = {{{"books", {{{"language", "ha"}, {"file", "hen_ha"}}}}}};
+    struct Case {
+        const char* name;
+        json shelf;
+        int exit;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"listed by the shelf",
+         {{"languages", {{{"code", "en"}, {"name", "English"}}, hausa}}, {"levels", shelfBooks}},
+         0,
+         "1 book checked: 0 errors, 0 warnings"},
+        {"a shelf list without languages of its own",
+         {{"levels", shelfBooks}},
+         1,
+         "'language' is a reader language of the shelf list, by name or code: English (en), Swahili (sw)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSource(HenBook({{"en", {{"file", "hen_ha"}, {"language", "ha"}, {"narration", "recorded"}}}}),
+                    {{"en", kTexts.at("en")}});
+        WriteRecordings(source, kPage0Labels);
+        Write(folder / "shelf.json", c.shelf.dump());
+        std::filesystem::remove(bundle);
+        EXPECT_EQ(Build(" --shelf " + (folder / "shelf.json").string()), c.exit) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
     }
 }
 

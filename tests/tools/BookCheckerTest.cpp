@@ -359,6 +359,63 @@ TEST_F(BookCheckerTest, ABundleShelfListMustNameBooksTheBundleHolds) {
     EXPECT_EQ(report.findings[1].field, "books[0].language");
 }
 
+TEST_F(BookCheckerTest, AShelfListsOwnLanguagesAreCheckedAndItsBooksMustNameOneOfThem) {
+    const json enSw = {{{"code", "en"}, {"name", "English"}}, {{"code", "sw"}, {"name", "Kiswahili"}}};
+    auto with = [&](json more) {
+        json languages = enSw;
+        languages.push_back(std::move(more));
+        return languages;
+    };
+    struct Case {
+        const char* name;
+        json languages;
+        // Fields of shelf.json with the start of their message.
+        std::vector<std::pair<std::string, std::string>> findings;
+    };
+    const std::vector<Case> cases = {
+        {"a third language listed, with its font and picture",
+         with({{"code", "ha"}, {"name", "Hausa"}, {"font", "fonts/Hausa.ttf"}, {"picture", "flag"}}),
+         {}},
+        {"the third language unlisted",
+         enSw,
+         {{"books[1].language", R"("ha" is no reader language (English or Kiswahili))"}}},
+        {"a repeated code",
+         with({{"code", "sw"}, {"name", "Hausa"}}),
+         {{"languages[2].code", R"("sw" is also the code or name of languages[1])"},
+          {"books[1].language", R"("ha" is no reader language)"}}},
+        {"a direction that is neither",
+         with({{"code", "ha"}, {"name", "Hausa"}, {"direction", "down"}}),
+         {{"languages[2].direction", R"("down" is neither "ltr" nor "rtl")"}}},
+        {"a font and a picture the bundle lacks",
+         with({{"code", "ha"}, {"name", "Hausa"}, {"font", "fonts/None.ttf"}, {"picture", "no-flag"}}),
+         {{"languages[2].font", R"(the bundle has no font file "fonts/None.ttf")"},
+          {"languages[2].picture",
+           R"(neither the bundle nor the built-in resources have the picture "no-flag")"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json shelf = {
+            {"languages", c.languages},
+            {"levels",
+             {{{"books",
+                {{{"language", "en"}, {"file", "book"}}, {{"language", "ha"}, {"file", "book"}}}}}}}};
+        const auto report = Check(CleanBook().dump(), [&](TestBundle& a) {
+            a.Text("shelf.json", shelf.dump()).Sprite("flag", TestImage(4, 4)).Raw("fonts/Hausa.ttf", "ttf");
+        });
+        std::vector<std::pair<std::string, std::string>> found;
+        for (const CheckFinding& finding : report.findings) {
+            EXPECT_EQ(finding.level, LogLevel::Error) << finding.Line();
+            EXPECT_EQ(finding.book, "shelf.json") << finding.Line();
+            found.emplace_back(finding.field.value_or(""), finding.message);
+        }
+        ASSERT_EQ(found.size(), c.findings.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].first, c.findings[i].first);
+            EXPECT_EQ(found[i].second.rfind(c.findings[i].second, 0), 0u) << found[i].second;
+        }
+    }
+}
+
 TEST_F(BookCheckerTest, BooksOfABundleThatShareAnIdAreWarnedOfOnce) {
     json other = CleanBook();
     other["id"] = 10;

@@ -166,10 +166,12 @@ engine::Result<BookChecker::Report> BookChecker::Check(const std::filesystem::pa
     std::optional<std::string> shelfList;
     if (auto shelf = bundle->LoadAsset<engine::TextAsset>(ShelfListCheck::kAssetName))
         shelfList = shelf->text;
-    if (!options.book && shelfList) ShelfListCheck::Check(*shelfList, *bundle, report.findings);
+    const std::optional<std::string> builtInList =
+        FileText(options.resources / "text" / ShelfListCheck::kAssetName);
+    if (!options.book && shelfList)
+        ShelfListCheck::Check(*shelfList, *bundle, builtInList, options.resources, report.findings);
     // The editions of a book are the books of one level on the shelf, as the reader finds them.
-    const nlohmann::json levels =
-        BookChecks::ShelfLevels(shelfList, FileText(options.resources / "text" / ShelfListCheck::kAssetName));
+    const nlohmann::json levels = BookChecks::ShelfLevels(shelfList, builtInList);
     std::map<std::string, std::optional<std::size_t>> pageCounts;
     auto pagesOf = [&](const std::string& edition) -> std::optional<std::size_t> {
         auto [counted, added] = pageCounts.try_emplace(edition);

@@ -2,11 +2,34 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
+#include "engine/assets/Resources.h"
+#include "shelf/ReaderLanguageList.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
-void ShelfListCheck::Check(const std::string& text, engine::AssetBundle& bundle, CheckFindings& out) {
-    using nlohmann::json;
+namespace {
+
+using nlohmann::json;
+
+// The languages the shelf will have: the bundle list's, else the built-in list's, else the built-in
+// two. Mistakes are reported for the bundle's own list only.
+ReaderLanguageList Languages(const json& shelf, const std::optional<std::string>& builtInList,
+                             std::vector<ReaderLanguageList::Problem>& problems) {
+    if (shelf.contains("languages")) {
+        ReaderLanguageList::Read read = ReaderLanguageList::FromShelfList(shelf);
+        problems = std::move(read.problems);
+        return std::move(read.list);
+    }
+    const json builtIn = builtInList ? json::parse(*builtInList, nullptr, false) : json();
+    return ReaderLanguageList::FromShelfList(builtIn.is_discarded() ? json() : builtIn).list;
+}
+
+} // namespace
+
+void ShelfListCheck::Check(const std::string& text, engine::AssetBundle& bundle,
+                           const std::optional<std::string>& builtInList,
+                           const std::filesystem::path& resources, CheckFindings& out) {
     auto add = [&](engine::LogLevel level, std::optional<std::string> record,
                    std::optional<std::string> field, std::string message) {
         out.push_back(
@@ -18,6 +41,30 @@ void ShelfListCheck::Check(const std::string& text, engine::AssetBundle& bundle,
             "not a JSON object: the shelf falls back to its built-in list");
         return;
     }
+
+    std::vector<ReaderLanguageList::Problem> problems;
+    const ReaderLanguageList languages = Languages(shelf, builtInList, problems);
+    for (ReaderLanguageList::Problem& problem : problems)
+        add(engine::LogLevel::Error, std::nullopt, std::move(problem.field), std::move(problem.message));
+    if (shelf.contains("languages")) {
+        const auto& entries = bundle.GetAllAssetNames(); // sorted
+        engine::Resources builtIn(resources);
+        for (std::size_t i = 0; i < languages.size(); ++i) {
+            const ReaderLanguageRecord& language = languages.records()[i];
+            const std::string at = "languages[" + std::to_string(i) + "]";
+            if (!language.font.empty() && !std::binary_search(entries.begin(), entries.end(), language.font))
+                add(engine::LogLevel::Error, std::nullopt, at + ".font",
+                    "the bundle has no font file \"" + language.font + "\": " + language.name +
+                        " is drawn in the default font");
+            if (!language.picture.empty() && bundle.KindOf(language.picture) != engine::AssetKind::Sprite &&
+                !(engine::AssetCatalog::IsSafeEntryName(language.picture) &&
+                  builtIn.catalog().EntryFor(engine::AssetKind::Sprite, language.picture)))
+                add(engine::LogLevel::Error, std::nullopt, at + ".picture",
+                    "neither the bundle nor the built-in resources have the picture \"" + language.picture +
+                        "\": " + language.name + "'s button shows its name alone");
+        }
+    }
+
     const json levels = shelf.value("levels", json());
     if (!levels.is_array()) {
         if (!levels.is_null()) add(engine::LogLevel::Error, std::nullopt, "levels", "expected an array");
@@ -36,9 +83,9 @@ void ShelfListCheck::Check(const std::string& text, engine::AssetBundle& bundle,
             const std::string language = book.is_object() && book.value("language", json()).is_string()
                                              ? book.at("language").get<std::string>()
                                              : "";
-            if (language != "English" && language != "Swahili")
+            if (!languages.Find(language))
                 add(engine::LogLevel::Error, record, at + ".language",
-                    "\"" + language + "\" is no reader language (English or Swahili)");
+                    "\"" + language + "\" is no reader language (" + languages.Names() + ")");
             if (!book.is_object() || !book.value("file", json()).is_string()) {
                 add(engine::LogLevel::Error, record, at + ".file", "expected the book's file name, a string");
                 continue;

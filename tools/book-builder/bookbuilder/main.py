@@ -9,7 +9,7 @@ from pathlib import Path
 from . import bundle as bundles
 from .description import write_descriptions
 from .problems import BuildFailed, Problems
-from .source import read_book
+from .source import read_book, shelf_languages
 
 
 def arguments(argv):
@@ -40,7 +40,9 @@ def arguments(argv):
 
 def build(args, work):
     problems = Problems()
-    books = [read_book(folder, problems) for folder in args.books]
+    # The shelf the books go on says which languages there are.
+    languages = shelf_languages(args.shelf, problems)
+    books = [read_book(folder, problems, languages) for folder in args.books]
     pictures = bundles.collect(args.pictures + [b.folder / "pictures" for b in books], bundles.PICTURE_EXTENSIONS,
                                "picture", problems)
     animations = bundles.collect(args.animations + [b.folder / "animations" for b in books], (".json",),

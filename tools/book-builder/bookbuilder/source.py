@@ -13,7 +13,8 @@ NARRATIONS = ("espeak", "recorded")
 PAGE_KEYS = {"actors", "script", "narrate", "draggable", "triggers", "fontColor"}
 TRIGGER_KEYS = {"actor", "type", "prompts", "invokers", "params"}
 INVOKER_KEYS = {"word", "actor", "symmetricallyPaired"}
-LANGUAGES = ("English", "Swahili", "ar")
+# The reader languages of a shelf list without "languages" of its own, by name and by code.
+BUILT_IN_LANGUAGES = ({"name": "English", "code": "en"}, {"name": "Swahili", "code": "sw"})
 
 # The page script's word lists (the reader's scriptWords): the words that switch day and night.
 SCRIPT_WORD_LINES = ("day-words:", "night-words:")
@@ -147,8 +148,39 @@ def read_edition_text(path, problems):
     return pages
 
 
-def read_book(folder, problems):
-    """The book source in `folder`, checked; raises BuildFailed with every mistake found."""
+def shelf_languages(shelf, problems):
+    """The reader languages the shelf list file `shelf` gives, or the built-in two (also without a list).
+
+    Only what the builder needs of them is checked here, a code and a name each; the checker says
+    the rest (repeated codes, directions, fonts and pictures)."""
+    if shelf is None:
+        return BUILT_IN_LANGUAGES
+    try:
+        data = json.loads(shelf.read_text(encoding="utf-8"))
+    except OSError as error:
+        problems.error(shelf, f"cannot be read: {error}")
+        problems.stop_if_any()
+    except json.JSONDecodeError as error:
+        problems.error(f"{shelf}:{error.lineno}:{error.colno}", f"not valid JSON: {error.msg}")
+        problems.stop_if_any()
+    languages = data.get("languages") if isinstance(data, dict) else None
+    if languages is None:
+        return BUILT_IN_LANGUAGES
+    if not isinstance(languages, list) or not languages:
+        problems.error(shelf, "'languages' is a list of reader languages, each {\"code\": ..., \"name\": ...}")
+        problems.stop_if_any()
+    for index, language in enumerate(languages):
+        if not isinstance(language, dict) or not all(
+                isinstance(language.get(key), str) and language.get(key) for key in ("code", "name")):
+            problems.error(f"{shelf}: languages[{index}]", "a reader language has a 'code' and a 'name', both text")
+    problems.stop_if_any()
+    return tuple({"name": language["name"], "code": language["code"]} for language in languages)
+
+
+def read_book(folder, problems, languages=BUILT_IN_LANGUAGES):
+    """The book source in `folder`, checked; raises BuildFailed with every mistake found.
+
+    An edition's language is one of `languages` (shelf_languages), by its name or its code."""
     book_file = folder / "book.json"
     try:
         book = json.loads(book_file.read_text(encoding="utf-8"))
@@ -191,8 +223,9 @@ def read_book(folder, problems):
                                           "tell the two apart")
         if not edition.file or not isinstance(edition.file, str):
             problems.error(where, "'file' names the book description (the shelf's book name)")
-        if edition.language not in LANGUAGES:
-            problems.error(where, f"'language' is one of {listed(LANGUAGES)}")
+        if not any(edition.language in (language["name"], language["code"]) for language in languages):
+            problems.error(where, "'language' is a reader language of the shelf list, by name or code: " +
+                           listed(f"{language['name']} ({language['code']})" for language in languages))
         if edition.font_family is not None and (not isinstance(edition.font_family, str) or not edition.font_family):
             problems.error(where, "'fontFamily' names a font file (NAME.ttf or NAME.otf) without its extension")
         if edition.narration not in NARRATIONS:
