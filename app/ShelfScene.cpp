@@ -3,6 +3,8 @@
 #include "analytics/DataCollection.h"
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetCatalog.h"
+#include "engine/assets/FontAsset.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
@@ -12,6 +14,8 @@
 #include "engine/log/Log.h"
 #include "engine/render/AnimationController.h"
 #include "engine/render/Sprite.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/LanguageScript.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -87,7 +91,10 @@ std::string LanguageFont(const ReaderLanguageRecord& language, const engine::Ass
     if (engine::AssetCatalog::IsSafeEntryName(language.font)) {
         if (bundle) {
             const auto& entries = bundle->GetAllAssetNames(); // sorted
-            if (std::binary_search(entries.begin(), entries.end(), language.font)) return language.font;
+            // Drawn from the bundle's bytes (RegisterLanguageFonts): the entry is no file of the
+            // tablet.
+            if (std::binary_search(entries.begin(), entries.end(), language.font))
+                return engine::FontLibrary::BundleFontName(language.font);
         }
         std::error_code ec;
         const auto builtIn = resources.folder() / language.font;
@@ -97,6 +104,39 @@ std::string LanguageFont(const ReaderLanguageRecord& language, const engine::Ass
                          "the built-in resources hold; its name is drawn in the default font",
                          language.name, language.font);
     return {};
+}
+
+// The languages' names are drawn once the bundle read for the list may be closed: the fonts they
+// name in it are read now, and only their bytes are kept.
+void RegisterLanguageFonts(const json& list, const std::shared_ptr<engine::AssetBundle>& bundle) {
+    const auto languages = list.find("languages");
+    if (!bundle || languages == list.end() || !languages->is_array()) return;
+    const auto& entries = bundle->GetAllAssetNames(); // sorted
+    for (const json& language : *languages) {
+        const auto font = language.is_object() ? language.find("font") : language.end();
+        if (!language.is_object() || font == language.end() || !font->is_string()) continue;
+        const std::string& entry = font->get_ref<const std::string&>();
+        if (engine::AssetCatalog::KindOfEntry(entry) != engine::AssetKind::Font ||
+            !std::binary_search(entries.begin(), entries.end(), entry))
+            continue;
+        // The catalog and the library say why when the font cannot be had.
+        if (auto asset = bundle->LoadAsset<engine::FontAsset>(entry))
+            (void)engine::FontLibrary::Shared().RegisterFont(
+                engine::FontLibrary::BundleFontName(entry),
+                engine::FontLibrary::FontBytes(asset, &asset->bytes));
+    }
+}
+
+// A language's name in its own font, shaped as the language is written, with the default font for
+// what its font lacks.
+void WriteName(engine::Text& text, const ReaderLanguageRecord& language, const engine::AssetBundle* bundle,
+               const engine::Resources& resources) {
+    text.fontPath = LanguageFont(language, bundle, resources);
+    if (text.fontPath.empty()) return;
+    text.fallbackFonts = {""};
+    if (auto written = engine::ScriptOfLanguage(language.code)) text.script = std::string(written->script);
+    text.direction =
+        language.rightToLeft ? engine::TextDirection::RightToLeft : engine::TextDirection::LeftToRight;
 }
 
 glm::vec2 Vec2(const json& node, const char* key, glm::vec2 fallback) {
@@ -192,6 +232,7 @@ std::optional<ShelfData> LoadShelfData(engine::Engine& engine) {
     // built-in one.
     ShelfData shelf;
     auto list = BundleShelfList(engine, shelf.bundle);
+    if (list) RegisterLanguageFonts(*list, shelf.bundle);
     if (list) {
         if (list->contains("languages"))
             shelf.languagesSource =
@@ -318,7 +359,7 @@ void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAsse
         auto& text = label.AddComponent<engine::Text>();
         text.text = labels[half];
         if (const ReaderLanguageRecord* record = languages.At(halfLanguages[half]))
-            text.fontPath = LanguageFont(*record, bundle, resources);
+            WriteName(text, *record, bundle, resources);
         text.fontSize = fontSize;
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.raycastTarget = false;
@@ -378,7 +419,7 @@ void BuildLanguagePicker(engine::GameObject& canvas, const json& data, ShelfAsse
         auto& name = choice.CreateChild("Name");
         auto& text = name.AddComponent<engine::Text>();
         text.text = record.name;
-        text.fontPath = LanguageFont(record, bundle, resources);
+        WriteName(text, record, bundle, resources);
         text.fontSize = fontSize;
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.raycastTarget = false;

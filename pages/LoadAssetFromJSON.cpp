@@ -71,6 +71,22 @@ std::string EditionLanguage(const StoryBookJson& book, const engine::Preferences
     return ReaderLanguageList::FromShelfList(shelf.is_discarded() ? json() : shelf).list.NameOf(stored);
 }
 
+// The bundle's shelf list's own record of a book's language, by its code or name; none when the
+// list gives no languages of its own (the built-in two add no font or direction) or not that one.
+std::optional<ReaderLanguageRecord> ShelfLanguage(engine::AssetBundle& bundle,
+                                                  const std::optional<std::string>& language) {
+    if (!language || !bundle.IsTextAsset(kShelfList)) return std::nullopt;
+    const auto list = bundle.LoadAsset<engine::TextAsset>(kShelfList);
+    using nlohmann::json;
+    const json shelf = list ? json::parse(list->text, nullptr, false) : json();
+    if (!shelf.is_object() || !shelf.contains("languages")) return std::nullopt;
+    // Its mistakes are the shelf's to report.
+    const ReaderLanguageList languages = ReaderLanguageList::FromShelfList(shelf).list;
+    const auto found = languages.Find(*language);
+    const ReaderLanguageRecord* record = found ? languages.At(*found) : nullptr;
+    return record ? std::optional<ReaderLanguageRecord>(*record) : std::nullopt;
+}
+
 } // namespace
 
 void LoadAssetFromJSON::Awake() {
@@ -159,6 +175,7 @@ void LoadAssetFromJSON::LoadStoryData() {
         // Read on first use; registered again for each book scene, so that a bundle opened since
         // is the one whose fonts are drawn.
         engine::FontLibrary::Shared().RegisterBundleFonts(bundle);
+        m_bookLanguageOnShelf = ShelfLanguage(*bundle, storyBookJson()->language);
         // Before anything is built from it, or reported with it.
         BookTextLimits::Apply(*storyBookJson(), assetName);
         AnalyticsHelper::AddBook(storyBookJson()->id);

@@ -9,6 +9,7 @@
 #include "performance/PageTurner.h"
 #include "performance/PictureLoader.h"
 #include "session/ReadingSession.h"
+#include "shelf/ReaderLanguageRecord.h"
 
 #include <glm/vec4.hpp>
 #include <memory>
@@ -161,8 +162,9 @@ private:
     // is no colour is one warning (the book's once per book) and is passed over.
     glm::vec4 PageTextColor(const PageClass& page);
     // The fonts the words are drawn with, each glyph from the first that has it: the book's own
-    // (its fontFamily, a font of the bundle), then Andika; shaped in the script and direction of
-    // the book's language. A fontFamily the bundle lacks is one warning per book.
+    // (its fontFamily, a font of the bundle), its language's on the shelf list, then Andika; shaped
+    // in the script of the book's language, from the right when the shelf list's language or the
+    // language itself is written so. A fontFamily the bundle lacks is one warning per book.
     engine::FontChain WordFonts();
     // One warning for a word with code points no font of the chain draws: they would be boxes.
     void ReportMissingGlyphs(const std::string& record, const std::string& word) const;
@@ -199,6 +201,8 @@ private:
     // The fonts of the words of the page being built, and the book whose fontFamily was checked.
     engine::FontChain m_textFonts;
     std::weak_ptr<const StoryBookJson> m_rcTextFontBook;
+    // What the bundle's shelf list says of the open book's language (its font, its direction).
+    std::optional<ReaderLanguageRecord> m_bookLanguageOnShelf;
     // What PageSceneManager found, and for which page; it reads as empty once that manager is gone.
     int m_nSceneManagerPage = -1;
     engine::Ref<GSManager> m_rcPageSceneManager;

@@ -20,6 +20,7 @@
 #include "runtime/RuntimeComponentTypes.h"
 #include "runtime/StanzaObject.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,13 +145,20 @@ engine::FontChain LoadAssetFromJSON::WordFonts() {
                      "are drawn with the built-in font"});
         m_rcTextFontBook = storyBookJson();
     }
-    // Andika last, for what the book's font lacks (digits, Latin punctuation); alone it is the
-    // font every word always had.
+    if (m_bookLanguageOnShelf && !m_bookLanguageOnShelf->font.empty())
+        // Its mistakes are the shelf's to report.
+        if (std::string font = engine::FontLibrary::Shared().FindBundleFont(m_bookLanguageOnShelf->font);
+            !font.empty() && std::find(chain.fonts.begin(), chain.fonts.end(), font) == chain.fonts.end())
+            chain.fonts.push_back(std::move(font));
+    // Andika last, for what the other fonts lack (digits, Latin punctuation); alone it is the font
+    // every word always had.
     chain.fonts.emplace_back();
     if (auto written = engine::ScriptOfLanguage(book.language.value_or(""))) {
         chain.script = std::string(written->script);
         chain.direction = written->direction;
     }
+    if (m_bookLanguageOnShelf && m_bookLanguageOnShelf->rightToLeft)
+        chain.direction = engine::TextDirection::RightToLeft;
     return chain;
 }
 

@@ -29,6 +29,8 @@ struct Line {
     bool rightToLeft;
     const char* font = nullptr;
     const char* missing = nullptr;
+    // The font is the shelf list's for the language, not the book's fontFamily.
+    bool fontOnShelf = false;
 };
 
 const std::string kNoto = "/usr/share/fonts/truetype/noto/";
@@ -42,6 +44,7 @@ const std::vector<Line> kLines = {
     {"Hebrew", "he", "השמש זורחת", 2, true, "NotoSansHebrew-Regular"},
     {"Arabic of a region", "ar-EG", "القِطُّ نَائِمٌ", 2, true, "NotoNaskhArabic-Regular"},
     {"combining marks", "hi", "नमस्ते दोस्त", 2, false, "NotoSansDevanagari-Regular"},
+    {"Arabic in the shelf's font", "ar", "القِطُّ نَائِمٌ", 2, true, "NotoNaskhArabic-Regular", nullptr, true},
     {"emoji with a fallback", "en", "\xF0\x9F\x8C\x9E is up", 3, false, "Symbola_hint"},
     {"emoji without", "en", "\xF0\x9F\x8C\x9E is up", 3, false, nullptr, "U+1F31E"},
     {"no language", nullptr, "a b c", 3, false},
@@ -71,7 +74,15 @@ protected:
         if (GetParam().language) book["language"] = GetParam().language;
         TestBundle bundle;
         if (GetParam().font) {
-            book["fontFamily"] = GetParam().font;
+            const std::string entry = "fonts/" + std::string(GetParam().font) + ".ttf";
+            if (GetParam().fontOnShelf)
+                bundle.Text("shelf.json",
+                            json{{"languages",
+                                  {{{"code", "en"}, {"name", "English"}},
+                                   {{"code", GetParam().language}, {"name", "العربية"}, {"font", entry}}}}}
+                                .dump());
+            else
+                book["fontFamily"] = GetParam().font;
             bundle.Raw("fonts/" + std::string(GetParam().font) + ".ttf", FileText(FontFile(GetParam().font)));
         }
         Open(std::move(bundle), book,

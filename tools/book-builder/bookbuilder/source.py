@@ -148,6 +148,13 @@ def read_edition_text(path, problems):
     return pages
 
 
+def language_names(language):
+    """What an edition may call a language: its name, its code, and for the built-in two their built-in
+    names, which editions written before a list named them in their own words ("Kiswahili") keep."""
+    built_in = [known["name"] for known in BUILT_IN_LANGUAGES if known["code"] == language["code"]]
+    return (language["name"], language["code"], *built_in)
+
+
 def shelf_languages(shelf, problems):
     """The reader languages the shelf list file `shelf` gives, or the built-in two (also without a list).
 
@@ -223,7 +230,7 @@ def read_book(folder, problems, languages=BUILT_IN_LANGUAGES):
                                           "tell the two apart")
         if not edition.file or not isinstance(edition.file, str):
             problems.error(where, "'file' names the book description (the shelf's book name)")
-        if not any(edition.language in (language["name"], language["code"]) for language in languages):
+        if not any(edition.language in language_names(language) for language in languages):
             problems.error(where, "'language' is a reader language of the shelf list, by name or code: " +
                            listed(f"{language['name']} ({language['code']})" for language in languages))
         if edition.font_family is not None and (not isinstance(edition.font_family, str) or not edition.font_family):
