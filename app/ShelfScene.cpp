@@ -4,7 +4,6 @@
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetCatalog.h"
-#include "engine/assets/FontAsset.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
@@ -82,17 +81,16 @@ private:
     engine::Resources& m_resources;
 };
 
-// The font a language's name is drawn with: a font file the book bundle holds, by its path there,
-// or one among the built-in resources. Anything else is the default font, with a warning: the
-// name is never opened as a path of its own, which could be any file (or a pipe) of the tablet.
+// The font a language's name is drawn with: a font file the book bundle holds, by the name the font
+// library registered it under (ShelfData), or one among the built-in resources. Anything else is the default
+// font, with a warning: the name is never opened as a path of its own, which could be any file (or a pipe) of
+// the tablet.
 std::string LanguageFont(const ReaderLanguageRecord& language, const engine::AssetBundle* bundle,
                          const engine::Resources& resources) {
     if (language.font.empty()) return {};
     if (engine::AssetCatalog::IsSafeEntryName(language.font)) {
         if (bundle) {
             const auto& entries = bundle->GetAllAssetNames(); // sorted
-            // Drawn from the bundle's bytes (RegisterLanguageFonts): the entry is no file of the
-            // tablet.
             if (std::binary_search(entries.begin(), entries.end(), language.font))
                 return engine::FontLibrary::BundleFontName(language.font);
         }
@@ -104,27 +102,6 @@ std::string LanguageFont(const ReaderLanguageRecord& language, const engine::Ass
                          "the built-in resources hold; its name is drawn in the default font",
                          language.name, language.font);
     return {};
-}
-
-// The languages' names are drawn once the bundle read for the list may be closed: the fonts they
-// name in it are read now, and only their bytes are kept.
-void RegisterLanguageFonts(const json& list, const std::shared_ptr<engine::AssetBundle>& bundle) {
-    const auto languages = list.find("languages");
-    if (!bundle || languages == list.end() || !languages->is_array()) return;
-    const auto& entries = bundle->GetAllAssetNames(); // sorted
-    for (const json& language : *languages) {
-        const auto font = language.is_object() ? language.find("font") : language.end();
-        if (!language.is_object() || font == language.end() || !font->is_string()) continue;
-        const std::string& entry = font->get_ref<const std::string&>();
-        if (engine::AssetCatalog::KindOfEntry(entry) != engine::AssetKind::Font ||
-            !std::binary_search(entries.begin(), entries.end(), entry))
-            continue;
-        // The catalog and the library say why when the font cannot be had.
-        if (auto asset = bundle->LoadAsset<engine::FontAsset>(entry))
-            (void)engine::FontLibrary::Shared().RegisterFont(
-                engine::FontLibrary::BundleFontName(entry),
-                engine::FontLibrary::FontBytes(asset, &asset->bytes));
-    }
 }
 
 // A language's name in its own font, shaped as the language is written, with the default font for
@@ -232,11 +209,15 @@ std::optional<ShelfData> LoadShelfData(engine::Engine& engine) {
     // built-in one.
     ShelfData shelf;
     auto list = BundleShelfList(engine, shelf.bundle);
-    if (list) RegisterLanguageFonts(*list, shelf.bundle);
     if (list) {
-        if (list->contains("languages"))
+        if (list->contains("languages")) {
             shelf.languagesSource =
                 "The shelf list \"text/shelf.json\" of the book bundle \"" + shelf.bundle->name() + "\"";
+            // The languages' names are drawn after the shelf has let the bundle go: their fonts are
+            // read now.
+            engine::FontLibrary::Shared().RegisterBundleFonts(shelf.bundle,
+                                                              engine::FontLibrary::Reading::Now);
+        }
         for (auto& [key, value] : list->items())
             data[key] = value;
     } else {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -37,7 +38,10 @@ struct FontChain {
     static FontChain Of(std::string_view font) { return FontChain{{std::string(font)}, {}, {}}; }
 
     bool operator==(const FontChain&) const = default;
-    auto operator<=>(const FontChain&) const = default;
+    // For maps keyed by what is drawn (the browser's standard library has no <=> for vectors).
+    bool operator<(const FontChain& other) const {
+        return std::tie(fonts, script, direction) < std::tie(other.fonts, other.script, other.direction);
+    }
 };
 
 } // namespace engine

@@ -115,7 +115,7 @@ bool Provides(TTF_Font* font, char32_t code) {
     return TTF_GlyphIsProvided32(font, static_cast<Uint32>(code)) != 0;
 }
 
-// A run of one font: which of the chain's fonts, its bytes in the line, and where it is placed.
+// A run of one font: which of the chain's fonts, and its bytes in the line.
 struct Span {
     std::size_t font = 0;
     std::size_t begin = 0;
@@ -245,12 +245,21 @@ void FontLibrary::RegisterFont(std::string name, FontLoader load) {
     m_fonts->registered[std::move(name)] = Fonts::Registered{std::move(load), nullptr};
 }
 
-std::vector<std::string> FontLibrary::RegisterBundleFonts(const std::shared_ptr<AssetBundle>& bundle) {
+std::vector<std::string> FontLibrary::RegisterBundleFonts(const std::shared_ptr<AssetBundle>& bundle,
+                                                          Reading reading) {
     std::vector<std::string> names;
     if (!bundle) return names;
     for (const std::string& entry : bundle->GetAllAssetNames()) {
         if (AssetCatalog::KindOfEntry(entry) != AssetKind::Font) continue;
         std::string name = BundleFontName(entry);
+        if (reading == Reading::Now) {
+            // The catalog says why when it cannot load it.
+            const auto font = bundle->LoadAsset<FontAsset>(entry);
+            const FontBytes bytes = font ? FontBytes(font, &font->bytes) : nullptr;
+            RegisterFont(name, [bytes] { return bytes; });
+            names.push_back(std::move(name));
+            continue;
+        }
         std::weak_ptr<AssetBundle> from = bundle;
         RegisterFont(name, [from, entry, name]() -> FontBytes {
             const auto open = from.lock();

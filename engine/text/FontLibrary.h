@@ -51,9 +51,15 @@ public:
     Result<void> RegisterFont(std::string name, FontBytes bytes);
     // The same, the bytes read on first use; refused then, with the same log line.
     void RegisterFont(std::string name, FontLoader load);
-    // Every font of the bundle (fonts/*.ttf, fonts/*.otf), read on first use while the bundle is
-    // open, each under BundleFontName(entry). Returns the names registered.
-    std::vector<std::string> RegisterBundleFonts(const std::shared_ptr<AssetBundle>& bundle);
+    // When a bundle's fonts are read: on first use, which needs the bundle still open then (a font
+    // first used after its bundle closed is refused with one line), or now, for a caller that lets
+    // the bundle go before drawing (every font's bytes are then held from now on).
+    enum class Reading { OnFirstUse, Now };
+    // Every font of the bundle (fonts/*.ttf, fonts/*.otf), each under BundleFontName(entry).
+    // Registering a bundle again after reopening it makes its fonts readable again. Returns the
+    // names registered.
+    std::vector<std::string> RegisterBundleFonts(const std::shared_ptr<AssetBundle>& bundle,
+                                                 Reading reading = Reading::OnFirstUse);
     // "bundle:fonts/NotoNaskhArabic-Regular.ttf" for the entry "fonts/NotoNaskhArabic-Regular.ttf".
     static std::string BundleFontName(std::string_view entry);
     // The registered name of a bundle font given as an entry ("fonts/X.ttf") or a family ("X",

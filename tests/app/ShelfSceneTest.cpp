@@ -92,13 +92,14 @@ protected:
     }
 
     // Ships `list` as the book bundle's own shelf list, read by the next Start().
-    void ShipShelfList(const std::string& list) {
+    void ShipShelfList(const std::string& list, const std::string& fontEntry = "",
+                       const std::string& font = "") {
         streamingAssets = dataFolder / "assets";
         std::filesystem::create_directories(streamingAssets / "AssetBundles");
-        testsupport::TestBundle()
-            .Text("shelf.json", list)
-            .Sprite("flags/am", testsupport::TestImage(4, 4))
-            .WriteZip(streamingAssets / ShelfManager::kBookBundlePath);
+        testsupport::TestBundle bundle;
+        bundle.Text("shelf.json", list).Sprite("flags/am", testsupport::TestImage(4, 4));
+        if (!fontEntry.empty()) bundle.Raw(fontEntry, font);
+        bundle.WriteZip(streamingAssets / ShelfManager::kBookBundlePath);
     }
 
     ShelfLanguageToggle& Toggle() const { return *ui->m_readerLanguageToggle; }
@@ -332,6 +333,21 @@ constexpr const char* kThreeLanguages = R"({
                           {"language": "am", "file": "hen_am"}]},
                {"name": "Sea", "position": [0, -270],
                 "books": [{"language": "English", "file": "fish_en"}, {"language": "am", "file": "fish_am"}]}]})";
+
+// A font of the book bundle draws its language's name after the shelf has let the bundle go.
+TEST_F(ShelfSceneTest, ALanguagesFontFromTheBundleDrawsItsName) {
+    const std::string ethiopic = "/usr/share/fonts/truetype/noto/NotoSansEthiopic-Regular.ttf";
+    if (!std::filesystem::exists(ethiopic))
+        GTEST_SKIP() << ethiopic << " is missing: install fonts-noto-core";
+    std::ifstream in(ethiopic, std::ios::binary);
+    ShipShelfList(kThreeLanguages, "fonts/NotoSansEthiopic.ttf",
+                  std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    Start();
+    const std::string font = Object("Language_am").FindChild("Name")->GetComponent<Text>()->fontPath;
+    EXPECT_EQ(font, "bundle:fonts/NotoSansEthiopic.ttf");
+    EXPECT_FALSE(ShelfManager::LoadedAssetBundle());
+    EXPECT_TRUE(engine::FontLibrary::Shared().MissingGlyphs(engine::FontChain::Of(font), "አማርኛ").empty());
+}
 
 TEST_F(ShelfSceneTest, ThreeLanguagesGetAPickerWhoseChoiceSelectsEveryLevelsBookAndIsKept) {
     ShipShelfList(kThreeLanguages);

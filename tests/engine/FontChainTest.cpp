@@ -179,6 +179,21 @@ TEST_F(FontChainTest, ABundleFontIsReadOnFirstUseAndOutlivesItsBundle) {
     EXPECT_EQ(
         fromBundle.pixels,
         fonts.RenderLine(FontChain{{kNaskh.path}, "Arab", TextDirection::RightToLeft}, 40, "سلام").pixels);
+
+    // Read now, for a caller that lets the bundle go before it draws; on first use, refused then.
+    for (const auto reading : {FontLibrary::Reading::Now, FontLibrary::Reading::OnFirstUse}) {
+        bundle = engine::AssetBundle::LoadFromMemory(*writer.ToBytes(), "fonts-bundle");
+        fonts.RegisterBundleFonts(bundle, reading);
+        bundle.reset();
+        engine::LogCapture log;
+        glm::ivec2 size{0, 0};
+        const bool read = reading == FontLibrary::Reading::Now;
+        EXPECT_EQ(fonts.MeasureLine(chain, 40, "سلام", size), read);
+        EXPECT_EQ(
+            log.Of(engine::LogLevel::Error),
+            read ? std::vector<std::string>{}
+                 : std::vector<std::string>{"Font " + names.front() + " is refused: its bundle is closed"});
+    }
 }
 
 TEST_F(FontChainTest, ABundleFontTooLargeOrUnreadableIsRefusedInOneLineAndTheChainFallsBack) {
