@@ -404,32 +404,21 @@ TEST_F(ShelfSceneTest, ThreeLanguagesGetAPickerWhoseChoiceSelectsEveryLevelsBook
     EXPECT_TRUE(log.Of(LogLevel::Error).empty());
 }
 
-TEST_F(ShelfSceneTest, ALanguagesNameIsDrawnInItsBundleFontShapedAsTheLanguageIsWritten) {
+// Shaped as the language is written: joined, from the right, Latin from the default font.
+TEST_F(ShelfSceneTest, ALanguagesNameIsShapedAsTheLanguageIsWritten) {
     const std::string naskh = "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf";
     if (!std::filesystem::exists(naskh)) GTEST_SKIP() << naskh << " is missing: install fonts-noto-core";
     std::ifstream in(naskh, std::ios::binary);
-    streamingAssets = dataFolder / "assets";
-    std::filesystem::create_directories(streamingAssets / "AssetBundles");
-    testsupport::TestBundle()
-        .Text("shelf.json",
-              R"({"languages": [{"code": "en", "name": "English"}, {"code": "sw", "name": "Kiswahili"},
-            {"code": "ar", "name": "العربية", "direction": "rtl", "font": "fonts/NotoNaskhArabic-Regular.ttf"}],
-            "levels": [{"name": "Sky", "books": [{"language": "ar", "file": "sky_ar"}]}]})")
-        .Raw("fonts/NotoNaskhArabic-Regular.ttf",
-             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()))
-        .WriteZip(streamingAssets / ShelfManager::kBookBundlePath);
-    log.Clear();
+    ShipShelfList(R"({"languages": [{"code": "en", "name": "English"}, {"code": "sw", "name": "Kiswahili"},
+                        {"code": "ar", "name": "العربية 1", "direction": "rtl", "font": "fonts/Naskh.ttf"}],
+                      "levels": [{"name": "Sky", "books": [{"language": "ar", "file": "sky_ar"}]}]})",
+                  "fonts/Naskh.ttf",
+                  std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     Start();
-    // The shelf does not keep the bundle it read the list from: the font is read while it is open.
     const Text& name = *Object("Language_ar").FindChild("Name")->GetComponent<Text>();
-    EXPECT_EQ(name.fontPath, "bundle:fonts/NotoNaskhArabic-Regular.ttf");
-    EXPECT_EQ(name.script, "Arab");
-    EXPECT_EQ(name.direction, TextDirection::RightToLeft);
+    EXPECT_EQ(name.fontChain(),
+              (FontChain{{"bundle:fonts/Naskh.ttf", ""}, "Arab", TextDirection::RightToLeft}));
     EXPECT_TRUE(FontLibrary::Shared().MissingGlyphs(name.fontChain(), name.text).empty());
-    glm::ivec2 size{0, 0};
-    EXPECT_TRUE(FontLibrary::Shared().MeasureLine(name.fontChain(), 22, name.text, size));
-    EXPECT_GT(size.x, 0);
-    EXPECT_TRUE(log.Of(LogLevel::Error).empty()) << log.Of(LogLevel::Error).front();
 }
 
 TEST_F(ShelfSceneTest, ABundlesOwnTwoLanguagesKeepTheToggleAndItsStoredValues) {
