@@ -1,4 +1,5 @@
-// Parsing a book description of about 1 MB into the book records.
+// Parsing a book description of about 1 MB into the book records, and opening one for reading:
+// the text around its pages and its first page only.
 #include "book/BookJsonMapper.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,20 @@ void BM_ParseBookDescription(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+// What the reader does when it opens a book: the rest of the pages are read when first shown.
+void BM_OpenBookForReading(benchmark::State& state) {
+    const auto text = std::make_shared<const std::string>(MakeBook(1 << 20));
+    for (auto _ : state) {
+        auto book = BookJsonMapper::OpenStoryBook(text, nullptr, nullptr);
+        if (!book || !book->pages || !(*book->pages)[0])
+            state.SkipWithError("the generated book did not open");
+        benchmark::DoNotOptimize(book);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+    state.counters["bytes"] = static_cast<double>(text->size());
+}
+
 BENCHMARK(BM_ParseBookDescription)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBookForReading)->Unit(benchmark::kMillisecond);
 
 } // namespace

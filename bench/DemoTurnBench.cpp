@@ -2,8 +2,8 @@
 // the page and runs the frame that follows it (the window's drawing is left out: it is the GPU's).
 #include "QuietLog.h"
 #include "app/ReaderScenes.h"
-#include "book/LoadAssetFromJSON.h"
 #include "engine/backends/headless/HeadlessDriver.h"
+#include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 #include "support/SourceTree.h"
 
@@ -24,8 +24,8 @@ double CpuSeconds() {
 // Two turns a round: to page 1, then back to page 0.
 void BM_DemoTurnBackAndForth(benchmark::State& state) {
     QuietLog quiet;
-    ShelfManager::LoadedAssetBundle.reset();
-    ShelfManager::SelectedBookFileName = "kiki_en";
+    ShelfManager::LoadedAssetBundle().reset();
+    ShelfManager::SelectedBookFileName() = "kiki_en";
     engine::HeadlessDriver driver({kApp / "StreamingAssets",
                                    std::filesystem::temp_directory_path() / "picturebook-bench",
                                    kApp / "Resources"});
@@ -46,7 +46,7 @@ void BM_DemoTurnBackAndForth(benchmark::State& state) {
         }
     const double turns = 2.0 * static_cast<double>(state.iterations());
     state.counters["cpu_ms_per_turn"] = (CpuSeconds() - cpuBefore) * 1000.0 / turns;
-    ShelfManager::LoadedAssetBundle.reset();
+    ShelfManager::LoadedAssetBundle().reset();
 }
 BENCHMARK(BM_DemoTurnBackAndForth)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -87,9 +87,9 @@ void BM_IdleFrameOfLongPage(benchmark::State& state) {
     paths.resources = testsupport::SourceDir() / "resources";
     paths.streamingAssets = data.path() / "StreamingAssets";
     paths.persistentData = data.path();
-    ShelfManager::SelectedBookFileName = "Book";
-    ShelfManager::AutoNarrate = false;
-    ShelfManager::LoadedAssetBundle = StanzaBook(static_cast<int>(state.range(0)));
+    ShelfManager::SelectedBookFileName() = "Book";
+    ShelfManager::AutoNarrate() = false;
+    ShelfManager::LoadedAssetBundle() = StanzaBook(static_cast<int>(state.range(0)));
     {
         engine::HeadlessDriver driver(paths);
         RegisterBookScene(driver.engine);
@@ -99,8 +99,8 @@ void BM_IdleFrameOfLongPage(benchmark::State& state) {
             driver.RunFrames(1);
         state.counters["tweens"] = driver.engine.tweens().activeCount();
     }
-    LoadAssetFromJSON::storyBookJson.reset();
-    ShelfManager::LoadedAssetBundle.reset();
+    LoadAssetFromJSON::storyBookJson().reset();
+    ShelfManager::LoadedAssetBundle().reset();
 }
 
 BENCHMARK(BM_IdleFrameOfLongPage)

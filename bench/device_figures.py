@@ -4,7 +4,8 @@
   idle    CPU % of one core in a window under a virtual display: 10 s on the shelf standing
           still, 10 s on a book page after its narration has ended
   memory  peak resident memory in a window through every demo book, once and twice round
-  start   process start to the first drawn page, headless (median of 9 runs)
+  start   process start to the first drawn page, headless (median of 9 runs), beside the floor:
+          a program that loads the same libraries and the font, and exits (library_floor)
 
     bench/device_figures.py [idle|memory|start ...] [--program build/release/app/picturebook]
 
@@ -116,10 +117,23 @@ def peak_rss_mb(program, rounds):
     return usage.ru_maxrss / 1024.0
 
 
+def timed_runs(arguments, runs):
+    """Median wall and CPU (user + system) ms of `runs` runs, after one to warm the caches."""
+    subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    walls, cpus = [], []
+    for _ in range(runs):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.perf_counter()
+        subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        walls.append((time.perf_counter() - start) * 1000.0)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpus.append((after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime) * 1000.0)
+    return statistics.median(walls), statistics.median(cpus)
+
+
 def start_ms(program, runs=9, saved=False):
-    """Median ms from process start to the end of the first frame (its picture is drawn only when
-    asked for: with `saved`, it is drawn and written as a PNG screenshot too)."""
-    times = []
+    """Median wall and CPU ms from process start to the end of the first frame (its picture is drawn
+    only when asked for: with `saved`, it is drawn and written as a PNG screenshot too)."""
     with tempfile.TemporaryDirectory() as folder:
         arguments = [str(program), "--headless", "--book", "kiki_en", "--data", str(Path(folder) / "data"),
                      "--quit-after", "0.01"]
@@ -127,12 +141,16 @@ def start_ms(program, runs=9, saved=False):
             script = Path(folder) / "script.txt"
             script.write_text("frames 1\nscreenshot first.png\nquit\n")
             arguments = arguments[:-2] + ["--script", str(script), "--screenshot-dir", folder]
-        subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)  # warm
-        for _ in range(runs):
-            start = time.perf_counter()
-            subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            times.append((time.perf_counter() - start) * 1000.0)
-    return statistics.median(times)
+        return timed_runs(arguments, runs)
+
+
+def floor_ms(program, runs=9):
+    """The start's floor: a program that loads the reader's libraries and its font, and exits
+    (library_floor, built with the benchmarks, in the bench folder beside the app folder)."""
+    floor = program.parent.parent / "bench" / "library_floor"
+    if not floor.exists():
+        return None
+    return timed_runs([str(floor), str(program.parent / "Resources")], runs)
 
 
 def main():
@@ -154,8 +172,16 @@ def main():
         print(f"peak RSS, every demo book once:          {once:6.1f} MB")
         print(f"peak RSS, every demo book twice:         {twice:6.1f} MB")
     if "start" in figures:
-        print(f"start to first page, headless (median):  {start_ms(program):6.1f} ms")
-        print(f"  ... drawn and saved as a PNG (median):   {start_ms(program, saved=True):6.1f} ms")
+        wall, cpu = start_ms(program)
+        print(f"start to first page, headless (median):  {wall:6.1f} ms, {cpu:5.1f} ms of CPU")
+        saved_wall, saved_cpu = start_ms(program, saved=True)
+        print(f"  ... drawn and saved as a PNG (median):   {saved_wall:6.1f} ms, {saved_cpu:5.1f} ms of CPU")
+        floor = floor_ms(program)
+        if floor:
+            print(f"  the floor: its libraries and font only:  {floor[0]:6.1f} ms, {floor[1]:5.1f} ms of CPU"
+                  f" (the start is {wall / floor[0]:.1f}x, {cpu / floor[1]:.1f}x of CPU)")
+        else:
+            print("  the floor: the target benchmarks builds it (scripts/bench.sh)")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "book/BookChecks.h"
 
+#include "book/BookOutline.h"
 #include "book/TextClass.h"
 #include "book/TimeStampClass.h"
 #include "engine/assets/AssetCatalog.h"
@@ -210,6 +211,8 @@ json BookChecks::ShelfLevels(const std::optional<std::string>& bundleList,
 }
 
 std::optional<std::size_t> BookChecks::PageCount(std::string_view description) {
+    // As the reader opens a book: the pages told apart without parsing them, when they can be.
+    if (const auto pages = BookOutline::CountPages(description)) return pages;
     PageCounter counter;
     const bool read = json::sax_parse(description, &counter);
     if (!read || !counter.pagesRead) return std::nullopt;

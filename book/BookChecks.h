@@ -46,8 +46,8 @@ public:
     // empty array when neither can be read.
     static nlohmann::json ShelfLevels(const std::optional<std::string>& bundleList,
                                       const std::optional<std::string>& builtInList);
-    // The pages of a book description's text, read no further than that; none when it is no
-    // readable book.
+    // The pages of a book description's text, as the reader tells them apart when it opens the
+    // book (BookOutline), else read no further than that; none when it is no readable book.
     static std::optional<std::size_t> PageCount(std::string_view description);
     // The editions of `book` on the shelf that have another number of pages than its `pages`: in
     // the first level that offers it, the book the shelf takes for each other reader language (so

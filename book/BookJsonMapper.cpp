@@ -1,5 +1,6 @@
 #include "book/BookJsonMapper.h"
 
+#include "book/BookOutline.h"
 #include "book/HighlightParams.h"
 #include "book/MoveParams.h"
 #include "book/NavigationParams.h"
@@ -9,8 +10,10 @@
 #include "book/SpriteAnimationParams.h"
 #include "engine/assets/BoundedJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -35,6 +38,10 @@ template <typename Record> void ReadRecord(Reader& r, const json& o, Record& rec
 // Converts JSON values into fields and keeps the key path for error messages.
 class Reader {
 public:
+    Reader() = default;
+    // For a value found at `path` in a larger text ("pages", "[3]"): failures name the whole path.
+    explicit Reader(std::vector<std::string> path) : m_path(std::move(path)) {}
+
     template <typename T> void Field(const json& object, const char* key, T& out) {
         auto found = object.find(key);
         if (found == object.end()) return;
@@ -47,6 +54,9 @@ public:
         if (!value.is_object()) Fail(value, "an object");
         ReadRecord(*this, value, out);
     }
+
+    // One entry of the book's pages.
+    void Page(const json& value, std::shared_ptr<PageClass>& out) { Value(value, out); }
 
 private:
     void Value(const json& v, int& out) {
@@ -130,6 +140,15 @@ private:
         out = std::move(items);
     }
 
+    void Value(const json& v, std::optional<BookPages>& out) {
+        std::optional<std::vector<std::shared_ptr<PageClass>>> pages;
+        Value(v, pages);
+        if (pages)
+            out.emplace(std::move(*pages));
+        else
+            out.reset();
+    }
+
     // A null record stays null: users of the records skip absent entries.
     template <typename Record> void Value(const json& v, std::shared_ptr<Record>& out) {
         if (v.is_null()) {
@@ -207,7 +226,116 @@ engine::Result<Record> Parse(std::string_view text,
     }
 }
 
+// Text as nlohmann's messages quote it: control characters as <U+000A>.
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x1F) {
+            char escaped[9];
+            std::snprintf(escaped, sizeof escaped, "<U+%.4X>", static_cast<unsigned char>(c));
+            quoted += escaped;
+        } else {
+            quoted.push_back(c);
+        }
+    }
+    return quoted;
+}
+
+// A parse failure of the page `span` of `whole`, told as the parse of the whole text tells it: the
+// byte, line and column counted from the start of the whole, and the text it quotes ("last read")
+// begun where the whole parse begins it, before the page when the failure comes before the page's
+// first string or number.
+std::string ParseErrorTextIn(const json::parse_error& e, std::string_view whole, BookOutline::Span span) {
+    const std::size_t offset = span.begin;
+    std::string what = e.what();
+    auto close = what.find("] ");
+    if (close != std::string::npos) what.erase(0, close + 2);
+    const std::string lineMark = "at line ", columnMark = ", column ";
+    const auto lineAt = what.find(lineMark), columnAt = what.find(columnMark);
+    const auto colon = what.find(':', columnAt == std::string::npos ? 0 : columnAt);
+    if (lineAt != std::string::npos && columnAt != std::string::npos && colon != std::string::npos) {
+        const std::string_view before = whole.substr(0, offset);
+        const auto linesBefore = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const std::size_t lineStart =
+            before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+        const std::size_t line = std::stoul(what.substr(lineAt + lineMark.size()));
+        std::size_t column = std::stoul(what.substr(columnAt + columnMark.size()));
+        if (line == 1) column += offset - lineStart;
+        what = what.substr(0, lineAt) + lineMark + std::to_string(line + linesBefore) + columnMark +
+               std::to_string(column) + what.substr(colon);
+    }
+    const std::string_view page = whole.substr(offset, span.end - offset);
+    const std::size_t firstToken = page.find_first_of("\"-0123456789");
+    const std::size_t read = std::min<std::size_t>(e.byte, page.size());
+    if (firstToken == std::string_view::npos || firstToken >= e.byte) {
+        const std::string sliceQuote = "last read: '" + Quoted(page.substr(0, read));
+        if (const auto at = what.find(sliceQuote); at != std::string::npos)
+            what.replace(at, sliceQuote.size(),
+                         "last read: '" +
+                             Quoted(whole.substr(span.lastToken, offset + read - span.lastToken)));
+    }
+    return "not valid JSON at byte " + std::to_string(offset + e.byte) + ": " + what;
+}
+
+// Page `index` from its part of the book's text, `levelsAbove` arrays and objects deep in it.
+engine::Result<std::shared_ptr<PageClass>> MapPage(std::string_view whole, BookOutline::Span span,
+                                                   std::size_t index,
+                                                   const BookJsonMapper::PageRead& pageRead) {
+    try {
+        // The root object and its pages array hold every page.
+        json tree = engine::BoundedJson::Parse(whole.substr(span.begin, span.end - span.begin), 2);
+        std::shared_ptr<PageClass> page;
+        Reader reader({".pages", "[" + std::to_string(index) + "]"});
+        reader.Page(tree, page);
+        if (pageRead) pageRead(index, tree, page.get());
+        return page;
+    } catch (const json::parse_error& e) {
+        return engine::Failure{ParseErrorTextIn(e, whole, span)};
+    } catch (const std::exception& e) {
+        return engine::Failure{e.what()};
+    }
+}
+
 } // namespace
+
+engine::Result<StoryBookJson> BookJsonMapper::OpenStoryBook(std::shared_ptr<const std::string> text,
+                                                            const std::function<void(const json&)>& rootRead,
+                                                            PageRead pageRead) {
+    const std::string_view whole = *text;
+    const auto outline = BookOutline::Find(whole);
+    if (!outline) {
+        // An odd text is read whole, as before, and told page by page at once.
+        std::optional<json> pagesTree;
+        auto book = Parse<StoryBookJson>(whole, [&](const json& document) {
+            if (!document.contains("pages") || !document.at("pages").is_array()) {
+                if (rootRead) rootRead(document);
+                return;
+            }
+            json around = document;
+            pagesTree = std::move(around["pages"]);
+            around["pages"] = json::array();
+            if (rootRead) rootRead(around);
+        });
+        if (book && pagesTree && book->pages && pageRead)
+            for (std::size_t i = 0; i < book->pages->size(); ++i)
+                pageRead(i, (*pagesTree)[i], (*book->pages)[i].get());
+        return book;
+    }
+    // The text around the pages, with an empty array in their place: the failures of that part
+    // are told by the whole parse below, with the bytes counted as ever.
+    std::string around;
+    around.reserve(outline->open + 1 + whole.size() - outline->close);
+    around.append(whole.substr(0, outline->open + 1));
+    around.append(whole.substr(outline->close));
+    auto book = Parse<StoryBookJson>(around, rootRead);
+    if (!book) return Parse<StoryBookJson>(whole);
+    auto spans = std::make_shared<const std::vector<BookOutline::Span>>(outline->entries);
+    book->pages.emplace(spans->size(),
+                        [text = std::move(text), spans, pageRead = std::move(pageRead)](std::size_t index) {
+                            return MapPage(*text, (*spans)[index], index, pageRead);
+                        });
+    return book;
+}
 
 engine::Result<StoryBookJson> BookJsonMapper::ParseStoryBook(std::string_view text) {
     return Parse<StoryBookJson>(text);

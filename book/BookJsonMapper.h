@@ -3,7 +3,9 @@
 #include "book/StoryBookJson.h"
 #include "engine/core/Result.h"
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -27,6 +29,19 @@ public:
     // that a check of the text walks it without parsing it again. Not called on a failure.
     static engine::Result<StoryBookJson>
     ParseStoryBook(std::string_view text, const std::function<void(const nlohmann::json&)>& alsoRead);
+
+    // What a reader that opens a book is told of each page when it maps it: its index, the tree it
+    // was read from, and its record (null for a null page).
+    using PageRead = std::function<void(std::size_t index, const nlohmann::json& page, PageClass* record)>;
+    // The root record of a book to read, whose pages are mapped when each is first asked for: the
+    // text is kept, and only the part around the pages is parsed now. `rootRead` is handed that
+    // part's tree (its "pages" an empty array) once it is read; `pageRead` each page's when the page
+    // is mapped. A page that cannot be mapped reads as null, BookPages::Failure saying why, with
+    // the words ParseStoryBook would have used for it. A text whose pages cannot be told apart
+    // without parsing it is parsed whole, its pages handed to `pageRead` at once.
+    static engine::Result<StoryBookJson>
+    OpenStoryBook(std::shared_ptr<const std::string> text,
+                  const std::function<void(const nlohmann::json&)>& rootRead, PageRead pageRead);
 
     // A trigger's `Params` text as the record `Record` (one of MoveParams, ScaleParams,
     // RotateParams, HighlightParams, SpriteAnimationParams, NavigationParams, or their bases).

@@ -151,6 +151,9 @@ public:
                 Warn(Join(path, key), "\"" + key + "\" is no key of a vector (x, y, z), so it is ignored");
         }
     }
+    void Value(const json& v, const std::string& path, const std::optional<BookPages>*) {
+        Value(v, path, static_cast<const std::optional<std::vector<std::shared_ptr<PageClass>>>*>(nullptr));
+    }
     template <typename T>
     void Value(const json& v, const std::string& path, const std::optional<std::vector<T>>*) {
         if (v.is_null()) return;
@@ -252,6 +255,14 @@ Findings BookKeyCheck::CheckBook(const json& document) {
         walker.Wrong(document, "", "an object");
     else
         walker.Record<StoryBookJson>(document, "");
+    return out;
+}
+
+Findings BookKeyCheck::CheckPage(const json& page, std::size_t index) {
+    Findings out;
+    Walker walker("; the reader cannot open the book", out);
+    walker.Value(page, "pages[" + std::to_string(index) + "]",
+                 static_cast<const std::shared_ptr<PageClass>*>(nullptr));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "book/TriggerType.h"
 #include "engine/log/Log.h"
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     BookKeyCheck() = delete;
 
     static std::vector<Finding> CheckBook(const nlohmann::json& document);
+    // Entry `index` of a book's pages, with the paths and words CheckBook gives it.
+    static std::vector<Finding> CheckPage(const nlohmann::json& page, std::size_t index);
     // A trigger's Params object as the parameter record of `type`; `path` prefixes every finding's
     // path (the trigger's key path followed by ".Params"). Types that read no Params have no record:
     // nothing is checked.

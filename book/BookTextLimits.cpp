@@ -95,23 +95,27 @@ private:
 } // namespace
 
 void BookTextLimits::Apply(StoryBookJson& book, const std::string& assetName) {
-    const Bounds bounds(assetName);
-    bounds.FontSize(book.textFontSize);
+    ApplyToBook(book, assetName);
     if (!book.pages) return;
-    for (std::size_t p = 0; p < book.pages->size(); ++p) {
-        const auto& page = (*book.pages)[p];
-        if (!page) continue;
-        const int index = static_cast<int>(p);
-        if (page->texts)
-            for (std::size_t i = 0; i < page->texts->size(); ++i)
-                if (const auto& stanza = (*page->texts)[i]; stanza && stanza->text)
-                    bounds.Stanza(*stanza->text, index, "texts[" + std::to_string(i) + "]");
-        if (page->gameObjects)
-            for (std::size_t i = 0; i < page->gameObjects->size(); ++i)
-                if (const auto& actor = (*page->gameObjects)[i]) {
-                    const std::string record = "gameObjects[" + std::to_string(i) + "]";
-                    bounds.Name(actor->label, index, record, "label");
-                    bounds.Name(actor->tag, index, record, "tag");
-                }
-    }
+    for (std::size_t p = 0; p < book.pages->size(); ++p)
+        if (const auto& page = (*book.pages)[p]) ApplyToPage(*page, static_cast<int>(p), assetName);
+}
+
+void BookTextLimits::ApplyToBook(StoryBookJson& book, const std::string& assetName) {
+    Bounds(assetName).FontSize(book.textFontSize);
+}
+
+void BookTextLimits::ApplyToPage(PageClass& page, int index, const std::string& assetName) {
+    const Bounds bounds(assetName);
+    if (page.texts)
+        for (std::size_t i = 0; i < page.texts->size(); ++i)
+            if (const auto& stanza = (*page.texts)[i]; stanza && stanza->text)
+                bounds.Stanza(*stanza->text, index, "texts[" + std::to_string(i) + "]");
+    if (page.gameObjects)
+        for (std::size_t i = 0; i < page.gameObjects->size(); ++i)
+            if (const auto& actor = (*page.gameObjects)[i]) {
+                const std::string record = "gameObjects[" + std::to_string(i) + "]";
+                bounds.Name(actor->label, index, record, "label");
+                bounds.Name(actor->tag, index, record, "tag");
+            }
 }

@@ -16,4 +16,8 @@ public:
 
     // `assetName` names the book in the warnings ("kiki_en.json").
     static void Apply(StoryBookJson& book, const std::string& assetName);
+    // The book's own values only, not its pages.
+    static void ApplyToBook(StoryBookJson& book, const std::string& assetName);
+    // Page `index` of the book, when it is mapped.
+    static void ApplyToPage(PageClass& page, int index, const std::string& assetName);
 };

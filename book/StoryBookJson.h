@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/PageClass.h"
+#include "book/BookPages.h"
 
 #include <memory>
 #include <optional>
@@ -33,6 +33,7 @@ public:
     std::optional<std::string> pageTurn;
     // Word lists of every page's script, unless a page gives its own; null: the scripts' own.
     std::shared_ptr<ScriptWords> scriptWords;
-    // In reading order; entries may be null when the text holds null.
-    std::optional<std::vector<std::shared_ptr<PageClass>>> pages;
+    // In reading order; entries may be null when the text holds null. A book opened by the reader
+    // maps each page when it is first asked for (BookPages).
+    std::optional<BookPages> pages;
 };

@@ -158,17 +158,26 @@ void LoadAssetFromJSON::LoadStoryData() {
     try {
         setPageTurnLeftArrowActive(false);
         setPageTurnRightArrowActive(true);
-        // The check walks the tree the records were read from; its findings are told once the
-        // book is known to have pages.
+        // The check walks the trees the records were read from: the book's own now, its findings
+        // told once the book is known to have pages, and each page's when the page is first shown.
         std::vector<BookKeyCheck::Finding> keysPassedOver;
-        auto book = BookJsonMapper::ParseStoryBook(asset->text, [&](const nlohmann::json& document) {
-            keysPassedOver = BookKeyCheck::CheckBook(document);
-        });
+        auto book = BookJsonMapper::OpenStoryBook(
+            std::shared_ptr<const std::string>(asset, &asset->text),
+            [&](const nlohmann::json& document) { keysPassedOver = BookKeyCheck::CheckBook(document); },
+            [assetName](std::size_t index, const nlohmann::json& page, PageClass* record) {
+                ReportKeysPassedOver(assetName, BookKeyCheck::CheckPage(page, index));
+                // Before anything is built from it, or reported with it.
+                if (record) BookTextLimits::ApplyToPage(*record, static_cast<int>(index), assetName);
+            });
         if (!book) throw unreadable(book.error());
         storyBookJson() = std::make_shared<StoryBookJson>(*std::move(book));
         // Without pages there is no page count, and so no book to open.
         if (!storyBookJson()->pages) throw unreadable("the book description has no \"pages\"");
         noOfPages = static_cast<int>(storyBookJson()->pages->size());
+        // The other pages are read when first shown; a book whose first page cannot be read has
+        // nothing to show.
+        if (noOfPages > 0 && !(*storyBookJson()->pages)[0])
+            if (const auto why = storyBookJson()->pages->Failure(0)) throw unreadable(*why);
         ReportKeysPassedOver(assetName, keysPassedOver);
         ReportEditionMistakes();
         ReportPageTurnMistake();
@@ -176,8 +185,7 @@ void LoadAssetFromJSON::LoadStoryData() {
         // is the one whose fonts are drawn.
         engine::FontLibrary::Shared().RegisterBundleFonts(bundle);
         m_bookLanguageOnShelf = ShelfLanguage(*bundle, storyBookJson()->language);
-        // Before anything is built from it, or reported with it.
-        BookTextLimits::Apply(*storyBookJson(), assetName);
+        BookTextLimits::ApplyToBook(*storyBookJson(), assetName);
         AnalyticsHelper::AddBook(storyBookJson()->id);
         // The editions of a book may share its id: their events are told apart by name and language.
         AnalyticsHelper::AddBookEdition(engine::AsciiLower(*selected),
@@ -325,6 +333,7 @@ void LoadAssetFromJSON::EmptyPage() {
 }
 
 void LoadAssetFromJSON::LoadCompletePage() {
+    ReadPageRecords();
     AnalyticsHelper::AddSection(pageNumber());
     inTime = engine::DateTime::Now();
     LoadSceneSpecificScript();
@@ -334,6 +343,19 @@ void LoadAssetFromJSON::LoadCompletePage() {
     LoadTriggers();
     LoadAudios();
     LoadTextHighlights();
+}
+
+void LoadAssetFromJSON::ReadPageRecords() {
+    if (!ValidatePageNumber(pageNumber())) return;
+    const BookPages& pages = *storyBookJson()->pages;
+    const auto index = static_cast<std::size_t>(pageNumber());
+    if (pages.IsMapped(index)) return;
+    if (pages[index]) return;
+    const auto why = pages.Failure(index);
+    if (!why) return;
+    engine::Log::Error("Page {0} of \"{1}\" cannot be read, so it shows nothing: {2}", pageNumber(),
+                       m_strBookFileName, *why);
+    engine::Log::Error("Unable to load page. Error message: {0}", *why);
 }
 
 void LoadAssetFromJSON::RecordPageHistory() {

@@ -176,6 +176,9 @@ private:
     void ReportPageTurnMistake() const;
     engine::GameObject* ForwardArrow() const;
     engine::GameObject* BackArrow() const;
+    // Maps the page on screen from the book's text when it is first shown; one that cannot be read
+    // is told once and shows nothing.
+    void ReadPageRecords();
     engine::Coroutine LoadYourAsyncScene(std::vector<std::string> scenes);
     // When the selected book cannot be opened: nothing of any book stays shown or reachable, and
     // the child is taken back to the shelf after a moment instead of being left on an empty page.

@@ -57,11 +57,20 @@ void LoadAssetFromJSON::LoadAudios() {
         auto& player = word->AddComponent<engine::AudioSource>();
         const auto& entry = timestamps[i];
         if (entry && entry->audio && !entry->audio->empty()) {
-            player.SetClip(LoadAudioAsset(*entry->audio));
-            if (!player.clip() && !InBookBundle(*entry->audio))
+            if (InBookBundle(*entry->audio)) {
+                // Decoded when the word is first tapped: most words of a page never are. A clip that
+                // cannot be decoded is told then, by the bundle.
+                player.SetClipLoader(
+                    [bundle = std::weak_ptr<engine::AssetBundle>(ShelfManager::LoadedAssetBundle()),
+                     name = *entry->audio]() -> std::shared_ptr<engine::AudioClip> {
+                        const auto open = bundle.lock();
+                        return open ? open->LoadAsset<engine::AudioClip>(name) : nullptr;
+                    });
+            } else {
                 ReportBookProblem("timestamps[" + std::to_string(i) + "]", "audio",
                                   "no audio clip \"" + *entry->audio +
                                       "\" in the book bundle; the word is silent when tapped");
+            }
         }
     }
     // One entry per word: the words past the last entry have no sound and no time of their own.

@@ -1,12 +1,10 @@
 #include "book/BookDiagnostics.h"
 #include "book/FontColor.h"
-#include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/CharacterCount.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
-#include "engine/render/AnimationController.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/LanguageScript.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -28,7 +26,6 @@
 namespace {
 
 constexpr const char* kStanzaTemplate = "Prefabs/StanzaObject";
-constexpr const char* kWordController = "TextAnimations/textzoomcontroller";
 
 // Every space cuts, so doubled, leading and trailing spaces give empty words; "" is one empty word.
 std::vector<std::string> SplitAtSpaces(std::string_view text) {
@@ -275,10 +272,7 @@ GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y,
     width += rect.rect().width + minWordSpace;
     stanzaLength = width;
 
-    auto& animation = word.AddComponent<engine::AnimationController>();
-    if (auto controller = engine().resources().Load<engine::AnimationControllerAsset>(kWordController))
-        animation.SetController(std::move(controller));
-
+    // The word's text animation controller is made at its first reaction (GQuibText::Animator).
     auto& quibText = word.AddComponent<GQuibText>();
     quibText.stanza = word.GetComponentInParent<StanzaObject>();
 

@@ -2,9 +2,12 @@
 
 #include "analytics/AnalyticsHelper.h"
 #include "book/TimeStampClass.h"
+#include "engine/assets/AnimationControllerAsset.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/AnimationController.h"
 #include "engine/time/DateTime.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -22,6 +25,10 @@ using Vellora::Performance::HighlightTextPerformance;
 using Vellora::Performance::PerformanceSystem;
 using Vellora::Performance::PromptType;
 using Vellora::Performance::TweenSystem;
+
+namespace {
+constexpr const char* kWordController = "TextAnimations/textzoomcontroller";
+} // namespace
 
 GQuibText::GQuibText() {
     // Auto-play schedules the word's turn by this name.
@@ -49,6 +56,14 @@ void GQuibText::AddCollider() {
     if (box.size.x < static_cast<float>(minWidth)) box.size.x = static_cast<float>(minWidth);
 }
 
+engine::AnimationController& GQuibText::Animator() {
+    if (auto* existing = GetComponent<engine::AnimationController>()) return *existing;
+    auto& animation = gameObject().AddComponent<engine::AnimationController>();
+    if (auto controller = engine().resources().Load<engine::AnimationControllerAsset>(kWordController))
+        animation.SetController(std::move(controller));
+    return animation;
+}
+
 void GQuibText::SetupWordTiming(const TimeStampClass* timeStamp) {
     if (!timeStamp) return;
     startTime = static_cast<float>(timeStamp->start) / 1000.0f;
@@ -72,6 +87,7 @@ bool GQuibText::SoundsAllowed() const {
 }
 
 void GQuibText::MyMouseDown() {
+    Animator();
     const auto* text = GetComponent<engine::Text>();
     AnalyticsHelper::LogInAppTouch("Text_" + (text ? text->text : std::string()),
                                    engine::DateTime::Now().ToString());
@@ -89,6 +105,7 @@ void GQuibText::CheckPairedGraphic() {
 }
 
 void GQuibText::OnPairedMouseDown(engine::GameObject* i_rcInvoker) {
+    Animator();
     if (SoundsAllowed()) PlaySound();
     PerformanceSystem::SendPrompt(i_rcInvoker, &gameObject(), PromptType::PairedClick);
 }
@@ -109,6 +126,7 @@ void GQuibText::AutoPlay() {
     engine::GameObject* word = &gameObject();
     // A word still highlighting from a press sits this turn out entirely.
     if (TweenSystem::IsTweening(word)) return;
+    Animator();
 
     auto highlight = PerformanceSystem::GetTweenPerformance<HighlightTextPerformance>();
     highlight->Init(HighlightTextPerformance::Yellow, 1.5f, 0.0f, playTime * 0.5f, 0.0f, true);

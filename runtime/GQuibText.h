@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace engine {
+class AnimationController;
 class GameObject;
 } // namespace engine
 
@@ -53,6 +54,10 @@ public:
     void AutoPlay();
 
     void Start() override;
+
+    // The word's text animation controller. Nothing plays it before the word first reacts (a
+    // press, a paired press, its auto-play turn), so it is made then, not with the page.
+    engine::AnimationController& Animator();
 
     // The page's scene manager through stanza -> stanza manager -> scene manager, or null.
     GSManager* PageSceneManager() const;

@@ -1,6 +1,6 @@
 // The browser build's figures, measured in headless Chromium, for one or more builds of the site side
 // by side (an older one against this one) and for each book asked for:
-//   node scripts/web-figures.mjs [--site DIR]... [--book NAME]... [--runs N]
+//   node scripts/web-figures.mjs [--site DIR]... [--book NAME]... [--runs N] [--turn]
 // (default: build/web, kiki_en, 5 runs; `npm ci --prefix tests/web` first, for puppeteer-core). Each
 // figure is the median of the runs, each cold run on a fresh profile:
 //   bytes before the first page   what the server sent from the navigation to the first drawn page
@@ -14,12 +14,19 @@
 //                                 onset) less when the frame that lit it was shown (drawn, plus one
 //                                 display frame); the recording's own lead of onset over word time
 //                                 is in it, the same for every build
-// The numbers are printed as a Markdown table; nothing is checked.
+//   page turn, tablet             with the CPU slowed four times: from the release of a tap on an
+//                                 arrow to the end of the first drawn frame after it (the new
+//                                 page), and that frame's script time, turning between pages 0
+//                                 and 1; beside it the desktop reader's CPU per turn of the same
+//                                 pages (bench_DemoTurnBench, when the benchmarks are built)
+// With --turn only the page turn is measured. The numbers are printed as a Markdown table; nothing
+// is checked.
+import { execFile } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { parseArgs } from "node:util";
+import { parseArgs, promisify } from "node:util";
 import { mkdtemp, rm } from "node:fs/promises";
 import { NativeReader } from "../tests/web/lib/NativeReader.mjs";
 import { SiteBrowser, sleep, untilStill } from "../tests/web/lib/SiteBrowser.mjs";
@@ -31,6 +38,7 @@ const { values: options } = parseArgs({
     site: { type: "string", multiple: true, default: [path.join(root, "build/web")] },
     book: { type: "string", multiple: true, default: ["kiki_en"] },
     runs: { type: "string", default: "5" },
+    turn: { type: "boolean", default: false },
   },
 });
 const RUNS = Number(options.runs);
@@ -52,15 +60,20 @@ const median = (values) => {
 // calls, or draw calls outside one) with their times, animation-frame callbacks, and the onsets of
 // sound as the audio context puts them out (an AudioWorklet tap on whatever feeds its destination).
 function instrument() {
-  const record = (window.figureRecord = { callbacks: 0, draws: 0, drawnAt: [], onsets: [], audio: "none" });
+  const record = (window.figureRecord = { callbacks: 0, draws: 0, drawnAt: [], drawnFrames: [], onsets: [], audio: "none", releasedAt: [] });
+  window.addEventListener("touchend", () => record.releasedAt.push(performance.now()), { capture: true });
   const requestFrame = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => requestFrame((time) => {
     record.callbacks++;
     const draws = record.draws;
+    const start = performance.now();
     try {
       callback(time);
     } finally {
-      if (record.draws > draws) record.drawnAt.push(time);
+      if (record.draws > draws) {
+        record.drawnAt.push(time);
+        record.drawnFrames.push({ start, end: performance.now() });
+      }
     }
   });
   for (const context of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
@@ -158,9 +171,54 @@ function wordOffsets(record, since) {
   return offsets;
 }
 
+// Turns between pages 0 and 1 with the CPU slowed as on a tablet: for each, the release of the tap
+// to the end of the first frame drawn after it, and that frame's script time.
+async function pageTurns(site, book, arrows) {
+  const page = await site.newPage();
+  await page.evaluateOnNewDocument(instrument);
+  await site.open(page, `index.html?book=${book}`);
+  await untilStill(() => page.evaluate(() => window.figureRecord.draws), 1000, 30000);
+  await page.cdp.send("Emulation.setCPUThrottlingRate", { rate: TABLET_CPU_SLOWDOWN });
+  const turns = [], work = [];
+  for (let turn = 0; turn < 2 * RUNS + 1; turn++) {
+    await site.tap(page, turn % 2 ? arrows.left : arrows.right);
+    await sleep(1500);
+    const seen = await page.evaluate(() => ({ released: window.figureRecord.releasedAt.at(-1), frames: window.figureRecord.drawnFrames }));
+    const frame = seen.frames.find((f) => f.start >= seen.released);
+    // The first turn is left out: it reads page 1 for the first time.
+    if (frame && turn > 0) {
+      turns.push(frame.end - seen.released);
+      work.push(frame.end - frame.start);
+    }
+  }
+  await page.cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  return { turn: median(turns), turnWork: median(work), turns: turns.length };
+}
+
+// The desktop reader's CPU per turn between the same pages, from its benchmark, if it is built.
+async function nativeTurn() {
+  const bench = path.join(root, "build/release/bench/bench_DemoTurnBench");
+  try {
+    const { stdout } = await promisify(execFile)(bench, ["--benchmark_format=json"], { maxBuffer: 1 << 24 });
+    const median = JSON.parse(stdout).benchmarks.find((b) => b.aggregate_name === "median");
+    return median ? median.cpu_ms_per_turn : NaN;
+  } catch {
+    return NaN;
+  }
+}
+
 async function measure(siteDir, book, arrowAt) {
   const server = new StaticServer(siteDir);
   await server.start();
+  if (options.turn) {
+    const site = await newSite(server);
+    try {
+      return await pageTurns(site, book, arrowAt);
+    } finally {
+      await site.close();
+      await server.stop();
+    }
+  }
   try {
     const cold = [], throttled = [], tablet = [];
     for (let run = 0; run < RUNS; run++) cold.push(await coldOpen(server, book));
@@ -169,8 +227,9 @@ async function measure(siteDir, book, arrowAt) {
 
     const site = await newSite(server);
     const warm = [], idle = [], callbacks = [], sound = [];
-    let audio = "none";
+    let audio = "none", turns;
     try {
+      turns = await pageTurns(site, book, arrowAt);
       const page = await site.newPage();
       await page.evaluateOnNewDocument(instrument);
       await site.open(page, `index.html?book=${book}`);
@@ -187,7 +246,7 @@ async function measure(siteDir, book, arrowAt) {
         await site.reload(page);
         await untilStill(() => page.evaluate(() => window.figureRecord.draws), 1000, 30000);
         const tappedAt = await page.evaluate(() => performance.now());
-        await site.tap(page, arrowAt);
+        await site.tap(page, arrowAt.right);
         await untilStill(() => page.evaluate(() => window.figureRecord.draws), 1500, 30000);
         const seen = await page.evaluate(() => ({ ...window.figureRecord }));
         audio = seen.audio;
@@ -200,7 +259,7 @@ async function measure(siteDir, book, arrowAt) {
       bytes: median(cold.map((r) => r.bytes)), requests: median(cold.map((r) => r.requests)),
       throttled: median(throttled.map((r) => r.firstFrame)), cold: median(cold.map((r) => r.firstFrame)),
       warm: median(warm), tablet: median(tablet.map((r) => r.firstFrame)), idle: median(idle),
-      callbacks: median(callbacks), sound: median(sound), soundRuns: sound.length, audio,
+      callbacks: median(callbacks), sound: median(sound), soundRuns: sound.length, audio, ...turns,
     };
   } finally {
     await server.stop();
@@ -213,11 +272,11 @@ async function main() {
   const rows = [];
   try {
     for (const book of options.book) {
-      // Where the right arrow is, from the desktop reader's log.
+      // Where the arrows are, from the desktop reader's log.
       const reference = await native.run({ folder: path.join(scratch, book), data: path.join(scratch, `${book}-data`), book,
-        script: ["wait 1", "tap Button_Page_Right_Arrow", "quit"] });
-      const arrowAt = reference.taps.get("Button_Page_Right_Arrow");
-      if (!arrowAt) throw new Error(`the desktop reader's log does not say where the right arrow is in ${book}`);
+        script: ["wait 1", "tap Button_Page_Right_Arrow", "wait 1", "tap Button_Page_Left_Arrow", "quit"] });
+      const arrowAt = { right: reference.taps.get("Button_Page_Right_Arrow"), left: reference.taps.get("Button_Page_Left_Arrow") };
+      if (!arrowAt.right || !arrowAt.left) throw new Error(`the desktop reader's log does not say where the arrows are in ${book}`);
       for (const siteDir of options.site) {
         const started = Date.now();
         const figures = await measure(siteDir, book, arrowAt);
@@ -228,15 +287,27 @@ async function main() {
   } finally {
     await rm(scratch, { recursive: true, force: true });
   }
+  const nativeTurnMs = await nativeTurn();
   const kib = (bytes) => `${Math.round(bytes / 1024).toLocaleString("en")} KiB`;
+  const ms1 = (value) => (Number.isFinite(value) ? `${value.toFixed(1)} ms` : "n/a");
   const ms = (value) => (Number.isFinite(value) ? `${value.toFixed(0)} ms` : "n/a");
   console.log(`Medians of ${RUNS} runs; Chromium headless, 1280x800, no GPU (SwiftShader).\n`);
-  console.log("| book | site | bytes before the first page | first page at 10 Mbit/s, 40 ms | first page cold / warm | first page cold, tablet (CPU x4) | idle on a still page | highlight against the sound (words 2-8) |");
-  console.log("|---|---|---|---|---|---|---|---|");
+  const nativeLine = `\nThe desktop reader's own turn between the same pages of kiki_en (bench_DemoTurnBench, CPU per turn): ` +
+    `${Number.isFinite(nativeTurnMs) ? `${nativeTurnMs.toFixed(3)} ms` : "n/a (scripts/bench.sh DemoTurnBench builds it)"}.`;
+  if (options.turn) {
+    console.log("| book | site | page turn, tablet (CPU x4): tap to new page / its frame's script |");
+    console.log("|---|---|---|");
+    for (const row of rows) console.log(`| ${row.book} | ${row.site} | ${ms1(row.turn)} / ${ms1(row.turnWork)} (${row.turns} turns) |`);
+    console.log(nativeLine);
+    return;
+  }
+  console.log("| book | site | bytes before the first page | first page at 10 Mbit/s, 40 ms | first page cold / warm | first page cold, tablet (CPU x4) | idle on a still page | highlight against the sound (words 2-8) | page turn, tablet (CPU x4): tap to new page / its frame's script |");
+  console.log("|---|---|---|---|---|---|---|---|---|");
   for (const row of rows)
     console.log(`| ${row.book} | ${row.site} | ${kib(row.bytes)}, ${row.requests} requests | ${ms(row.throttled)} | ${ms(row.cold)} / ${ms(row.warm)} | ` +
       `${ms(row.tablet)} | ${row.idle.toFixed(1)} % of a core, ${row.callbacks.toFixed(0)} animation frames/s | ` +
-      `${ms(row.sound)} (${row.soundRuns} words; ${row.audio}) |`);
+      `${ms(row.sound)} (${row.soundRuns} words; ${row.audio}) | ${ms1(row.turn)} / ${ms1(row.turnWork)} (${row.turns} turns) |`);
+  console.log(nativeLine);
 }
 
 main().then(() => process.exit(0), (error) => {

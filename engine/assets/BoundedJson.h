@@ -21,12 +21,13 @@ public:
                                  std::to_string(ContentLimits::kMaxJsonDepth) + " levels") {}
     };
 
-    // Throws what nlohmann's parse throws, and TooDeep.
-    template <typename Json = nlohmann::json> static Json Parse(std::string_view text) {
-        return Json::parse(text, [](int depth, typename Json::parse_event_t event, Json&) {
+    // Throws what nlohmann's parse throws, and TooDeep. `levelsAbove` counts the arrays and objects
+    // around `text` when it is a part of a larger text (a value nested in it).
+    template <typename Json = nlohmann::json> static Json Parse(std::string_view text, int levelsAbove = 0) {
+        return Json::parse(text, [levelsAbove](int depth, typename Json::parse_event_t event, Json&) {
             const bool opens =
                 event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-            if (opens && depth >= ContentLimits::kMaxJsonDepth) throw TooDeep();
+            if (opens && depth + levelsAbove >= ContentLimits::kMaxJsonDepth) throw TooDeep();
             return true;
         });
     }

@@ -270,11 +270,16 @@ void Engine::PlanNextFrame() {
 }
 
 void Engine::RunPendingStarts() {
-    // Starts queued by a Start run in this same pass wait for the next frame.
-    auto pending = std::move(m_pendingStarts);
-    m_pendingStarts.clear();
-    for (auto& c : pending)
+    // Starts queued by a Start run in this same pass wait for the next frame. The two lists trade
+    // places, so that each keeps its room: a page turn queues a start for every component it makes.
+    // A Start that runs a frame of its own finds the running list taken and makes its own.
+    auto running = std::move(m_startsRunning);
+    running.clear();
+    running.swap(m_pendingStarts);
+    for (auto& c : running)
         if (c) Lifecycle::StartIfDue(*c);
+    running.clear();
+    m_startsRunning = std::move(running);
 }
 
 bool Engine::SceneHolds(TreeRole role) const {

@@ -145,7 +145,8 @@ private:
     std::string m_asyncScene;
 
     std::vector<Ref<Component>> m_pendingStarts;
-    std::vector<Ref<Component>> m_updatable; // RunUpdates' list, kept for its room
+    std::vector<Ref<Component>> m_startsRunning; // RunPendingStarts' list, kept for its room
+    std::vector<Ref<Component>> m_updatable;     // RunUpdates' list, kept for its room
     std::vector<Ref<GameObject>> m_pendingObjectDestroys;
     std::vector<Ref<Component>> m_pendingComponentDestroys;
     std::vector<std::unique_ptr<GameObject>> m_retiredObjects;

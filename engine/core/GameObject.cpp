@@ -159,12 +159,22 @@ std::size_t GameObject::siblingIndex() const {
     return static_cast<std::size_t>(it - siblings.begin());
 }
 
+namespace {
+constexpr std::size_t kComponentsReserved = 8;
+} // namespace
+
 Component& GameObject::Attach(std::unique_ptr<Component> component, std::uint32_t castSlot) {
     component->m_gameObject = this;
     component->m_castSlot = castSlot;
     // Every component may update until its first Update shows it has none of its own.
     component->m_countedRoles = component->treeRoles() | RoleBit(TreeRole::Updates);
     AddToTreeCounts(component->m_countedRoles, +1);
+    // Room for a typical object's components at once (a page's word has seven), instead of growing
+    // both lists one doubling at a time.
+    if (m_components.empty()) {
+        m_components.reserve(kComponentsReserved);
+        m_updaters.reserve(kComponentsReserved);
+    }
     m_updaters.push_back(component.get());
     m_components.push_back(std::move(component));
     Component& added = *m_components.back();

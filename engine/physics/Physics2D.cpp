@@ -217,6 +217,8 @@ Physics2D::Placed& Physics2D::Place(Collider2D& collider) const {
 
 std::vector<Physics2D::Candidate> Physics2D::CurrentCandidates() {
     std::vector<Candidate> candidates;
+    // One allocation: grown step by step, a page of words asks malloc for ever larger blocks each frame.
+    candidates.reserve(m_colliders.size());
     bool anyBody = false, anyHears = false;
     for (const auto& registration : m_colliders) {
         Collider2D* collider = registration.collider.get();

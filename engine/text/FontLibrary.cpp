@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -158,7 +159,7 @@ std::vector<Span> SplitByFont(const std::vector<TTF_Font*>& fonts, std::string_v
 // One run of a laid-out line: its text, the font it is shaped with, how, and its box in the line.
 struct FontLibrary::Run {
     std::string text;
-    std::string fontName;
+    std::string_view fontName;
     TTF_Font* font = nullptr;
     const char* script = "Zzzz";
     TTF_Direction direction = TTF_DIRECTION_LTR;
@@ -186,6 +187,8 @@ struct FontLibrary::Fonts {
     // Lines refused for their size, by a hash of their text and their pixel size: each is told once,
     // however often it is drawn.
     std::set<std::tuple<std::size_t, int, int>> refused;
+    // The runs of the line measured last.
+    std::vector<Run> measured;
 };
 
 FontLibrary& FontLibrary::Shared() {
@@ -328,8 +331,9 @@ void* FontLibrary::Open(std::string_view fontPath, int pixelSize, int outlinePix
     return m_fonts->open.emplace(std::move(key), std::move(opened)).first->second.font.get();
 }
 
-std::vector<std::pair<void*, std::string>> FontLibrary::OpenChain(const FontChain& chain, int pixelSize) {
-    std::vector<std::pair<void*, std::string>> fonts;
+std::vector<std::pair<void*, std::string_view>> FontLibrary::OpenChain(const FontChain& chain,
+                                                                       int pixelSize) {
+    std::vector<std::pair<void*, std::string_view>> fonts;
     static const std::vector<std::string> defaultOnly{""};
     for (const std::string& name : chain.fonts.empty() ? defaultOnly : chain.fonts) {
         void* font = Open(name, pixelSize);
@@ -340,12 +344,28 @@ std::vector<std::pair<void*, std::string>> FontLibrary::OpenChain(const FontChai
     return fonts;
 }
 
+void* FontLibrary::FirstFont(const FontChain& chain, int pixelSize) {
+    if (chain.fonts.empty()) return Open("", pixelSize);
+    for (const std::string& name : chain.fonts)
+        if (void* font = Open(name, pixelSize)) return font;
+    return nullptr;
+}
+
 bool FontLibrary::LayOutRuns(const FontChain& chain, int pixelSize, std::string_view utf8,
                              std::vector<Run>& runs, glm::ivec2& size) {
     runs.clear();
-    const auto opened = OpenChain(chain, pixelSize);
+    // Most text has one font: no list of the chain's fonts to make then, and one run.
+    std::vector<std::pair<void*, std::string_view>> opened;
+    if (chain.fonts.size() <= 1) {
+        static const std::string defaultFont;
+        const std::string& name = chain.fonts.empty() ? defaultFont : chain.fonts.front();
+        if (void* font = Open(name, pixelSize)) opened.emplace_back(font, name);
+    } else {
+        opened = OpenChain(chain, pixelSize);
+    }
     if (opened.empty()) return false;
     std::vector<TTF_Font*> fonts;
+    fonts.reserve(opened.size());
     for (const auto& [font, name] : opened)
         fonts.push_back(static_cast<TTF_Font*>(font));
     size = {0, TTF_FontHeight(fonts.front())};
@@ -354,7 +374,11 @@ bool FontLibrary::LayOutRuns(const FontChain& chain, int pixelSize, std::string_
     const bool rightToLeft = chain.direction == TextDirection::RightToLeft;
     const bool scripted = chain.script.size() == 4;
     int ascent = 0;
-    for (const Span& span : SplitByFont(fonts, utf8)) {
+    const Span whole{0, 0, utf8.size()};
+    std::vector<Span> cut;
+    if (fonts.size() > 1) cut = SplitByFont(fonts, utf8);
+    for (const Span& span :
+         fonts.size() > 1 ? std::span<const Span>(cut) : std::span<const Span>(&whole, 1)) {
         Run run;
         run.text = std::string(utf8.substr(span.begin, span.end - span.begin));
         run.font = fonts[span.font];
@@ -405,8 +429,8 @@ bool FontLibrary::MeasureLine(std::string_view fontPath, int pixelSize, std::str
 
 bool FontLibrary::MeasureLine(const FontChain& chain, int pixelSize, std::string_view utf8,
                               glm::ivec2& size) {
-    std::vector<Run> runs;
-    return LayOutRuns(chain, pixelSize, utf8, runs, size);
+    // Words are measured many times a page: the runs' room is kept from one to the next.
+    return LayOutRuns(chain, pixelSize, utf8, m_fonts->measured, size);
 }
 
 int FontLibrary::LineSkip(std::string_view fontPath, int pixelSize) {
@@ -414,8 +438,8 @@ int FontLibrary::LineSkip(std::string_view fontPath, int pixelSize) {
 }
 
 int FontLibrary::LineSkip(const FontChain& chain, int pixelSize) {
-    const auto fonts = OpenChain(chain, pixelSize);
-    return fonts.empty() ? 0 : TTF_FontLineSkip(static_cast<TTF_Font*>(fonts.front().first));
+    auto* font = static_cast<TTF_Font*>(FirstFont(chain, pixelSize));
+    return font ? TTF_FontLineSkip(font) : 0;
 }
 
 int FontLibrary::LineHeight(std::string_view fontPath, int pixelSize) {
@@ -423,8 +447,8 @@ int FontLibrary::LineHeight(std::string_view fontPath, int pixelSize) {
 }
 
 int FontLibrary::LineHeight(const FontChain& chain, int pixelSize) {
-    const auto fonts = OpenChain(chain, pixelSize);
-    return fonts.empty() ? 0 : TTF_FontHeight(static_cast<TTF_Font*>(fonts.front().first));
+    auto* font = static_cast<TTF_Font*>(FirstFont(chain, pixelSize));
+    return font ? TTF_FontHeight(font) : 0;
 }
 
 namespace {

@@ -104,7 +104,9 @@ private:
     // is one of its own: the outline is a font's state in SDL2_ttf.
     void* Open(std::string_view fontPath, int pixelSize, int outlinePixels = 0);
     // The chain's fonts that open at that size, in order, each once, with the names they open by.
-    std::vector<std::pair<void*, std::string>> OpenChain(const FontChain& chain, int pixelSize);
+    std::vector<std::pair<void*, std::string_view>> OpenChain(const FontChain& chain, int pixelSize);
+    // The chain's first font that opens at that size, or null.
+    void* FirstFont(const FontChain& chain, int pixelSize);
     // The line in runs of one font each, placed; false when no font opens or SDL2_ttf fails.
     bool LayOutRuns(const FontChain& chain, int pixelSize, std::string_view utf8, std::vector<Run>& runs,
                     glm::ivec2& size);

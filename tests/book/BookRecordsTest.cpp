@@ -50,6 +50,14 @@ TEST_P(ReadingRules, FillsRecordsAsTheTextSays) {
     GetParam().check(*book);
 }
 
+// A book opened for reading maps each page when it is asked for, into the same records.
+TEST_P(ReadingRules, FillTheSameRecordsPageByPage) {
+    auto book =
+        BookJsonMapper::OpenStoryBook(std::make_shared<const std::string>(GetParam().json), nullptr, nullptr);
+    ASSERT_TRUE(book) << book.error();
+    GetParam().check(*book);
+}
+
 const ReadingCase kReadingCases[] = {
     {"KeyDifferingInCaseIsIgnored", R"({"pages":[{"gameObjects":[{"PosX":3,"posx":4,"posY":2}]}]})",
      [](const StoryBookJson& b) {
@@ -190,8 +198,21 @@ TEST_P(FailingTexts, FailWithAMessageThatSaysWhere) {
     EXPECT_NE(book.error().find(GetParam().where), std::string::npos) << book.error();
 }
 
+// Opened for reading, a text fails as it does parsed whole: at once when the part around its
+// pages is at fault, else at the first page asked for that cannot be read, in the same words.
+TEST_P(FailingTexts, FailInTheSameWordsWhenTheirPagesAreReadOneByOne) {
+    const std::string text = GetParam().json;
+    auto book = BookJsonMapper::OpenStoryBook(std::make_shared<const std::string>(text), nullptr, nullptr);
+    std::string failure = book ? "" : book.error();
+    for (std::size_t i = 0; book && book->pages && i < book->pages->size() && failure.empty(); ++i)
+        if (!(*book->pages)[i] && book->pages->Failure(i)) failure = *book->pages->Failure(i);
+    EXPECT_EQ(failure, BookJsonMapper::ParseStoryBook(text).error());
+}
+
 // Arrays nested far deeper than any book; the parse stops before building them.
 const std::string kNestedTooDeep = R"({"pages":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+const std::string kTooDeepInAPage =
+    R"({"pages":[{},{"texts":)" + std::string(70, '[') + std::string(70, ']') + "}]}";
 
 const FailureCase kFailureCases[] = {
     {"NestedTooDeep", kNestedTooDeep.c_str(), "nested deeper than the limit of 64 levels"},
@@ -210,6 +231,16 @@ const FailureCase kFailureCases[] = {
      "pages[0].gameObjects[0].Animations[1]: expected a string, found null"},
     {"ParamsNotAString", R"({"pages":[{"triggers":[{"Params":{"duration":2}}]}]})",
      "pages[0].triggers[0].Params"},
+    // Where a page's own parse stops, counted from the start of the whole text.
+    {"NotJsonInALaterPage", "{\"id\": 2,\n \"pages\": [{},\n  {\"texts\": [{\"text\": \"a\"}, , {}]}]}",
+     "byte 54: parse error at line 3, column 29"},
+    {"NotJsonAfterTheFirstLine", "{\"pages\": [{}, {\"texts\":\n [tru]}]}", "line 2, column 6"},
+    {"NoCommaBetweenPages", R"({"pages":[{} {}]})", "byte 14"},
+    {"PageIsABrokenNumber", R"({"pages":[{},1e]})", "invalid number"},
+    {"TooDeepInAPage", kTooDeepInAPage.c_str(), "nested deeper than the limit of 64 levels"},
+    {"TextAfterTheBook", R"({"pages":[{}]} x)", "byte 16"},
+    {"TwoPagesKeys", R"({"pages":[{}],"pages":[{"pageNumber":"x"}]})",
+     "pages[0].pageNumber: expected an integer"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Book, FailingTexts, testing::ValuesIn(kFailureCases),

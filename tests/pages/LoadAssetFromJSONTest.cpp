@@ -10,6 +10,7 @@
 #include "support/RecordingAnalyticsService.h"
 #include "support/TestBundle.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -247,6 +248,63 @@ TEST_F(LoadAssetFromJSONTest, OpensTheBookBundleFromTheStreamingAssetsFolder) {
     ASSERT_TRUE(LoadAssetFromJSON::storyBookJson());
     EXPECT_EQ(LoadAssetFromJSON::storyBookJson()->pages->size(), 2u);
     EXPECT_TRUE(right->activeSelf());
+}
+
+// Pages are read from the book's text when first shown: a long book opens with its first page
+// read, turns to its last one, and tells a page's mistakes when that page is shown.
+TEST_F(LoadAssetFromJSONTest, ALongBookReadsEachPageWhenItIsFirstShown) {
+    constexpr int kPages = 10000;
+    nlohmann::json book = nlohmann::json::parse(BookWithPages(kPages));
+    book["pages"][5000]["scirpt"] = "GSManager";
+    book["pages"][kPages - 1]["scirpt"] = "GSManager";
+    OpenBook(book.dump());
+    const BookPages& pages = *LoadAssetFromJSON::storyBookJson()->pages;
+    ASSERT_EQ(pages.size(), std::size_t{kPages});
+    auto mapped = [&] {
+        int count = 0;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            count += pages.IsMapped(i) ? 1 : 0;
+        return count;
+    };
+    auto told = [&](const std::string& path) {
+        for (const auto& line : log.Of(LogLevel::Warning))
+            if (line.find(path) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_EQ(mapped(), 1);
+    EXPECT_FALSE(told("scirpt"));
+
+    loader->LoadPage(kPages - 1);
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), kPages - 1);
+    ASSERT_TRUE(pages[kPages - 1]);
+    EXPECT_EQ(pages[kPages - 1]->pageNumber, kPages);
+    EXPECT_TRUE(left->activeSelf());
+    EXPECT_FALSE(right->activeSelf());
+    EXPECT_EQ(mapped(), 2);
+    EXPECT_TRUE(told("page 9999") && told("scirpt"));
+    EXPECT_FALSE(told("page 5000"));
+    EXPECT_TRUE(NavigationErrors().empty());
+}
+
+// A page that cannot be read is told when it is first shown, shows nothing, and leaves the rest
+// of the book as it was.
+TEST_F(LoadAssetFromJSONTest, APageThatCannotBeReadShowsNothingAndTheBookGoesOn) {
+    OpenBook(R"({"pages":[{"pageNumber":1},{"gameObjects":[{"posX":"a"}]},{"pageNumber":3}]})");
+    for (const auto& line : log.Of(LogLevel::Error))
+        EXPECT_EQ(line.find("pages[1]"), std::string::npos) << line;
+    log.Clear();
+    loader->LoadNextPage();
+    const std::string why = "pages[1].gameObjects[0].posX: expected a number, found string \"a\"";
+    const auto errors = log.Of(LogLevel::Error);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         "Page 1 of \"book1.json\" cannot be read, so it shows nothing: " + why),
+              1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "Unable to load page. Error message: " + why), 1);
+    EXPECT_TRUE(loader->quibGraphicObjects.empty());
+    loader->LoadNextPage();
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 2);
+    ASSERT_TRUE(LoadAssetFromJSON::storyBookJson());
+    EXPECT_EQ((*LoadAssetFromJSON::storyBookJson()->pages)[2]->pageNumber, 3);
 }
 
 struct FailureCase {

@@ -1,3 +1,4 @@
+#include "engine/assets/AssetBundle.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
@@ -178,4 +179,37 @@ TEST_F(PageAudioTest, ATurnedPageLeavesNoActorStanzaOrWordOfTheOldPage) {
     // The new page runs its frames without trouble.
     driver->RunFrames(3);
     EXPECT_NE(Word(0)->GetComponent<engine::BoxCollider2D>(), nullptr);
+}
+
+// A word's clip is decoded when the word is first played, not when its page is built: turning
+// the page keeps decoded only the clip that was played. A clip that cannot be decoded is told then.
+TEST_F(PageAudioTest, AWordsClipIsDecodedWhenTheWordIsFirstPlayed) {
+    TestBundle bundle = AudioBundle();
+    bundle.Raw("audio/broken.wav", "not a sound");
+    json stamps = Timestamps(3);
+    stamps[2]["audio"] = "broken";
+    Open(bundle, Book({{{"texts", {{{"text", Words(3)}}}}, {"timestamps", stamps}}, json::object()}));
+    engine::AssetCatalog& catalog = ShelfManager::LoadedAssetBundle()->catalog();
+    auto playerOf = [&](std::size_t word) { return Word(word)->GetComponent<engine::AudioSource>(); };
+    auto toldOfBroken = [&] {
+        int lines = 0;
+        for (const std::string& line : log.Of(engine::LogLevel::Error))
+            lines += line.find("audio/broken.wav") != std::string::npos;
+        return lines;
+    };
+    EXPECT_EQ(toldOfBroken(), 0);
+    EXPECT_TRUE(catalog.failures().empty());
+
+    playerOf(1)->Play();
+    EXPECT_TRUE(playerOf(1)->isPlaying());
+    playerOf(2)->Play();
+    EXPECT_FALSE(playerOf(2)->isPlaying());
+    EXPECT_EQ(toldOfBroken(), 1);
+
+    loader->LoadPage(1);
+    const std::uint64_t one = catalog.keptDecodedBytes();
+    EXPECT_GT(one, 0u);
+    // What a second decoded clip adds once let go.
+    EXPECT_NE(ShelfManager::LoadedAssetBundle()->LoadAsset<engine::AudioClip>("w0"), nullptr);
+    EXPECT_EQ(catalog.keptDecodedBytes(), 2 * one) << "page 0 decoded one word clip, the one played";
 }

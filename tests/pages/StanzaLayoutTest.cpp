@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/AnimationController.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/FixedFontMetric.h"
 #include "engine/ui/Text.h"
@@ -158,12 +160,58 @@ TEST_F(StanzaLayoutTest, StanzasAndWordsAreLinkedAndRecorded) {
         ASSERT_NE(group, nullptr);
         EXPECT_TRUE(group->childControlWidth);
         EXPECT_TRUE(group->childControlHeight);
-        auto* animation = word->GetComponent<engine::AnimationController>();
-        ASSERT_NE(animation, nullptr);
-        ASSERT_NE(animation->controller(), nullptr) << "the built-in word controller";
+        EXPECT_EQ(word->GetComponent<engine::AnimationController>(), nullptr)
+            << "made at the word's first reaction";
+        engine::AnimationController& animation = quibText->Animator();
+        ASSERT_NE(animation.controller(), nullptr) << "the built-in word controller";
+        EXPECT_EQ(word->GetComponent<engine::AnimationController>(), &animation);
+        EXPECT_EQ(&quibText->Animator(), &animation) << "made once";
     }
     for (int i = -1; i <= 3; ++i)
         EXPECT_EQ(loader->ValidateQuibTextObject(i), i >= 0 && i < 3) << i;
+}
+
+// Nothing plays a word's text animation controller before the word reacts, so it is made then; the
+// page looks the same, frame by frame, as when every word got it with the page.
+TEST_F(StanzaLayoutTest, AWordsAnimatorIsMadeAtItsFirstReactionAndThePageLooksTheSame) {
+    struct Reaction {
+        const char* name;
+        void (*react)(GQuibText&);
+        bool lightsUp; // this page wires no highlight to a paired press
+    };
+    const Reaction reactions[] = {
+        {"press", [](GQuibText& word) { word.MyMouseDown(); }, true},
+        {"paired press", [](GQuibText& word) { word.OnPairedMouseDown(); }, false},
+        {"auto-play turn", [](GQuibText& word) { word.AutoPlay(); }, true},
+    };
+    for (const Reaction& reaction : reactions) {
+        SCOPED_TRACE(reaction.name);
+        std::vector<engine::Texture> frames[2]; // made at the reaction, made with the page
+        for (int withPage = 0; withPage < 2; ++withPage) {
+            TearDown();
+            Open(TestBundle(), Book(Page({Stanza("abc abcde")})));
+            driver->RunFrames(1);
+            auto* word = Word(0)->GetComponent<GQuibText>();
+            word->playTime = 1.0f; // as a narrated word has it: the auto-play highlight lasts half of it
+            if (withPage)
+                for (const auto& each : loader->quibTextObjects)
+                    each->GetComponent<GQuibText>()->Animator();
+            else
+                EXPECT_EQ(Word(0)->GetComponent<engine::AnimationController>(), nullptr);
+            frames[withPage].push_back(engine::RenderToImage(driver->engine));
+            reaction.react(*word);
+            const auto* animation = Word(0)->GetComponent<engine::AnimationController>();
+            ASSERT_NE(animation, nullptr);
+            EXPECT_NE(animation->controller(), nullptr);
+            for (int frame = 0; frame < 4; ++frame) {
+                driver->RunFrames(10);
+                frames[withPage].push_back(engine::RenderToImage(driver->engine));
+            }
+        }
+        EXPECT_EQ(frames[0][0].pixels != frames[0][1].pixels, reaction.lightsUp) << "the word lights up";
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            EXPECT_EQ(frames[0][i].pixels, frames[1][i].pixels) << "frame " << i;
+    }
 }
 
 TEST_F(StanzaLayoutTest, LongStanzasAreNeverWrapped) {

@@ -124,6 +124,11 @@ TEST_F(MistakeLineAndFindingTest, TheReaderAndTheCheckerNameEachMistakeAlikeWher
          {{L::Error, 0, "triggers[1]", "Params.pageNumber",
            "no page 99 (the book has 2): the navigation is not wired"}},
          "Error: trigger 1 pointed to invalid page number 99"},
+        {"a misspelt key on a later page",
+         [](json& b, TestBundle&) { b["pages"][1]["gameObjects"][1]["posx"] = 2; },
+         {{L::Warning, 1, "gameObjects[1]", "posx",
+           "\"posx\" is no key of an actor, so it is ignored; keys are case-sensitive: did you mean "
+           "\"posX\"?"}}},
         {"a word timed past the end of its clip",
          [](json& b, TestBundle&) { b["pages"][1]["timestamps"][1]["end"] = 1500; },
          {{L::Error, 1, "timestamps[1]", "end",
