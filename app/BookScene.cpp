@@ -94,13 +94,13 @@ void BuildBookScene(engine::Scene& scene) {
 
     auto& left = AddControl(canvasObject, "Button_Page_Left_Arrow", ControlSprite(scene, "book/arrow_left"),
                             {0.0f, 0.5f}, {75, 0}, arrowSize, [loaderRef] {
-                                if (loaderRef) loaderRef->LoadPreviousPage();
+                                if (loaderRef) loaderRef->LeftArrowClick();
                             });
     left.gameObject().SetTag("left_arrow");
     auto& right =
         AddControl(canvasObject, "Button_Page_Right_Arrow", ControlSprite(scene, "book/arrow_right"),
                    {1.0f, 0.5f}, {-75, 0}, arrowSize, [loaderRef] {
-                       if (loaderRef) loaderRef->LoadNextPage();
+                       if (loaderRef) loaderRef->RightArrowClick();
                    });
     right.gameObject().SetTag("right_arrow");
     loader.PageTurnArrowLeft = &left.gameObject();

@@ -3,6 +3,7 @@
 #include "analytics/DataCollection.h"
 #include "engine/assets/AnimationControllerAsset.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetCatalog.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
@@ -13,6 +14,7 @@
 #include "engine/render/AnimationController.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/text/LanguageScript.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -100,6 +102,18 @@ std::string LanguageFont(const ReaderLanguageRecord& language, const engine::Ass
                          "the built-in resources hold; its name is drawn in the default font",
                          language.name, language.font);
     return {};
+}
+
+// A language's name in its own font, shaped as the language is written, with the default font for
+// what its font lacks.
+void WriteName(engine::Text& text, const ReaderLanguageRecord& language, const engine::AssetBundle* bundle,
+               const engine::Resources& resources) {
+    text.fontPath = LanguageFont(language, bundle, resources);
+    if (text.fontPath.empty()) return;
+    text.fallbackFonts = {""};
+    if (auto written = engine::ScriptOfLanguage(language.code)) text.script = std::string(written->script);
+    text.direction =
+        language.rightToLeft ? engine::TextDirection::RightToLeft : engine::TextDirection::LeftToRight;
 }
 
 glm::vec2 Vec2(const json& node, const char* key, glm::vec2 fallback) {
@@ -326,7 +340,7 @@ void BuildLanguageToggle(engine::GameObject& canvas, const json& data, ShelfAsse
         auto& text = label.AddComponent<engine::Text>();
         text.text = labels[half];
         if (const ReaderLanguageRecord* record = languages.At(halfLanguages[half]))
-            text.fontPath = LanguageFont(*record, bundle, resources);
+            WriteName(text, *record, bundle, resources);
         text.fontSize = fontSize;
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.raycastTarget = false;
@@ -386,7 +400,7 @@ void BuildLanguagePicker(engine::GameObject& canvas, const json& data, ShelfAsse
         auto& name = choice.CreateChild("Name");
         auto& text = name.AddComponent<engine::Text>();
         text.text = record.name;
-        text.fontPath = LanguageFont(record, bundle, resources);
+        WriteName(text, record, bundle, resources);
         text.fontSize = fontSize;
         text.alignment = engine::TextAnchor::MiddleCenter;
         text.raycastTarget = false;

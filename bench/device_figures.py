@@ -29,7 +29,9 @@ SECONDS_BEFORE_SHELF_IS_STILL = 3.0
 
 # Every demo book from the shelf: level, language, pages.
 TOUR = [("Level1", "English", 8), ("Level2", "English", 3), ("Level3", "English", 3),
-        ("Level1", "Swahili", 8), ("Level2", "Swahili", 3)]
+        ("Level1", "Swahili", 8), ("Level2", "Swahili", 3), ("Level3", "Arabic", 3)]
+# The demo shelf's language buttons.
+LANGUAGE_BUTTONS = {"English": "Language_en", "Swahili": "Language_sw", "Arabic": "Language_ar"}
 
 
 def tour_script(rounds):
@@ -38,14 +40,14 @@ def tour_script(rounds):
     for _ in range(rounds):
         for level, book_language, pages in TOUR:
             if book_language != language:
-                lines += ["tap LanguageToggle", "wait 1"]
+                lines += [f"tap {LANGUAGE_BUTTONS[book_language]}", "wait 1"]
                 language = book_language
             lines += [f"tap {level}", "wait 0.5", "tap LoadButton", "wait 6"]
             for _ in range(pages - 1):
                 lines += ["tap Button_Page_Right_Arrow", "wait 1.5"]
             lines += ["tap Button_Home", "wait 2"]
         if language != "English":
-            lines += ["tap LanguageToggle", "wait 1"]
+            lines += [f"tap {LANGUAGE_BUTTONS['English']}", "wait 1"]
             language = "English"
     return "\n".join(lines + ["quit"]) + "\n"
 

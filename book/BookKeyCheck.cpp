@@ -61,6 +61,10 @@ template <> struct RecordTraits<Movable> {
     static constexpr const char* kName = "a movable";
     static constexpr std::array<const char*, 0> kEditorKeys{};
 };
+template <> struct RecordTraits<ScriptWords> {
+    static constexpr const char* kName = "the script words";
+    static constexpr std::array<const char*, 0> kEditorKeys{};
+};
 template <> struct RecordTraits<AudioClass> {
     static constexpr const char* kName = "an audio record";
     static constexpr std::array<const char*, 0> kEditorKeys{};

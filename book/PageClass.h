@@ -2,6 +2,7 @@
 
 #include "book/AudioClass.h"
 #include "book/GameObjectClass.h"
+#include "book/ScriptWords.h"
 #include "book/TextClass.h"
 #include "book/TimeStampClass.h"
 #include "book/TriggerClass.h"
@@ -29,4 +30,6 @@ public:
     std::optional<std::vector<std::shared_ptr<TriggerClass>>> triggers;
     // The colour of this page's words, in place of the book's (FontColor); absent: the book's.
     std::optional<std::string> fontColor;
+    // Word lists of this page's script in place of the book's (ScriptWords); null: the book's.
+    std::shared_ptr<ScriptWords> scriptWords;
 };

@@ -41,6 +41,8 @@ template <> struct RecordFields<StoryBookJson> {
         v.Field("arrowColor", &StoryBookJson::arrowColor);
         v.Field("fontFamily", &StoryBookJson::fontFamily);
         v.Field("language", &StoryBookJson::language);
+        v.Field("scriptWords", &StoryBookJson::scriptWords);
+        v.Field("pageTurn", &StoryBookJson::pageTurn);
         v.Field("pages", &StoryBookJson::pages);
     }
 };
@@ -56,6 +58,7 @@ template <> struct RecordFields<PageClass> {
         v.Field("timestamps", &PageClass::timestamps);
         v.Field("triggers", &PageClass::triggers);
         v.Field("fontColor", &PageClass::fontColor);
+        v.Field("scriptWords", &PageClass::scriptWords);
     }
 };
 
@@ -155,6 +158,13 @@ template <> struct RecordFields<Movable> {
         v.Field("finalx", &Movable::finalx);
         v.Field("finaly", &Movable::finaly);
         v.Field("speed", &Movable::speed);
+    }
+};
+
+template <> struct RecordFields<ScriptWords> {
+    template <typename Visitor> static void Visit(Visitor& v) {
+        v.Field("day", &ScriptWords::day);
+        v.Field("night", &ScriptWords::night);
     }
 };
 

@@ -8,11 +8,13 @@
 #include "book/BookTextLimits.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetNames.h"
+#include "engine/assets/CharacterCount.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/storage/Preferences.h"
+#include "engine/text/FontLibrary.h"
 #include "runtime/GGameManager.h"
 #include "runtime/GStanzaManager.h"
 #include "shelf/ReaderLanguage.h"
@@ -67,6 +69,22 @@ std::string EditionLanguage(const StoryBookJson& book, const engine::Preferences
     const json shelf = list ? json::parse(list->text, nullptr, false) : json();
     // Its mistakes are the shelf's to report.
     return ReaderLanguageList::FromShelfList(shelf.is_discarded() ? json() : shelf).list.NameOf(stored);
+}
+
+// The bundle's shelf list's own record of a book's language, by its code or name; none when the
+// list gives no languages of its own (the built-in two add no font or direction) or not that one.
+std::optional<ReaderLanguageRecord> ShelfLanguage(engine::AssetBundle& bundle,
+                                                  const std::optional<std::string>& language) {
+    if (!language || !bundle.IsTextAsset(kShelfList)) return std::nullopt;
+    const auto list = bundle.LoadAsset<engine::TextAsset>(kShelfList);
+    using nlohmann::json;
+    const json shelf = list ? json::parse(list->text, nullptr, false) : json();
+    if (!shelf.is_object() || !shelf.contains("languages")) return std::nullopt;
+    // Its mistakes are the shelf's to report.
+    const ReaderLanguageList languages = ReaderLanguageList::FromShelfList(shelf).list;
+    const auto found = languages.Find(*language);
+    const ReaderLanguageRecord* record = found ? languages.At(*found) : nullptr;
+    return record ? std::optional<ReaderLanguageRecord>(*record) : std::nullopt;
 }
 
 } // namespace
@@ -164,6 +182,11 @@ void LoadAssetFromJSON::LoadStoryData() {
             if (const auto why = storyBookJson()->pages->Failure(0)) throw unreadable(*why);
         ReportKeysPassedOver(assetName, keysPassedOver);
         ReportEditionMistakes();
+        ReportPageTurnMistake();
+        // Read on first use; registered again for each book scene, so that a bundle opened since
+        // is the one whose fonts are drawn.
+        engine::FontLibrary::Shared().RegisterBundleFonts(bundle);
+        m_bookLanguageOnShelf = ShelfLanguage(*bundle, storyBookJson()->language);
         BookTextLimits::ApplyToBook(*storyBookJson(), assetName);
         AnalyticsHelper::AddBook(storyBookJson()->id);
         // The editions of a book may share its id: their events are told apart by name and language.
@@ -238,8 +261,38 @@ bool LoadAssetFromJSON::ValidatePageNumber(int i_nPageNumber) const {
 }
 
 void LoadAssetFromJSON::ResetArrowsForPage(int i_nPageNumber) {
-    setPageTurnLeftArrowActive(i_nPageNumber > 0);
-    setPageTurnRightArrowActive(i_nPageNumber != noOfPages - 1);
+    const bool back = i_nPageNumber > 0;
+    const bool forward = i_nPageNumber != noOfPages - 1;
+    setPageTurnLeftArrowActive(TurnsRightToLeft() ? forward : back);
+    setPageTurnRightArrowActive(TurnsRightToLeft() ? back : forward);
+}
+
+bool LoadAssetFromJSON::TurnsRightToLeft() const {
+    return storyBookJson() && storyBookJson()->pageTurn == kPageTurnRightToLeft;
+}
+
+void LoadAssetFromJSON::ReportPageTurnMistake() const {
+    const auto& turn = storyBookJson()->pageTurn;
+    if (!turn || *turn == kPageTurnRightToLeft || *turn == kPageTurnLeftToRight) return;
+    BookDiagnostics::Report({engine::LogLevel::Warning, BookAssetName(), std::nullopt, "", "pageTurn",
+                             "\"" + std::string(engine::FirstCharacters(*turn, 24)) +
+                                 "\" is neither \"ltr\" nor \"rtl\"; the right arrow goes forward"});
+}
+
+engine::GameObject* LoadAssetFromJSON::ForwardArrow() const {
+    return (TurnsRightToLeft() ? PageTurnArrowLeft : PageTurnArrowRight).get();
+}
+
+engine::GameObject* LoadAssetFromJSON::BackArrow() const {
+    return (TurnsRightToLeft() ? PageTurnArrowRight : PageTurnArrowLeft).get();
+}
+
+void LoadAssetFromJSON::RightArrowClick() {
+    TurnsRightToLeft() ? LoadPreviousPage() : LoadNextPage();
+}
+
+void LoadAssetFromJSON::LeftArrowClick() {
+    TurnsRightToLeft() ? LoadNextPage() : LoadPreviousPage();
 }
 
 void LoadAssetFromJSON::setPageTurnLeftArrowActive(bool i_active) {
@@ -317,16 +370,16 @@ void LoadAssetFromJSON::RecordPageHistory() {
 
 void LoadAssetFromJSON::LoadNextPage() {
     // A turn that waits for its page is the child's last; another tap is not a second turn.
-    if (m_pendingTurn || !ValidatePageNumber(pageNumber() + 1) || !PageTurnArrowRight) return;
+    if (m_pendingTurn || !ValidatePageNumber(pageNumber() + 1) || !ForwardArrow()) return;
     m_stackPageHistory.push(pageNumber());
-    LoadPage(pageNumber() + 1, PageTurnArrowRight.get());
+    LoadPage(pageNumber() + 1, ForwardArrow());
 }
 
 void LoadAssetFromJSON::LoadPreviousPage() {
     if (m_pendingTurn || m_stackPageHistory.empty()) return;
     const int previous = m_stackPageHistory.top();
     m_stackPageHistory.pop();
-    if (ValidatePageNumber(previous) && PageTurnArrowLeft) LoadPage(previous, PageTurnArrowLeft.get());
+    if (ValidatePageNumber(previous) && BackArrow()) LoadPage(previous, BackArrow());
 }
 
 void LoadAssetFromJSON::LoadScene() {

@@ -4,10 +4,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/scheduling/Coroutine.h"
+#include "engine/text/FontChain.h"
 #include "engine/time/DateTime.h"
 #include "performance/PageTurner.h"
 #include "performance/PictureLoader.h"
 #include "session/ReadingSession.h"
+#include "shelf/ReaderLanguageRecord.h"
 
 #include <glm/vec4.hpp>
 #include <memory>
@@ -81,8 +83,15 @@ public:
     void setPageTurnRightArrowActive(bool i_active);
     // Pushes the page on screen onto the history (a navigation does this before it turns).
     void RecordPageHistory() override;
+    // Forward and back, each reported as the arrow that goes that way.
     void LoadNextPage();
     void LoadPreviousPage();
+    // The open book turns its pages from right to left (`pageTurn` "rtl"): the left arrow goes
+    // forward and the right one back.
+    bool TurnsRightToLeft() const;
+    // What an arrow does: the right one goes forward, unless the book turns from right to left.
+    void RightArrowClick();
+    void LeftArrowClick();
     // Destroys the page's actors and stanzas (the words go with their stanzas) and clears the lists.
     void EmptyPage() override;
     // Builds the page `pageNumber`, step by step.
@@ -130,6 +139,8 @@ public:
                           int fontSize, glm::vec4 textColor);
     // Custom position, or centred on the canvas at startingY.
     void alignText(float length, StanzaObject* parent);
+    // The words of the page being built run from the right (their fonts' direction).
+    bool WritesRightToLeft() const;
     bool ValidateQuibTextObject(int i_nObjectNumber) const;
 
     // Page audio. The book bundle's clip of that name; null for an unknown name (no line) or an
@@ -150,10 +161,21 @@ private:
     // The colour of the page's words: its own fontColor, else the book's, else black. A value that
     // is no colour is one warning (the book's once per book) and is passed over.
     glm::vec4 PageTextColor(const PageClass& page);
+    // The fonts the words are drawn with, each glyph from the first that has it: the book's own
+    // (its fontFamily, a font of the bundle), its language's on the shelf list, then Andika; shaped
+    // in the script of the book's language, from the right when the shelf list's language or the
+    // language itself is written so. A fontFamily the bundle lacks is one warning per book.
+    engine::FontChain WordFonts();
+    // One warning for a word with code points no font of the chain draws: they would be boxes.
+    void ReportMissingGlyphs(const std::string& record, const std::string& word) const;
     // Timestamps that go back, end before they start or spell the star mark wrongly (BookDiagnostics).
     void ReportTimingMistakes(const std::vector<std::shared_ptr<TimeStampClass>>& timestamps) const;
     // The book's editions on the shelf with another number of pages (BookChecks).
     void ReportEditionMistakes() const;
+    // A `pageTurn` that is neither "ltr" nor "rtl": one warning, and the right arrow goes forward.
+    void ReportPageTurnMistake() const;
+    engine::GameObject* ForwardArrow() const;
+    engine::GameObject* BackArrow() const;
     // Maps the page on screen from the book's text when it is first shown; one that cannot be read
     // is told once and shows nothing.
     void ReadPageRecords();
@@ -196,6 +218,11 @@ private:
     // The colour of the words of the page being built, and the book whose fontColor was checked.
     glm::vec4 m_vTextColor{0.0f, 0.0f, 0.0f, 1.0f};
     std::weak_ptr<const StoryBookJson> m_rcTextColorBook;
+    // The fonts of the words of the page being built, and the book whose fontFamily was checked.
+    engine::FontChain m_textFonts;
+    std::weak_ptr<const StoryBookJson> m_rcTextFontBook;
+    // What the bundle's shelf list says of the open book's language (its font, its direction).
+    std::optional<ReaderLanguageRecord> m_bookLanguageOnShelf;
     // What PageSceneManager found, and for which page; it reads as empty once that manager is gone.
     int m_nSceneManagerPage = -1;
     engine::Ref<GSManager> m_rcPageSceneManager;

@@ -5,6 +5,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/LanguageScript.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
@@ -16,6 +18,7 @@
 #include "runtime/RuntimeComponentTypes.h"
 #include "runtime/StanzaObject.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +65,7 @@ void LoadAssetFromJSON::LoadStanzaData() {
     const auto& page = (*storyBookJson()->pages)[static_cast<std::size_t>(pageNumber())];
     if (!page) return;
     m_vTextColor = PageTextColor(*page);
+    m_textFonts = WordFonts();
     if (!page->texts) {
         // Triggers and timestamps that count words then find none: this says why.
         ReportBookProblem("", "texts", "the page has no \"texts\", so it shows no words");
@@ -85,6 +89,10 @@ void LoadAssetFromJSON::LoadStanzaData() {
         if (stanzaManager) stanzaManager->stanzas.emplace_back(stanza);
         stanza->stanzaValue = records[i];
         TokenizeStanza(stanza);
+        for (const auto& word : stanza->quibTexts)
+            if (word)
+                ReportMissingGlyphs("texts[" + std::to_string(i) + "]",
+                                    word->gameObject().GetComponent<engine::Text>()->text);
         if (records.size() > 1) startingY() -= height + minLineSpace;
     }
 }
@@ -117,6 +125,51 @@ glm::vec4 LoadAssetFromJSON::PageTextColor(const PageClass& page) {
                              : "the page's words take the book's fontColor, " + FontColor::Hex(colour)));
     }
     return colour;
+}
+
+engine::FontChain LoadAssetFromJSON::WordFonts() {
+    const StoryBookJson& book = *storyBookJson();
+    engine::FontChain chain;
+    if (book.fontFamily && !book.fontFamily->empty()) {
+        std::string font = engine::FontLibrary::Shared().FindBundleFont(*book.fontFamily);
+        if (!font.empty())
+            chain.fonts.push_back(std::move(font));
+        else if (m_rcTextFontBook.lock() != storyBookJson())
+            BookDiagnostics::Report(
+                {engine::LogLevel::Warning, BookAssetName(), std::nullopt, "", "fontFamily",
+                 "no font \"" + std::string(engine::FirstCharacters(*book.fontFamily, 64)) +
+                     "\" in the book bundle (fonts/<fontFamily>.ttf or .otf); the words "
+                     "are drawn with the built-in font"});
+        m_rcTextFontBook = storyBookJson();
+    }
+    if (m_bookLanguageOnShelf && !m_bookLanguageOnShelf->font.empty())
+        // Its mistakes are the shelf's to report.
+        if (std::string font = engine::FontLibrary::Shared().FindBundleFont(m_bookLanguageOnShelf->font);
+            !font.empty() && std::find(chain.fonts.begin(), chain.fonts.end(), font) == chain.fonts.end())
+            chain.fonts.push_back(std::move(font));
+    // Andika last, for what the other fonts lack (digits, Latin punctuation); alone it is the font
+    // every word always had.
+    chain.fonts.emplace_back();
+    if (auto written = engine::ScriptOfLanguage(book.language.value_or(""))) {
+        chain.script = std::string(written->script);
+        chain.direction = written->direction;
+    }
+    if (m_bookLanguageOnShelf && m_bookLanguageOnShelf->rightToLeft)
+        chain.direction = engine::TextDirection::RightToLeft;
+    return chain;
+}
+
+void LoadAssetFromJSON::ReportMissingGlyphs(const std::string& record, const std::string& word) const {
+    const std::vector<char32_t> missing = engine::FontLibrary::Shared().MissingGlyphs(m_textFonts, word);
+    if (missing.empty()) return;
+    std::string codePoints;
+    for (char32_t codePoint : missing)
+        codePoints += (codePoints.empty() ? "" : ", ") + engine::FontLibrary::CodePointName(codePoint);
+    ReportBookProblem(
+        record, "text",
+        "the word \"" + std::string(engine::FirstCharacters(word, 64)) + "\" has " + codePoints +
+            ", which no font of the book draws: " + (missing.size() > 1 ? "they show" : "it shows") +
+            " as an empty box; give the book a fontFamily that has " + (missing.size() > 1 ? "them" : "it"));
 }
 
 StanzaObject* LoadAssetFromJSON::CreateStanza(float /*x*/, float /*y*/) {
@@ -153,7 +206,23 @@ void LoadAssetFromJSON::TokenizeStanza(StanzaObject* i_stanzaObject) {
         engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
     width = 0;
     // Less the gap after the last word.
-    alignText(stanzaLength - minWordSpace, i_stanzaObject);
+    const float length = stanzaLength - minWordSpace;
+    if (WritesRightToLeft()) {
+        // Read from the right: the first word ends the line on the right, the last begins it on the
+        // left. The words stay in the order of the text, which the narration and the word indexes
+        // follow.
+        for (const auto& word : i_stanzaObject->quibTexts) {
+            if (!word) continue;
+            engine::RectTransform& rect = word->gameObject().GetComponent<engine::Text>()->rectTransform();
+            const glm::vec2 at = rect.anchoredPosition();
+            rect.SetAnchoredPosition({2 * startingXText + length - at.x, at.y});
+        }
+    }
+    alignText(length, i_stanzaObject);
+}
+
+bool LoadAssetFromJSON::WritesRightToLeft() const {
+    return m_textFonts.direction == engine::TextDirection::RightToLeft;
 }
 
 GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y,
@@ -164,6 +233,13 @@ GQuibText* LoadAssetFromJSON::CreateText(StanzaObject* parent, float x, float y,
 
     auto& text = word.AddComponent<engine::Text>();
     text.text = textToPrint;
+    if (!m_textFonts.fonts.empty()) {
+        text.fontPath = m_textFonts.fonts.front();
+        // A lone Andika keeps no fallbacks: it draws as every word always did.
+        text.fallbackFonts.assign(m_textFonts.fonts.begin() + 1, m_textFonts.fonts.end());
+    }
+    text.script = m_textFonts.script;
+    text.direction = m_textFonts.direction;
     text.color = textColor;
     // A word is touched through its collider, which the input dispatcher picks; as a canvas
     // graphic it would count as a control and take the touch from the dispatcher.
@@ -209,7 +285,9 @@ void LoadAssetFromJSON::alignText(float length, StanzaObject* parent) {
     const TextClass& record = *parent->stanzaValue;
     if (record.customPosition) {
         startingX() = record.x;
-        parent->transform().SetLocalPosition({record.x, record.y, 0});
+        // Where the first word begins: its right edge when the line is read from the right.
+        const float left = WritesRightToLeft() ? record.x - length : record.x;
+        parent->transform().SetLocalPosition({left, record.y, 0});
     } else {
         startingX() = -0.5f * length;
         parent->transform().SetLocalPosition({startingX(), startingY(), 0});

@@ -1,5 +1,7 @@
 #include "runtime/DayNightScript.h"
 
+#include "book/ScriptWords.h"
+#include "book/StoryBookJson.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -9,6 +11,7 @@
 #include "engine/render/SpriteAnimator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "performance/BookSystem.h"
+#include "session/ReadingSession.h"
 
 #include <functional>
 
@@ -47,6 +50,13 @@ std::string RemoveAll(std::string text, const std::string& part) {
     return text;
 }
 
+// What Transition compares: the word without its prefix, lower-cased, without punctuation and
+// white space at its ends.
+std::string Normalised(const std::string& name, const std::string& prefix) {
+    std::string word = ToLower(RemoveAll(name, prefix));
+    return std::string(Trim(Trim(word, kPunctuation), kWhiteSpace));
+}
+
 } // namespace
 
 DayNightScript::DayNightScript(bool i_bStartsByDay, std::vector<std::string> i_rastrDayWords,
@@ -55,6 +65,7 @@ DayNightScript::DayNightScript(bool i_bStartsByDay, std::vector<std::string> i_r
       m_bStartsByDay(i_bStartsByDay) {}
 
 void DayNightScript::Start() {
+    TakeBookWords();
     // The dispatcher may run the start step again on a scene load: sort afresh, do not pile up.
     m_racDayGroup.clear();
     m_racNightGroup.clear();
@@ -82,6 +93,26 @@ void DayNightScript::Start() {
             BookSystem::Darken(object.get(), 0, kNightShade);
     }
     GSManager::Start();
+}
+
+void DayNightScript::TakeBookWords() {
+    const ReadingSession& session = ReadingSession::Current();
+    const StoryBookJson* book = session.storyBookJson.get();
+    if (!book) return;
+    const PageClass* page = nullptr;
+    if (book->pages && session.pageNumber >= 0 &&
+        static_cast<std::size_t>(session.pageNumber) < book->pages->size())
+        page = (*book->pages)[static_cast<std::size_t>(session.pageNumber)].get();
+    // A book's "Jua," must meet the name "Text_jua" as the script's own lower-case entries do.
+    auto take = [&](auto member, std::vector<std::string>& into) {
+        const std::vector<std::string>* given = ScriptWords::Find(book, page, member);
+        if (!given) return;
+        into.clear();
+        for (const std::string& entry : *given)
+            into.push_back(Normalised(entry, ""));
+    };
+    take(&ScriptWords::day, m_rastrDayWords);
+    take(&ScriptWords::night, m_rastrNightWords);
 }
 
 void DayNightScript::SortIntoGroups(engine::GameObject& object) {
@@ -127,8 +158,7 @@ void DayNightScript::OnStarWordActivated(engine::GameObject* i_rcWord) {
 
 void DayNightScript::Transition(engine::GameObject* go) {
     if (!m_rcSky || !go) return;
-    std::string word = ToLower(RemoveAll(go->name(), m_wordObjectNamePrefix));
-    word = std::string(Trim(Trim(word, kPunctuation), kWhiteSpace));
+    const std::string word = Normalised(go->name(), m_wordObjectNamePrefix);
 
     auto* animator = m_rcSky->GetComponent<engine::SpriteAnimator>();
     if (!animator) return;

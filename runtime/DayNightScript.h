@@ -21,12 +21,13 @@ class DayNightScript : public GSManager {
 public:
     using GSManager::OnMouseDown;
 
-    // Words that switch to day and to night, compared after Transition's normalisation.
-    const std::vector<std::string> m_rastrDayWords;
-    const std::vector<std::string> m_rastrNightWords;
+    // Words that switch to day and to night, compared after Transition's normalisation: the
+    // script's own, unless the page or the book gives its `scriptWords` (taken by the start step).
+    std::vector<std::string> m_rastrDayWords;
+    std::vector<std::string> m_rastrNightWords;
 
-    // Sorts the scene into the groups, finds "Sky", sets the starting scenery, then runs the base
-    // start step (word timings, narration).
+    // Takes the book's words, sorts the scene into the groups, finds "Sky", sets the starting
+    // scenery, then runs the base start step (word timings, narration).
     void Start() override;
     // A press switches the scenery when its object names a day or night word, then goes the usual
     // way; some presses are ignored altogether (IsPressIgnored).
@@ -61,6 +62,8 @@ protected:
     virtual bool IsPressIgnored(const std::string& i_strName) const = 0;
 
 private:
+    // The lists the open book gives for the page on screen, normalised as the names they meet are.
+    void TakeBookWords();
     void SortIntoGroups(engine::GameObject& object);
     // Transparent white, and no touches through its polygon collider.
     static void Hide(engine::GameObject& object);

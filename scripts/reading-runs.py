@@ -77,9 +77,9 @@ def book_script(book):
 
 
 def shelf_script(level):
-    """From the shelf: a level, the language and narration switches, then the book it opens."""
-    return ["wait 2", "screenshot shelf.png", f"tap {level}", "wait 1", "tap LanguageToggle", "wait 1",
-            "tap LanguageToggle", "wait 1", "tap AutoNarrateButton", "wait 1", "tap AutoNarrateButton",
+    """From the shelf: a level, the language picker and the narration switch, then the book it opens."""
+    return ["wait 2", "screenshot shelf.png", f"tap {level}", "wait 1", "tap Language_sw", "wait 1",
+            "tap Language_en", "wait 1", "tap AutoNarrateButton", "wait 1", "tap AutoNarrateButton",
             "wait 1", "screenshot shelf-chosen.png", "tap LoadButton", "wait 5", "screenshot book.png",
             "tap Button_Page_Right_Arrow", "wait 2", "screenshot book-page1.png", "key back", "wait 1",
             "screenshot book-back.png", "key back", "wait 4",

@@ -273,7 +273,7 @@ TEST_F(DemoRunTest, OnAScreenOfAnotherShapeTheShelfShowsWholeAndItsButtonsTakeTa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         readerState.Renew();
-        CommandLine line = Line("wait 2\nscreenshot shelf.png\ntap LanguageToggle\nwait 1\n"
+        CommandLine line = Line("wait 2\nscreenshot shelf.png\ntap Language_sw\nwait 1\n"
                                 "tap AutoNarrateButton\nwait 1\ntap LoadButton\nwait 5\n"
                                 "screenshot book.png\nquit\n");
         line.size = c.screen;
@@ -286,13 +286,13 @@ TEST_F(DemoRunTest, OnAScreenOfAnotherShapeTheShelfShowsWholeAndItsButtonsTakeTa
         for (const auto& l : log.lines)
             if (std::smatch m; std::regex_search(l.text, m, tapLine))
                 taps[m[1]] = {std::stof(m[2]), std::stof(m[3])};
-        for (const char* name : {"LanguageToggle", "AutoNarrateButton", "LoadButton"}) {
+        for (const char* name : {"Language_sw", "AutoNarrateButton", "LoadButton"}) {
             ASSERT_TRUE(taps.count(name)) << name;
             const glm::vec2 at = taps[name];
             EXPECT_TRUE(at.x >= 0 && at.x < c.page.x && at.y >= 0 && at.y < c.page.y)
                 << name << " at " << at.x << ", " << at.y;
         }
-        // The toggle chose Swahili, the sound button turned narration off, the play button opened it.
+        // The picker chose Swahili, the sound button turned narration off, the play button opened it.
         EXPECT_EQ(ShelfManager::SelectedBookFileName(), "kiki_sw");
         EXPECT_FALSE(ShelfManager::AutoNarrate());
         EXPECT_TRUE(LoadAssetFromJSON::storyBookJson()) << "the book did not open";

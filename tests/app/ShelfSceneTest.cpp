@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -401,6 +402,23 @@ TEST_F(ShelfSceneTest, ThreeLanguagesGetAPickerWhoseChoiceSelectsEveryLevelsBook
     EXPECT_TRUE(marked("Language_am"));
     EXPECT_FALSE(ui->m_readerLanguagePicker->m_audioSource->isPlaying()) << "shown without sound";
     EXPECT_TRUE(log.Of(LogLevel::Error).empty());
+}
+
+// Shaped as the language is written: joined, from the right, Latin from the default font.
+TEST_F(ShelfSceneTest, ALanguagesNameIsShapedAsTheLanguageIsWritten) {
+    const std::string naskh = "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf";
+    if (!std::filesystem::exists(naskh)) GTEST_SKIP() << naskh << " is missing: install fonts-noto-core";
+    std::ifstream in(naskh, std::ios::binary);
+    ShipShelfList(R"({"languages": [{"code": "en", "name": "English"}, {"code": "sw", "name": "Kiswahili"},
+                        {"code": "ar", "name": "العربية 1", "direction": "rtl", "font": "fonts/Naskh.ttf"}],
+                      "levels": [{"name": "Sky", "books": [{"language": "ar", "file": "sky_ar"}]}]})",
+                  "fonts/Naskh.ttf",
+                  std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    Start();
+    const Text& name = *Object("Language_ar").FindChild("Name")->GetComponent<Text>();
+    EXPECT_EQ(name.fontChain(),
+              (FontChain{{"bundle:fonts/Naskh.ttf", ""}, "Arab", TextDirection::RightToLeft}));
+    EXPECT_TRUE(FontLibrary::Shared().MissingGlyphs(name.fontChain(), name.text).empty());
 }
 
 TEST_F(ShelfSceneTest, ABundlesOwnTwoLanguagesKeepTheToggleAndItsStoredValues) {

@@ -113,6 +113,11 @@ TEST_F(BookMistakeLinesTest, EachMistakeIsOneWarningThatSaysWhereItIs) {
          "sceneObjectId", "the actor \"cat\" has no Animations, so this animation trigger is skipped"},
         {"key in the wrong case", [](json& p) { p["gameObjects"][0]["posx"] = 2; }, "gameObjects[0]", "posx",
          "\"posx\" is no key of an actor, so it is ignored; keys are case-sensitive: did you mean \"posX\"?"},
+        {"script words of no list",
+         [](json& p) {
+             p["scriptWords"] = {{"day", {"jua"}}, {"dia", {"sol"}}};
+         },
+         "", "scriptWords.dia", "\"dia\" is no key of the script words, so it is ignored"},
         {"key of no Params",
          [](json& p) { p["triggers"][0]["Params"] = R"({"AnimationName": "wave", "loop": true})"; },
          "triggers[0]", "Params.loop", "\"loop\" is no key of the Params of an animation, so it is ignored"},

@@ -437,6 +437,62 @@ TEST_F(LoadAssetFromJSONTest, LoadSceneLoadsTheBundlesFirstScene) {
 
 } // namespace
 
+namespace {
+
+// A three-page book that turns one way or the other, and what each arrow does on it.
+struct TurnCase {
+    const char* name;
+    std::optional<std::string> pageTurn;
+    bool rightGoesForward;
+    const char* warning;
+};
+
+class PageTurnDirection : public LoadAssetFromJSONTest, public testing::WithParamInterface<TurnCase> {};
+
+} // namespace
+
+TEST_P(PageTurnDirection, TheArrowThatGoesForwardShowsUntilTheLastPage) {
+    nlohmann::json book = nlohmann::json::parse(BookWithPages(3));
+    if (GetParam().pageTurn) book["pageTurn"] = *GetParam().pageTurn;
+    OpenBook(book.dump());
+    const bool rightForward = GetParam().rightGoesForward;
+    auto& forward = rightForward ? right : left;
+    auto& back = rightForward ? left : right;
+    auto pressForward = [&] { rightForward ? loader->RightArrowClick() : loader->LeftArrowClick(); };
+    auto pressBack = [&] { rightForward ? loader->LeftArrowClick() : loader->RightArrowClick(); };
+
+    EXPECT_TRUE(forward->activeSelf());
+    EXPECT_FALSE(back->activeSelf());
+    analytics->recorder->events.clear();
+    pressBack(); // nothing to go back to
+    pressForward();
+    pressForward();
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 2);
+    EXPECT_FALSE(forward->activeSelf());
+    EXPECT_TRUE(back->activeSelf());
+    pressBack();
+    EXPECT_EQ(LoadAssetFromJSON::pageNumber(), 1);
+    // Each turn is reported as the arrow pressed.
+    const std::string f = forward->name(), b = back->name();
+    EXPECT_EQ(Labels(), (std::vector<std::string>{f, f, b}));
+
+    std::vector<std::string> warnings;
+    for (const auto& line : log.Of(LogLevel::Warning))
+        if (line.find("pageTurn") != std::string::npos) warnings.push_back(line);
+    EXPECT_EQ(warnings,
+              GetParam().warning ? std::vector<std::string>{GetParam().warning} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageTurnDirection,
+    testing::Values(TurnCase{"absent", std::nullopt, true, nullptr}, TurnCase{"ltr", "ltr", true, nullptr},
+                    TurnCase{"rtl", "rtl", false, nullptr},
+                    TurnCase{
+                        "unknown", "right-to-left", true,
+                        "book1.json, pageTurn: \"right-to-left\" is neither \"ltr\" nor \"rtl\"; the right "
+                        "arrow goes forward"}),
+    [](const auto& i_case) { return std::string(i_case.param.name); });
+
 TEST_F(LoadAssetFromJSONTest, AnEditionsLanguageIsTheOneItNamesElseTheShelfsChoiceByItsName) {
     const std::string threeLanguages = R"({"languages": [{"code": "en", "name": "English"},
         {"code": "sw", "name": "Kiswahili"}, {"code": "ha", "name": "Hausa"}]})";

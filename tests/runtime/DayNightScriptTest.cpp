@@ -1,5 +1,6 @@
 #include "WordStage.h"
 #include "book/GameObjectClass.h"
+#include "book/StoryBookJson.h"
 #include "book/TimeStampClass.h"
 #include "engine/assets/SpriteAnimation.h"
 #include "engine/audio/AudioClip.h"
@@ -363,6 +364,56 @@ INSTANTIATE_TEST_SUITE_P(Table, DayNightNames,
                                            NameCase{"Text_sun, ", false}, NameCase{"Text_sun ,", true},
                                            NameCase{"Text_brilha.", false}, NameCase{"Text_night", false},
                                            NameCase{"", false}));
+
+using Words = std::optional<std::vector<std::string>>;
+
+// A night-start page of an open book: which word lists its book and page give, and whether a name
+// then brings the day.
+struct BookWordsCase {
+    Words bookDay;
+    Words pageDay;
+    Words pageNight;
+    const char* name;
+    bool switchesToDay;
+};
+
+class DayNightBookWords : public DayNightStage, public ::testing::WithParamInterface<BookWordsCase> {};
+
+TEST_P(DayNightBookWords, TheBooksWordsReplaceTheScriptsOwnListByList) {
+    auto book = std::make_shared<StoryBookJson>();
+    auto page = std::make_shared<PageClass>();
+    book->pages.emplace({page});
+    if (GetParam().bookDay) {
+        book->scriptWords = std::make_shared<ScriptWords>();
+        book->scriptWords->day = GetParam().bookDay;
+    }
+    if (GetParam().pageDay || GetParam().pageNight) {
+        page->scriptWords = std::make_shared<ScriptWords>();
+        page->scriptWords->day = GetParam().pageDay;
+        page->scriptWords->night = GetParam().pageNight;
+    }
+    readerState.session().storyBookJson = book;
+    readerState.session().pageNumber = 0;
+
+    auto& script = Build<DayNightManagerNightStart>();
+    script.Transition(&driver.engine.activeScene()->CreateGameObject(GetParam().name));
+    EXPECT_EQ(script.IsDay(), GetParam().switchesToDay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DayNightBookWords,
+    ::testing::Values(
+        // A book that gives no words keeps the script's own.
+        BookWordsCase{{}, {}, {}, "Text_sun.", true}, BookWordsCase{{}, {}, {}, "Text_jua", false},
+        // The book's list takes the place of the script's, its entries normalised as names are.
+        BookWordsCase{Words{{"Jua!"}}, {}, {}, "Text_jua,", true},
+        BookWordsCase{Words{{"jua"}}, {}, {}, "Text_sun", false},
+        // A page's list goes before the book's; a list the page leaves out is the book's.
+        BookWordsCase{Words{{"jua"}}, Words{{"mchana"}}, {}, "Text_Mchana!", true},
+        BookWordsCase{Words{{"jua"}}, Words{{"mchana"}}, {}, "Text_jua", false},
+        BookWordsCase{Words{{"jua"}}, {}, Words{{"usiku"}}, "Text_jua", true},
+        // An empty list is a list: nothing brings the day.
+        BookWordsCase{Words{std::vector<std::string>{}}, {}, {}, "Text_sun", false}));
 
 TEST_F(DayNightStage, WithoutASkyNoTransitionHappensAndPressesStillGoTheUsualWay) {
     auto& script = Build<DayNightManagerNightStart>({}, false);

@@ -57,7 +57,6 @@ protected:
         ASSERT_NE(object, nullptr) << name;
         driver->engine.Find("GameManager")->GetComponent<GGameManager>()->sceneManager->OnMouseDown(object);
     }
-    bool English() const { return std::string(GetParam()) == "kiki_en"; }
 };
 
 TEST_P(DemoBookScriptPages, TheDayNightPageStartsAtNightAndNarrationOrTheSunAndMoonSwitchIt) {
@@ -87,16 +86,13 @@ TEST_P(DemoBookScriptPages, TheDayNightPageStartsAtNightAndNarrationOrTheSunAndM
             EXPECT_NE(frame, nullptr) << name;
     }
 
-    // The page narrates by itself: in English its star word "day!" brings the day.
-    // Its first star word, "stars", is a night word: still night.
+    // The page narrates by itself: its star word "day!" ("mchana!" in Swahili, one of the words
+    // the edition gives the page) brings the day. Its first star word, "stars" ("nyota"), is a
+    // night word: still night.
     driver->RunFor(5.0f);
     EXPECT_FALSE(script->IsDay());
     driver->RunFor(7.0f);
-    EXPECT_EQ(script->IsDay(), English());
-    if (!English()) {
-        Press("sun");
-        EXPECT_TRUE(script->IsDay());
-    }
+    EXPECT_TRUE(script->IsDay());
     Press("moon");
     EXPECT_FALSE(script->IsDay());
     EXPECT_EQ(animator->currentAnimation()->name, DayNightScript::kDayToNightAnimation);

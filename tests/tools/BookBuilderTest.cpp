@@ -128,7 +128,9 @@ protected:
 const std::map<std::string, std::string> kTexts = {
     {"en", "# The hen, in English.\n== page 0\nThe hen pecks.\nwords: hen=hen\nstars: hen\n\n== page 1\n"
            "Home, or again?\n"},
-    {"sw", "== page 0\nKuku anadonoa.\nwords: hen=Kuku\nstars: Kuku\n== page 1\nNyumbani, au tena?\n"},
+    {"sw",
+     "== page 0\nKuku anadonoa.\nwords: hen=Kuku\nstars: Kuku\nday-words: jua mchana\nnight-words: usiku\n"
+     "== page 1\nNyumbani, au tena?\n"},
 };
 
 json RecordedEdition() {
@@ -227,6 +229,11 @@ TEST_F(BookBuilderTest, TwoEditionsSpokenByEspeakArePackedAndCheckedClean) {
         EXPECT_EQ(trigger["prompts"], json({0, 1}));
         // "hen" is the second English word and the first Swahili one.
         EXPECT_EQ(trigger["invokers"][0]["invokerID"], std::string(name) == "hen_en.json" ? 1 : 0);
+        // The edition's own day and night words, on the page that lists them.
+        EXPECT_EQ(page.value("scriptWords", json()),
+                  std::string(name) == "hen_en.json"
+                      ? json()
+                      : json({{"day", {"jua", "mchana"}}, {"night", {"usiku"}}}));
         auto narration = opened->LoadAsset<engine::AudioClip>(page["audioFile"].get<std::string>());
         ASSERT_TRUE(narration);
         int previousEnd = 0;

@@ -315,6 +315,11 @@ TEST_F(BookCheckerTest, AWordWithALetterNoFontOfTheBookHasIsAWarningNamingItsCod
             "warning: book.json, page 1, texts[0].text: the word \"🐱.\" has U+1F431, which no "
             "font of the book has: the reader draws an empty box for it; give the book a "
             "fontFamily (or its language a font on the shelf) of the bundle's fonts/ that has it");
+        // Building its pages, the reader says the font is not there.
+        if (!withFont)
+            expected.push_back(
+                "warning: book.json, fontFamily: no font \"NotoNaskhArabic-Regular\" in the book "
+                "bundle (fonts/<fontFamily>.ttf or .otf); the words are drawn with the built-in font");
         EXPECT_EQ(found, expected);
     }
 }

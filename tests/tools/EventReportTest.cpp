@@ -77,7 +77,7 @@ const Session kSessions[] = {
      7002,
      std::nullopt,
      "2026-03-06T09:00:00",
-     {"wait 1", "tap LanguageToggle", "wait 1", "tap Level1", "wait 0.5", "tap LoadButton", "wait 5",
+     {"wait 1", "tap Language_sw", "wait 1", "tap Level1", "wait 0.5", "tap LoadButton", "wait 5",
       "tap Text_mpira", "wait 0.5", "tap Button_Page_Right_Arrow", "wait 2", "tap Text_Mpira", "wait 0.5",
       "tap Text_mpira.", "wait 1", "tap Button_Home", "wait 1", "quit"}},
 };

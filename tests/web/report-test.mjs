@@ -36,7 +36,7 @@ const SESSIONS = [
     "tap Button_Page_Right_Arrow", "wait 0.5", "tap Text_Kiki", "wait 0.5",
     ...Array(2).fill(["tap Button_Page_Right_Arrow", "wait 0.5"]).flat(), "key back",
     "wait 1", "quit"] },
-  { tablet: 7002, clock: "2026-03-06T09:00:00", script: ["wait 1", "tap LanguageToggle", "wait 1", "tap Level1",
+  { tablet: 7002, clock: "2026-03-06T09:00:00", script: ["wait 1", "tap Language_sw", "wait 1", "tap Level1",
     "wait 0.5", "tap LoadButton", "wait 5", "tap Text_mpira", "wait 0.5", "tap Button_Page_Right_Arrow", "wait 2",
     "tap Text_Mpira", "wait 0.5", "tap Text_mpira.", "wait 1", "tap Button_Home", "wait 1", "quit"] },
 ];

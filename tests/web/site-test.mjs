@@ -31,7 +31,8 @@ const VIEWPORT = { width: 1280, height: 800 };
 const BOOK = "kiki_en";
 const BUNDLE = "StreamingAssets/AssetBundles/doririruvedazed";
 const RIGHT_ARROW = "Button_Page_Right_Arrow";
-const LANGUAGE_TOGGLE = "LanguageToggle";
+// The demo shelf's three languages are a picker: its Swahili button switches as the toggle did.
+const LANGUAGE_TOGGLE = "Language_sw";
 // The browser draws through WebGL, the desktop reader headless in software: edges and scaled
 // pictures may differ a little, the page's content not at all.
 const CHANNEL_THRESHOLD = 40;

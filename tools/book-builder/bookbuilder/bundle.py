@@ -10,6 +10,7 @@ from .problems import BuildFailed
 
 KIND_FOLDERS = ("text", "templates", "materials", "sprites", "animations", "audio")
 PICTURE_EXTENSIONS = (".svg", ".png")
+FONT_EXTENSIONS = (".ttf", ".otf")
 # Every actor's template names this white material, so a page script can tint its copy.
 ACTOR_MATERIAL = "ActorMaterial"
 
@@ -60,6 +61,14 @@ def write_pictures(pictures, output):
 def write_animations(animations, output):
     for path in animations.values():
         shutil.copy(path, output.root / "animations" / path.name)
+
+
+def write_fonts(fonts, output):
+    """Only the fonts an edition names: a folder of fonts may hold hundreds."""
+    if fonts:
+        (output.root / "fonts").mkdir(exist_ok=True)
+    for path in fonts:
+        shutil.copy(path, output.root / "fonts" / path.name)
 
 
 def write_shelf(shelf, output):

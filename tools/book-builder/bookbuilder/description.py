@@ -67,6 +67,8 @@ def build_page(number, page, text_page, edition, actors, output, problems):
               "texts": stanzas, "audioFile": narration.audio_file, "timestamps": timestamps, "triggers": triggers}
     if "fontColor" in page:
         record["fontColor"] = page["fontColor"]
+    if text_page.script_words:
+        record["scriptWords"] = text_page.script_words
     return record
 
 
@@ -79,5 +81,7 @@ def write_descriptions(book, output, problems):
         description = {"id": edition.id, "language": edition.language, "fontColor": book.font_color,
                        "textStartPositionX": 0, "textStartPositionY": book.text_start_y,
                        "textFontSize": book.font_size, "pages": pages}
+        if edition.font_family:
+            description["fontFamily"] = edition.font_family
         (output.text / f"{edition.file.lower()}.json").write_text(
             json.dumps(description, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")

@@ -26,6 +26,8 @@ def arguments(argv):
                         help="a folder of pictures (.svg, .png) the books share; may be given again")
     parser.add_argument("--animations", type=Path, action="append", default=[],
                         help="a folder of frame animations (.json) the books share; may be given again")
+    parser.add_argument("--fonts", type=Path, action="append", default=[],
+                        help="a folder of fonts (.ttf, .otf) that editions name in fontFamily; may be given again")
     parser.add_argument("--shelf", type=Path, help="a shelf list to ship in the bundle as text/shelf.json")
     parser.add_argument("--packer", type=Path, default=shutil.which("bundle-packer"),
                         help="the bundle-packer program (default: from PATH)")
@@ -45,6 +47,9 @@ def build(args, work):
                                "picture", problems)
     animations = bundles.collect(args.animations + [b.folder / "animations" for b in books], (".json",),
                                  "animation", problems)
+    fonts = bundles.collect(args.fonts + [b.folder / "fonts" for b in books], bundles.FONT_EXTENSIONS, "font",
+                            problems)
+    used_fonts = {}
     files = {}
     for book in books:
         for name, actor in book.actors.items():
@@ -62,11 +67,19 @@ def build(args, work):
                 problems.error(f"{book.folder / 'book.json'}: editions.{edition.code}",
                                f"the file {edition.file!r} is also an edition of {files[name]}")
             files[name] = book.folder
+            if edition.font_family:
+                if edition.font_family in fonts:
+                    used_fonts[edition.font_family] = fonts[edition.font_family]
+                else:
+                    problems.error(f"{book.folder / 'book.json'}: editions.{edition.code}",
+                                   f"fontFamily {edition.font_family!r} is no font (a file {edition.font_family}.ttf "
+                                   "or .otf in --fonts or the book's fonts/)")
     problems.stop_if_any()
 
     output = bundles.BundleFolder(args.folder or work / "bundle", work)
     bundles.write_pictures(pictures, output)
     bundles.write_animations(animations, output)
+    bundles.write_fonts(used_fonts.values(), output)
     if args.shelf:
         bundles.write_shelf(args.shelf, output)
     for book in books:

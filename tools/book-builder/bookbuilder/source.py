@@ -8,13 +8,16 @@ from pathlib import Path
 from .names import PROMPTS, TRIGGER_TYPES, listed
 
 BOOK_KEYS = {"id", "textStartPositionY", "textFontSize", "fontColor", "editions", "actors", "pages"}
-EDITION_KEYS = {"id", "file", "voice", "language", "narration"}
+EDITION_KEYS = {"id", "file", "voice", "language", "narration", "fontFamily"}
 NARRATIONS = ("espeak", "recorded")
 PAGE_KEYS = {"actors", "script", "narrate", "draggable", "triggers", "fontColor"}
 TRIGGER_KEYS = {"actor", "type", "prompts", "invokers", "params"}
 INVOKER_KEYS = {"word", "actor", "symmetricallyPaired"}
 # The reader languages of a shelf list without "languages" of its own, by name and by code.
 BUILT_IN_LANGUAGES = ({"name": "English", "code": "en"}, {"name": "Swahili", "code": "sw"})
+
+# The page script's word lists (the reader's scriptWords): the words that switch day and night.
+SCRIPT_WORD_LINES = ("day-words:", "night-words:")
 
 PAGE_LINE = re.compile(r"^==\s*page(?:\s+(\d+))?\s*$")
 PLACED_LINE = re.compile(r"^@\s*(\S+)\s+(\S+)\s*:\s?(.*)$")
@@ -31,6 +34,7 @@ class EditionPage:
     stanzas: list = field(default_factory=list)
     words: dict = field(default_factory=dict)  # key used by triggers -> the word as it is on the page
     stars: list = field(default_factory=list)
+    script_words: dict = field(default_factory=dict)  # "day"/"night" -> the words that switch the page's scenery
     line: int = 0
 
     def all_words(self):
@@ -47,6 +51,7 @@ class Edition:
     voice: str = None
     narration: str = "espeak"
     pages: list = field(default_factory=list)
+    font_family: str = None  # a font of --fonts or the book's fonts/, which the bundle carries for the edition
     text_file: Path = None
     recordings: Path = None  # recordings/<code>/ of the book folder, for recorded narration
 
@@ -111,6 +116,9 @@ def read_edition_text(path, problems):
                     page.words[key] = word
         elif line.startswith("stars:"):
             page.stars.extend(line[len("stars:"):].split())
+        elif line.startswith(SCRIPT_WORD_LINES):
+            kind, _, listed_words = line.partition("-words:")
+            page.script_words.setdefault(kind, []).extend(listed_words.split())
         else:
             placed = PLACED_LINE.match(line)
             if placed:
@@ -138,6 +146,13 @@ def read_edition_text(path, problems):
             if star not in words:
                 problems.error(where, f"stars: {star!r} is not on the page")
     return pages
+
+
+def language_names(language):
+    """What an edition may call a language: its name, its code, and for the built-in two their built-in
+    names, which editions written before a list named them in their own words ("Kiswahili") keep."""
+    built_in = [known["name"] for known in BUILT_IN_LANGUAGES if known["code"] == language["code"]]
+    return (language["name"], language["code"], *built_in)
 
 
 def shelf_languages(shelf, problems):
@@ -204,6 +219,7 @@ def read_book(folder, problems, languages=BUILT_IN_LANGUAGES):
         # Without an id of its own, an edition counts on from the book's: the first keeps it.
         edition = Edition(code=code, file=entry.get("file", ""), language=entry.get("language", ""),
                           voice=entry.get("voice"), narration=entry.get("narration", "espeak"),
+                          font_family=entry.get("fontFamily"),
                           id=entry.get("id", book["id"] + position))
         if not isinstance(edition.id, int) or isinstance(edition.id, bool):
             problems.error(where, "'id' is the edition's id, an integer (analytics report it as APP_ID)")
@@ -214,9 +230,11 @@ def read_book(folder, problems, languages=BUILT_IN_LANGUAGES):
                                           "tell the two apart")
         if not edition.file or not isinstance(edition.file, str):
             problems.error(where, "'file' names the book description (the shelf's book name)")
-        if not any(edition.language in (language["name"], language["code"]) for language in languages):
+        if not any(edition.language in language_names(language) for language in languages):
             problems.error(where, "'language' is a reader language of the shelf list, by name or code: " +
                            listed(f"{language['name']} ({language['code']})" for language in languages))
+        if edition.font_family is not None and (not isinstance(edition.font_family, str) or not edition.font_family):
+            problems.error(where, "'fontFamily' names a font file (NAME.ttf or NAME.otf) without its extension")
         if edition.narration not in NARRATIONS:
             problems.error(where, f"'narration' is one of {listed(NARRATIONS)}")
         if edition.narration == "espeak" and not edition.voice:
