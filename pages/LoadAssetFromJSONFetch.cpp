@@ -3,18 +3,6 @@
 #include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 
-namespace {
-
-void StringsIn(const nlohmann::json& value, std::vector<std::string>& out) {
-    if (value.is_string())
-        out.push_back(value.get<std::string>());
-    else if (value.is_structured())
-        for (const auto& item : value)
-            StringsIn(item, out);
-}
-
-} // namespace
-
 void LoadAssetFromJSON::ReadPageAssetNames(const std::string& i_strBookText) {
     m_rastrPageAssetNames.clear();
     m_pendingTurn.reset();
@@ -25,7 +13,7 @@ void LoadAssetFromJSON::ReadPageAssetNames(const std::string& i_strBookText) {
         const auto book = engine::BoundedJson::Parse(i_strBookText);
         if (!book.is_object() || !book.contains("pages") || !book.at("pages").is_array()) return;
         for (const auto& page : book.at("pages"))
-            StringsIn(page, m_rastrPageAssetNames.emplace_back());
+            engine::BoundedJson::CollectStrings(page, m_rastrPageAssetNames.emplace_back());
     } catch (const std::exception&) {
         // The book's own reading says what is wrong with it; pages then wait for nothing.
         m_rastrPageAssetNames.clear();

@@ -198,19 +198,6 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::unique_ptr<Archive> archive,
     return bundle;
 }
 
-namespace {
-
-// Every string in a JSON tree: the names a template or an animation may give.
-void StringsIn(const nlohmann::json& value, std::vector<std::string>& out) {
-    if (value.is_string())
-        out.push_back(value.get<std::string>());
-    else if (value.is_structured())
-        for (const auto& item : value)
-            StringsIn(item, out);
-}
-
-} // namespace
-
 bool AssetBundle::FetchesByParts() const {
     return m_archive->byParts;
 }
@@ -245,7 +232,8 @@ bool AssetBundle::Prefetch(const std::vector<std::string>& names, BundleFetch::P
                 std::vector<std::string> strings;
                 if (auto bytes = m_archive->Read(*entry)) {
                     try {
-                        StringsIn(BoundedJson::Parse(std::string(bytes->begin(), bytes->end())), strings);
+                        BoundedJson::CollectStrings(
+                            BoundedJson::Parse(std::string(bytes->begin(), bytes->end())), strings);
                     } catch (const std::exception&) {
                         // Its load says what is wrong with it.
                     }

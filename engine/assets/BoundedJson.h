@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +31,15 @@ public:
             if (opens && depth + levelsAbove >= ContentLimits::kMaxJsonDepth) throw TooDeep();
             return true;
         });
+    }
+
+    // Every string in a parsed tree, in document order: the names a description may give.
+    static void CollectStrings(const nlohmann::json& value, std::vector<std::string>& out) {
+        if (value.is_string())
+            out.push_back(value.get<std::string>());
+        else if (value.is_structured())
+            for (const auto& item : value)
+                CollectStrings(item, out);
     }
 };
 

@@ -74,6 +74,17 @@ def unknown_keys(record, known, where, problems):
             problems.error(where, f"unknown key {key!r} (known: {listed(sorted(known))})")
 
 
+def read_json(path, problems):
+    """The JSON value in the file at `path`; one error and a stop when it cannot be read or parsed."""
+    try:
+        return json.loads(path.read_text(encoding="utf-8"))
+    except OSError as error:
+        problems.error(path, f"cannot be read: {error}")
+    except json.JSONDecodeError as error:
+        problems.error(f"{path}:{error.lineno}:{error.colno}", f"not valid JSON: {error.msg}")
+    problems.stop_if_any()
+
+
 def number(text):
     """A number as written: 12 stays an integer, 1.5 a float."""
     try:
@@ -162,14 +173,7 @@ def shelf_languages(shelf, problems):
     the rest (repeated codes, directions, fonts and pictures)."""
     if shelf is None:
         return BUILT_IN_LANGUAGES
-    try:
-        data = json.loads(shelf.read_text(encoding="utf-8"))
-    except OSError as error:
-        problems.error(shelf, f"cannot be read: {error}")
-        problems.stop_if_any()
-    except json.JSONDecodeError as error:
-        problems.error(f"{shelf}:{error.lineno}:{error.colno}", f"not valid JSON: {error.msg}")
-        problems.stop_if_any()
+    data = read_json(shelf, problems)
     languages = data.get("languages") if isinstance(data, dict) else None
     if languages is None:
         return BUILT_IN_LANGUAGES
@@ -189,14 +193,7 @@ def read_book(folder, problems, languages=BUILT_IN_LANGUAGES):
 
     An edition's language is one of `languages` (shelf_languages), by its name or its code."""
     book_file = folder / "book.json"
-    try:
-        book = json.loads(book_file.read_text(encoding="utf-8"))
-    except OSError as error:
-        problems.error(book_file, f"cannot be read: {error}")
-        problems.stop_if_any()
-    except json.JSONDecodeError as error:
-        problems.error(f"{book_file}:{error.lineno}:{error.colno}", f"not valid JSON: {error.msg}")
-        problems.stop_if_any()
+    book = read_json(book_file, problems)
     if not isinstance(book, dict):
         problems.error(book_file, "must be a JSON object")
         problems.stop_if_any()
