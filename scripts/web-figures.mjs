@@ -199,7 +199,7 @@ async function pageTurns(site, book, arrows) {
 async function nativeTurn() {
   const bench = path.join(root, "build/release/bench/bench_DemoTurnBench");
   try {
-    const { stdout } = await promisify(execFile)(bench, ["--benchmark_format=json"], { maxBuffer: 1 << 24 });
+    const { stdout } = await promisify(execFile)(bench, ["--benchmark_format=json", "--benchmark_filter=demo_kiki_en"], { maxBuffer: 1 << 24 });
     const median = JSON.parse(stdout).benchmarks.find((b) => b.aggregate_name === "median");
     return median ? median.cpu_ms_per_turn : NaN;
   } catch {
