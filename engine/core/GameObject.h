@@ -148,8 +148,9 @@ private:
     template <typename T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         if (!MayHoldInTree<T>()) return;
-        for (auto* c : GetComponents<T>())
-            found.push_back(c);
+        // Straight into the one list: a list per object would be a heap block per word per walk.
+        for (const auto& c : m_components)
+            if (auto* typed = c->template As<T>(); typed && c->alive()) found.push_back(typed);
         for (const auto& c : m_children)
             if (c->alive()) c->CollectInChildren(found, includeInactive);
     }
