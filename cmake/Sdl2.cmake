@@ -8,10 +8,17 @@ option(PICTUREBOOK_SYSTEM_SDL2 "Link the system's SDL2 (which links every window
 
 set(PICTUREBOOK_SDL2_PREFIX "")
 if(NOT PICTUREBOOK_SYSTEM_SDL2)
-  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-sdl2.sh OUTPUT_VARIABLE prefix
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-sdl2.sh OUTPUT_VARIABLE built
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
   if(status EQUAL 0)
-    set(PICTUREBOOK_SDL2_PREFIX "${prefix}")
+    # Compiled and linked through a link in the build folder, with a pkg-config file of its own that
+    # names it: the compile commands stay the same when the cached prefix changes, and the same as
+    # another clone's (cmake/Ccache.cmake), so ccache's results stay good.
+    set(PICTUREBOOK_SDL2_PREFIX "${CMAKE_BINARY_DIR}/sdl2")
+    file(CREATE_LINK "${built}" "${PICTUREBOOK_SDL2_PREFIX}" SYMBOLIC)
+    file(READ "${built}/lib/pkgconfig/sdl2.pc" description)
+    string(REGEX REPLACE "(^|\n)prefix=[^\n]*" "\\1prefix=${PICTUREBOOK_SDL2_PREFIX}" description "${description}")
+    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/sdl2-pkgconfig/sdl2.pc" CONTENT "${description}" @ONLY)
   elseif(NOT status EQUAL 2)
     # 2: no source to be had, said in one line; anything else is a failed build, shown above.
     message(FATAL_ERROR "scripts/build-sdl2.sh failed (status ${status}); -DPICTUREBOOK_SYSTEM_SDL2=ON builds with the system's SDL2")
@@ -27,7 +34,7 @@ if(NOT "${PICTUREBOOK_SDL2_PREFIX}" STREQUAL "${PICTUREBOOK_SDL2_FOUND_PREFIX}")
   set(PICTUREBOOK_SDL2_FOUND_PREFIX "${PICTUREBOOK_SDL2_PREFIX}" CACHE INTERNAL "The SDL2 prefix SDL2_* was found with")
 endif()
 if(PICTUREBOOK_SDL2_PREFIX)
-  set(ENV{PKG_CONFIG_PATH} "${PICTUREBOOK_SDL2_PREFIX}/lib/pkgconfig:$ENV{PKG_CONFIG_PATH}")
+  set(ENV{PKG_CONFIG_PATH} "${CMAKE_BINARY_DIR}/sdl2-pkgconfig:$ENV{PKG_CONFIG_PATH}")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PICTUREBOOK_SDL2_PREFIX}/lib")
 endif()
 

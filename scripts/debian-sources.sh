@@ -28,10 +28,17 @@ debian_sources_ready() {
     else
       rm "$dir/sources.list.d/debian-src.sources.new"
     fi
-    [[ -n "$(find "$dir/lists" -maxdepth 1 -name '*_Sources*' -mtime -1 -print -quit)" ]] && exit 0
+    have_lists() { [[ -n "$(find "$dir/lists" -maxdepth 1 -name '*_Sources*' -print -quit)" ]]; }
+    # apt leaves a list it found unchanged as it was: the time of the last fetch is kept apart.
+    [[ -n "$(find "$dir" -maxdepth 1 -name fetched -mtime -1 -print -quit)" ]] && have_lists && exit 0
     say "fetching the source package lists"
-    apt-get "${debian_apt_options[@]}" update >"$dir/update.log" 2>&1 && exit 0
-    if [[ -z "$(find "$dir/lists" -maxdepth 1 -name '*_Sources*' -print -quit)" ]]; then
+    # apt-get update succeeds even when it reached no server; the lists say whether it did.
+    if apt-get "${debian_apt_options[@]}" update >"$dir/update.log" 2>&1 && ! grep -q '^[WE]:' "$dir/update.log" \
+      && have_lists; then
+      touch "$dir/fetched"
+      exit 0
+    fi
+    if ! have_lists; then
       say "could not fetch the source package lists (the end of $dir/update.log: $(tail -1 "$dir/update.log"))"
       exit 1
     fi
