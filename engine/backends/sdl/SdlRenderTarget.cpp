@@ -23,10 +23,11 @@ SDL_Color ToColor(glm::vec4 c) {
 } // namespace
 
 SdlPtr<SDL_Texture> SdlRenderTarget::UploadPixels(const Texture& pixels) {
-    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32,
-                                                  SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height));
+    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(
+        m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.pixelWidth, pixels.pixelHeight));
     if (!texture) return nullptr;
-    SDL_UpdateTexture(texture.get(), nullptr, pixels.pixels.data(), pixels.width * 4);
+    // A picture kept scaled down is drawn from its stored pixels: the UVs are fractions of it.
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.pixels.data(), pixels.pixelWidth * 4);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     return texture;
 }
