@@ -3,8 +3,6 @@
 #include "book/StoryBookJson.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BoundedJson.h"
-#include "engine/backends/Backend.h"
-#include "engine/core/Engine.h"
 #include "pages/LoadAssetFromJSON.h"
 #include "shelf/ShelfManager.h"
 
@@ -79,8 +77,5 @@ void LoadAssetFromJSON::DecodePageAhead() {
                 names.insert(names.end(), actor->Animations->begin(), actor->Animations->end());
         }
     if (page->audioFile && !page->audioFile->empty()) names.push_back(*page->audioFile);
-    // No picture is drawn larger than the screen the page is on: one that is larger is kept at
-    // that size, which a tablet's memory and its uploads feel.
-    bundle->catalog().SetLargestPicture(engine().backend().screenSize());
     bundle->catalog().DecodeAhead(names);
 }

@@ -254,9 +254,9 @@ void AssetCatalog::DecodeAhead(const std::vector<std::string>& names) {
         const bool svg = LowerExtension(entry) == ".svg";
         auto& ahead = m_ahead[entry];
         if (!ahead) ahead = std::make_unique<Ahead>();
-        ahead->picture = OnWorker<Texture>(
-            [name = AssetName(entry), bytes = *std::move(bytes), svg, largest = m_largestPicture]() mutable {
-                return ImageCodec::Decode(std::move(name), bytes, svg, largest);
+        ahead->picture =
+            OnWorker<Texture>([name = AssetName(entry), bytes = *std::move(bytes), svg]() mutable {
+                return ImageCodec::Decode(std::move(name), bytes, svg);
             });
     }
     for (const auto& entry : sounds) {
@@ -432,8 +432,7 @@ AssetCatalog::Decoded AssetCatalog::DecodeMaterial(const std::string& entry, con
 }
 
 AssetCatalog::Decoded AssetCatalog::DecodeSprite(const std::string& entry, const Bytes& bytes) {
-    return MakeSprite(entry, ImageCodec::Decode(AssetName(entry), bytes, LowerExtension(entry) == ".svg",
-                                                m_largestPicture));
+    return MakeSprite(entry, ImageCodec::Decode(AssetName(entry), bytes, LowerExtension(entry) == ".svg"));
 }
 
 AssetCatalog::Decoded AssetCatalog::MakeSprite(const std::string& entry, Result<Texture> texture) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <glm/vec2.hpp>
 #include <list>
 #include <map>
 #include <memory>
@@ -82,9 +81,6 @@ public:
     // cannot be read now is passed over and read when loaded. Where no worker runs (the browser),
     // nothing happens. A later call drops what an earlier one decoded and nothing loaded.
     void DecodeAhead(const std::vector<std::string>& names);
-    // The largest a picture can be drawn at (the screen's size): a picture decoded from now on that
-    // is larger is kept scaled down to fit it (ImageCodec::Decode). None by default.
-    void SetLargestPicture(glm::ivec2 size) { m_largestPicture = size; }
     // The entry an asset of that kind and name comes from, if any.
     std::optional<std::string> EntryFor(AssetKind kind, std::string_view name) const;
     // The first kind (in folder order) that has an asset of that name.
@@ -152,7 +148,6 @@ private:
     // Pictures and sounds being decoded ahead, by entry, until loaded.
     struct Ahead;
     std::map<std::string, std::unique_ptr<Ahead>> m_ahead;
-    glm::ivec2 m_largestPicture{0, 0};
     std::set<std::string> m_notHereYet; // warned once
 };
 

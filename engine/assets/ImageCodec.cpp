@@ -6,11 +6,9 @@
 #include "engine/assets/SvgWork.h"
 #include "engine/backends/SdlHandles.h"
 #include "engine/core/NumberText.h"
-#include "engine/render/SpriteOutline.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -173,51 +171,7 @@ std::optional<DeclaredSize> SvgDeclaredSize(std::string_view text) {
 
 } // namespace
 
-namespace {
-
-Result<Texture> DecodeWhole(std::string name, const std::vector<std::uint8_t>& bytes, bool svg);
-
-// The picture's pixels at `kept`, its outline traced before, its own size kept.
-Result<Texture> ScaledDown(Texture whole, glm::ivec2 kept) {
-    auto outline =
-        std::make_shared<const std::vector<std::vector<glm::vec2>>>(SpriteOutline::TracePixels(whole));
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kept.x) * static_cast<std::size_t>(kept.y) * 4);
-    SdlPtr<SDL_Surface> from(SDL_CreateRGBSurfaceWithFormatFrom(whole.pixels.data(), whole.pixelWidth,
-                                                                whole.pixelHeight, 32, whole.pixelWidth * 4,
-                                                                SDL_PIXELFORMAT_RGBA32));
-    SdlPtr<SDL_Surface> to(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kept.x, kept.y, 32, kept.x * 4,
-                                                              SDL_PIXELFORMAT_RGBA32));
-    if (!from || !to || SDL_SoftStretchLinear(from.get(), nullptr, to.get(), nullptr) != 0)
-        return Failure{std::string("it could not be scaled to the screen: ") + SDL_GetError()};
-    to.reset();
-    Texture texture =
-        Texture::ScaledDown(std::move(whole.name), {whole.width, whole.height}, kept, std::move(pixels));
-    texture.outline = std::move(outline);
-    return texture;
-}
-
-} // namespace
-
-glm::ivec2 ImageCodec::KeptSize(glm::ivec2 size, glm::ivec2 largest) {
-    if (largest.x <= 0 || largest.y <= 0 || (size.x <= largest.x && size.y <= largest.y)) return size;
-    const double scale =
-        std::min(static_cast<double>(largest.x) / size.x, static_cast<double>(largest.y) / size.y);
-    return {std::clamp(static_cast<int>(std::lround(size.x * scale)), 1, largest.x),
-            std::clamp(static_cast<int>(std::lround(size.y * scale)), 1, largest.y)};
-}
-
-Result<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes, bool svg,
-                                   glm::ivec2 largest) {
-    auto whole = DecodeWhole(std::move(name), bytes, svg);
-    if (!whole) return whole;
-    const glm::ivec2 kept = KeptSize({whole->width, whole->height}, largest);
-    if (kept == glm::ivec2(whole->width, whole->height)) return whole;
-    return ScaledDown(*std::move(whole), kept);
-}
-
-namespace {
-
-Result<Texture> DecodeWhole(std::string name, const std::vector<std::uint8_t>& bytes, bool svg) {
+Result<Texture> ImageCodec::Decode(std::string name, const std::vector<std::uint8_t>& bytes, bool svg) {
     if (bytes.empty()) return Failure{"no data"};
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failure{"too large to read"};
     // The size is checked before decoding: pixels cost width x height x 4 bytes, whatever the file.
@@ -270,8 +224,6 @@ Result<Texture> DecodeWhole(std::string name, const std::vector<std::uint8_t>& b
     SDL_UnlockSurface(rgba.get());
     return Texture(std::move(name), rgba->w, rgba->h, std::move(pixels));
 }
-
-} // namespace
 
 Result<std::vector<std::uint8_t>> ImageCodec::EncodePng(const Texture& texture) {
     return PngCodec::Encode(texture);

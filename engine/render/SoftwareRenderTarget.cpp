@@ -75,17 +75,6 @@ void SoftwareRenderTarget::Draw(const DrawQuad& quad) {
     const float du = ey.y / det, dv = -ex.y / det;
     const float invDet = 1.0f / det;
     const bool untinted = quad.color == glm::vec4(1, 1, 1, 1);
-    // A picture kept scaled down: its source rectangle in stored pixels.
-    const Texture& texture = textured ? *quad.texture : m_image;
-    const bool scaled = textured && texture.scaled();
-    const float kx =
-        scaled ? static_cast<float>(texture.pixelWidth) / static_cast<float>(texture.width) : 1.0f;
-    const float ky =
-        scaled ? static_cast<float>(texture.pixelHeight) / static_cast<float>(texture.height) : 1.0f;
-    const float storedX = static_cast<float>(quad.source.x) * kx,
-                storedWidth = static_cast<float>(quad.source.width) * kx;
-    const float storedY = static_cast<float>(quad.source.y) * ky,
-                storedHeight = static_cast<float>(quad.source.height) * ky;
     const std::size_t rowBytes = static_cast<std::size_t>(m_image.width) * 4;
     auto solve = [x0](float start, float step, int& from, int& to) {
         // Where 0 <= start + step * (x - x0) < 1, start being the value at x0.
@@ -115,21 +104,18 @@ void SoftwareRenderTarget::Draw(const DrawQuad& quad) {
                 Blend(x, y, quad.color);
                 continue;
             }
-            int tx = 0, ty = 0;
-            if (scaled) {
-                // The stored pixel under the point, counted in stored pixels so that none is skipped.
-                tx = std::clamp(static_cast<int>(std::floor(storedX + u * storedWidth)), 0,
-                                texture.pixelWidth - 1);
-                ty = std::clamp(static_cast<int>(std::floor(storedY + v * storedHeight)), 0,
-                                texture.pixelHeight - 1);
-            } else {
-                tx = quad.source.x + std::min(quad.source.width - 1,
-                                              static_cast<int>(u * static_cast<float>(quad.source.width)));
-                ty = quad.source.y + std::min(quad.source.height - 1,
-                                              static_cast<int>(v * static_cast<float>(quad.source.height)));
-                if (tx < 0 || ty < 0 || tx >= texture.width || ty >= texture.height) continue;
-            }
-            const std::uint8_t* texel = texture.StoredPixel(tx, ty);
+            const int tx =
+                quad.source.x +
+                std::min(quad.source.width - 1, static_cast<int>(u * static_cast<float>(quad.source.width)));
+            const int ty =
+                quad.source.y + std::min(quad.source.height - 1,
+                                         static_cast<int>(v * static_cast<float>(quad.source.height)));
+            if (tx < 0 || ty < 0 || tx >= quad.texture->width || ty >= quad.texture->height) continue;
+            const std::uint8_t* texel =
+                &quad.texture
+                     ->pixels[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(quad.texture->width) +
+                               static_cast<std::size_t>(tx)) *
+                              4];
             // An opaque texel of an untinted picture is simply copied: most of a page.
             if (untinted && texel[3] == 255) {
                 std::copy(texel, texel + 4, row + static_cast<std::size_t>(x) * 4);

@@ -21,30 +21,12 @@ std::int64_t Key(glm::ivec2 v) {
 } // namespace
 
 std::vector<std::vector<glm::vec2>> SpriteOutline::Trace(const Sprite& sprite) {
+    std::vector<std::vector<glm::vec2>> paths;
     const Texture* texture = sprite.texture.get();
     const int w = sprite.rect.width;
     const int h = sprite.rect.height;
-    if (!texture || w <= 0 || h <= 0 || sprite.pixelsPerUnit <= 0) return {};
-    // A picture scaled down at decode brings the outline of its own pixels.
-    const bool whole = sprite.rect == SpriteRect{0, 0, texture->width, texture->height};
-    auto paths = whole && texture->outline ? *texture->outline : TracePixels(*texture, sprite.rect);
-    const glm::vec2 origin = sprite.pivot * glm::vec2(static_cast<float>(w), static_cast<float>(h));
-    for (auto& path : paths)
-        for (glm::vec2& point : path)
-            point = (point - origin) / sprite.pixelsPerUnit;
-    return paths;
-}
+    if (!texture || w <= 0 || h <= 0 || sprite.pixelsPerUnit <= 0) return paths;
 
-std::vector<std::vector<glm::vec2>> SpriteOutline::TracePixels(const Texture& texture) {
-    return TracePixels(texture, {0, 0, texture.width, texture.height});
-}
-
-std::vector<std::vector<glm::vec2>> SpriteOutline::TracePixels(const Texture& texture, SpriteRect rect) {
-    std::vector<std::vector<glm::vec2>> paths;
-    const Texture* const picture = &texture;
-    const int w = rect.width;
-    const int h = rect.height;
-    if (w <= 0 || h <= 0) return paths;
     const int cell = std::max(1, (std::max(w, h) + kMaxCells - 1) / kMaxCells);
     const int gw = (w + cell - 1) / cell;
     const int gh = (h + cell - 1) / cell;
@@ -57,9 +39,12 @@ std::vector<std::vector<glm::vec2>> SpriteOutline::TracePixels(const Texture& te
     while (least < 256 && !(static_cast<float>(least) / 255.0f > kAlphaThreshold))
         ++least;
     auto opaque = [&](int px, int py) {
-        int x = 0, y = 0;
-        return picture->StoredAt(rect.x + px, rect.y + h - 1 - py, x, y) &&
-               picture->StoredPixel(x, y)[3] >= least;
+        const int x = sprite.rect.x + px, y = sprite.rect.y + h - 1 - py;
+        if (x < 0 || y < 0 || x >= texture->width || y >= texture->height) return false;
+        return texture->pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(texture->width) +
+                                static_cast<std::size_t>(x)) *
+                                   4 +
+                               3] >= least;
     };
     for (int gy = 0; gy < gh; ++gy)
         for (int gx = 0; gx < gw; ++gx) {
@@ -91,10 +76,11 @@ std::vector<std::vector<glm::vec2>> SpriteOutline::TracePixels(const Texture& te
     for (std::size_t i = 0; i < edges.size(); ++i)
         byStart.emplace(Key(edges[i].from), i);
 
-    // In pixels from the bottom left; Trace places them around the pivot.
+    const glm::vec2 origin = sprite.pivot * glm::vec2(static_cast<float>(w), static_cast<float>(h));
     auto toLocal = [&](glm::ivec2 g) {
-        return glm::vec2(static_cast<float>(std::min(g.x * cell, w)),
+        glm::vec2 pixels(static_cast<float>(std::min(g.x * cell, w)),
                          static_cast<float>(std::min(g.y * cell, h)));
+        return (pixels - origin) / sprite.pixelsPerUnit;
     };
 
     // Linking the sides into loops: at a corner where two loops touch either pairing is fine,

@@ -21,16 +21,10 @@ public:
     // between visible and transparent pixels. Holes are paths too; a point is inside by the
     // even-odd rule. Empty for a sprite without pixels or without visible ones.
     static std::vector<std::vector<glm::vec2>> Trace(const Sprite& sprite);
-    // The same for a whole picture, in its pixels with (0, 0) at the bottom left: what a picture
-    // scaled down at decode keeps (Texture::outline), traced before it is scaled.
-    static std::vector<std::vector<glm::vec2>> TracePixels(const Texture& texture);
 
     // The same, traced once per sprite and kept while the sprite lives: every actor made from one
     // template shares its sprite, and tracing a large picture is the dearest part of making one.
     static const std::vector<std::vector<glm::vec2>>& Of(const std::shared_ptr<Sprite>& sprite);
-
-private:
-    static std::vector<std::vector<glm::vec2>> TracePixels(const Texture& texture, SpriteRect rect);
 };
 
 } // namespace engine

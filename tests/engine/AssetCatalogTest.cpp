@@ -5,9 +5,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
-#include "engine/render/SoftwareRenderTarget.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteOutline.h"
 #include "support/TestBundle.h"
 
 #include <gtest/gtest.h>
@@ -177,46 +175,4 @@ TEST(AssetCatalog, AnEntryStillComingLoadsOnceItIsHere) {
     EXPECT_TRUE(log.Of(LogLevel::Error).empty());
     here = true;
     EXPECT_TRUE(catalog.LoadAsset<Sprite>("sky"));
-}
-
-// A picture larger than the screen is kept at the screen's size, in its proportions: its sprite
-// keeps its own size, rectangle and outline, and is drawn over the same pixels as before.
-TEST(AssetCatalog, APictureLargerThanTheScreenIsKeptSmallerAndDrawnWhereItWas) {
-    // 2x2 blocks of one colour, a notch of transparent ones at the top left: halved, it loses
-    // nothing.
-    TestImage image(96, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 96; ++x)
-            image.Set(x, y,
-                      x < 16 && y < 12 ? glm::vec4(0, 0, 0, 0)
-                                       : glm::vec4((x / 2) % 5 / 4.0f, (y / 2) % 3 / 2.0f, 0.5f, 1.0f));
-    auto catalogOf = [&](glm::ivec2 largest) {
-        auto catalog = std::make_unique<AssetCatalog>(
-            "screen", std::vector<std::string>{"sprites/sky.png"},
-            [bytes = testsupport::PngBytes(image)](const std::string&) -> Result<std::vector<std::uint8_t>> {
-                return bytes;
-            });
-        catalog->SetLargestPicture(largest);
-        return catalog;
-    };
-    auto whole = catalogOf({0, 0});
-    auto screen = catalogOf({48, 40});
-    screen->DecodeAhead({"sky"});
-    const auto before = whole->LoadAsset<Sprite>("sky");
-    const auto after = screen->LoadAsset<Sprite>("sky");
-    ASSERT_TRUE(before && after);
-    EXPECT_EQ(after->texture->pixelWidth, 48);
-    EXPECT_EQ(after->texture->pixelHeight, 32);
-    EXPECT_EQ(after->texture->pixels.size(), 48u * 32u * 4u);
-    EXPECT_EQ(after->rect, before->rect);
-    EXPECT_EQ(after->size(), before->size());
-    EXPECT_EQ(SpriteOutline::Trace(*after), SpriteOutline::Trace(*before));
-
-    auto drawn = [](const Sprite& sprite) {
-        SoftwareRenderTarget target;
-        target.Begin({96, 64}, {0, 0, 0, 1});
-        target.Draw(DrawQuad{sprite.texture, sprite.rect, {{{0, 0}, {96, 0}, {96, 64}, {0, 64}}}});
-        return target.TakeImage().pixels;
-    };
-    EXPECT_EQ(drawn(*after), drawn(*before));
 }

@@ -156,8 +156,8 @@ void SdlBackend::FitWindowToDisplay() {
 void SdlBackend::SetIcon(const Texture& icon) {
     if (!m_window || icon.empty()) return;
     std::vector<std::uint8_t> pixels = icon.pixels;
-    SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels.data(), icon.pixelWidth, icon.pixelHeight, 32, icon.pixelWidth * 4, SDL_PIXELFORMAT_RGBA32));
+    SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.width, icon.height, 32,
+                                                                   icon.width * 4, SDL_PIXELFORMAT_RGBA32));
     if (surface) SDL_SetWindowIcon(m_window.get(), surface.get());
 }
 

@@ -23,11 +23,10 @@ SDL_Color ToColor(glm::vec4 c) {
 } // namespace
 
 SdlPtr<SDL_Texture> SdlRenderTarget::UploadPixels(const Texture& pixels) {
-    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(
-        m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.pixelWidth, pixels.pixelHeight));
+    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32,
+                                                  SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height));
     if (!texture) return nullptr;
-    // A picture kept scaled down is drawn from its stored pixels: the UVs are fractions of it.
-    SDL_UpdateTexture(texture.get(), nullptr, pixels.pixels.data(), pixels.pixelWidth * 4);
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.pixels.data(), pixels.width * 4);
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     return texture;
 }
