@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,7 +35,13 @@ struct DecodeWorkers::State {
     }
 };
 
-DecodeWorkers::DecodeWorkers() : m_state(std::make_unique<State>()) {}
+DecodeWorkers::DecodeWorkers() : m_state(std::make_unique<State>()) {
+#if defined(__GLIBC__) && defined(M_ARENA_MAX)
+    // A picture decoded here is freed by the main thread; glibc would keep what each worker ever
+    // held in a heap of its own: 12 MB more at the peak through the demo books. No more heaps.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
 
 DecodeWorkers::~DecodeWorkers() {
     {
