@@ -63,6 +63,9 @@ void RegisterBookScene(engine::Engine& engine) {
 }
 
 void BuildBookScene(engine::Scene& scene) {
+    // The controls' pictures decode side by side while the scene is made.
+    scene.engine().resources().catalog().DecodeAhead(
+        {"book/arrow_left", "book/arrow_right", "book/home", "book/narrate"});
     auto& cameraObject = scene.CreateGameObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetLocalPosition({0, 0, -10});

@@ -337,6 +337,7 @@ void LoadAssetFromJSON::EmptyPage() {
 
 void LoadAssetFromJSON::LoadCompletePage() {
     ReadPageRecords();
+    DecodePageAhead();
     AnalyticsHelper::AddSection(pageNumber());
     inTime = engine::DateTime::Now();
     LoadSceneSpecificScript();

@@ -196,6 +196,9 @@ private:
     engine::Coroutine WaitForPageEntries();
     // Every string of each page's description: the names of what the page shows and plays.
     void ReadPageAssetNames(const std::string& i_strBookText);
+    // Starts decoding the page's pictures and its narration beside the page's building, which then
+    // waits only for what is left of them.
+    void DecodePageAhead();
 
     struct PendingTurn {
         int page = 0;

@@ -1,3 +1,6 @@
+#include "book/GameObjectClass.h"
+#include "book/PageClass.h"
+#include "book/StoryBookJson.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/BoundedJson.h"
 #include "pages/LoadAssetFromJSON.h"
@@ -57,4 +60,22 @@ void LoadAssetFromJSON::UpdateFetches() {
     if (!bundle) return;
     for (const auto& names : m_rastrPageAssetNames)
         bundle->Prefetch(names, engine::BundleFetch::Priority::Background);
+}
+
+void LoadAssetFromJSON::DecodePageAhead() {
+    const auto& bundle = ShelfManager::LoadedAssetBundle();
+    if (!bundle || !ValidatePageNumber(pageNumber())) return;
+    const auto& page = (*storyBookJson()->pages)[static_cast<std::size_t>(pageNumber())];
+    if (!page) return;
+    // What is shown first, then the narration; a word's clip waits for its first tap.
+    std::vector<std::string> names;
+    if (page->gameObjects)
+        for (const auto& actor : *page->gameObjects) {
+            if (!actor) continue;
+            if (actor->imageName) names.push_back(*actor->imageName);
+            if (actor->Animations)
+                names.insert(names.end(), actor->Animations->begin(), actor->Animations->end());
+        }
+    if (page->audioFile && !page->audioFile->empty()) names.push_back(*page->audioFile);
+    bundle->catalog().DecodeAhead(names);
 }

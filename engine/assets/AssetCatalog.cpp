@@ -4,6 +4,7 @@
 #include "engine/assets/AssetNames.h"
 #include "engine/assets/BoundedJson.h"
 #include "engine/assets/ContentLimits.h"
+#include "engine/assets/DecodeWorkers.h"
 #include "engine/assets/FontAsset.h"
 #include "engine/assets/ImageCodec.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -181,7 +183,92 @@ AssetCatalog::AssetCatalog(std::string sourceName, std::vector<std::string> entr
     }
 }
 
+struct AssetCatalog::Ahead {
+    std::future<Result<Texture>> picture;
+    std::future<Result<AudioClip>> sound;
+    // A template's or an animation's text, read to find its pictures: its load reads no more.
+    std::optional<Bytes> text;
+};
+
 AssetCatalog::~AssetCatalog() = default;
+
+namespace {
+
+// Runs `decode` on a worker; an invalid future where none runs.
+template <typename T> std::future<Result<T>> OnWorker(std::function<Result<T>()> decode) {
+    auto task = std::make_shared<std::packaged_task<Result<T>()>>(std::move(decode));
+    auto result = task->get_future();
+    if (!DecodeWorkers::Shared().Post([task] { (*task)(); })) return {};
+    return result;
+}
+
+// What the job gave; none when it never ran (the workers stopped at the program's end).
+template <typename T> std::optional<Result<T>> Joined(std::future<Result<T>>& future) {
+    if (!future.valid()) return std::nullopt;
+    try {
+        return future.get();
+    } catch (const std::future_error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void AssetCatalog::DecodeAhead(const std::vector<std::string>& names) {
+    // What the last call decoded and nothing loaded (a page's name of no picture) goes.
+    m_ahead.clear();
+    if (!DecodeWorkers::Shared().available()) return;
+    std::vector<std::string> pictures, sounds;
+    auto wanted = [&](AssetKind kind, std::string_view name, std::vector<std::string>& into) {
+        auto entry = EntryFor(kind, name);
+        if (!entry || m_failed.count(*entry) || std::find(into.begin(), into.end(), *entry) != into.end())
+            return;
+        if (auto it = m_loaded.find(*entry); it != m_loaded.end() && !it->second.expired()) return;
+        into.push_back(*entry);
+    };
+    for (const auto& name : names) {
+        wanted(AssetKind::Sprite, name, pictures);
+        wanted(AssetKind::Audio, name, sounds);
+        // The pictures a template or an animation names, read from its text as the bundle's
+        // prefetch does; its load reads it again, and says what is wrong with it.
+        for (AssetKind kind : {AssetKind::Template, AssetKind::Animation}) {
+            auto entry = EntryFor(kind, name);
+            if (!entry || m_failed.count(*entry) || m_kept.count(*entry) || m_ahead.count(*entry)) continue;
+            auto bytes = Read(*entry);
+            if (!bytes) continue;
+            std::vector<std::string> named;
+            try {
+                BoundedJson::CollectStrings(BoundedJson::Parse(AsText(*bytes)), named);
+            } catch (const std::exception&) {
+                // Its load says what is wrong with it.
+            }
+            for (const auto& picture : named)
+                wanted(AssetKind::Sprite, picture, pictures);
+            (m_ahead[*entry] = std::make_unique<Ahead>())->text = *std::move(bytes);
+        }
+    }
+    // Pictures first: they are what the page shows.
+    for (const auto& entry : pictures) {
+        auto bytes = Read(entry);
+        if (!bytes) continue;
+        const bool svg = LowerExtension(entry) == ".svg";
+        auto& ahead = m_ahead[entry];
+        if (!ahead) ahead = std::make_unique<Ahead>();
+        ahead->picture =
+            OnWorker<Texture>([name = AssetName(entry), bytes = *std::move(bytes), svg]() mutable {
+                return ImageCodec::Decode(std::move(name), bytes, svg);
+            });
+    }
+    for (const auto& entry : sounds) {
+        auto bytes = Read(entry);
+        if (!bytes) continue;
+        auto& ahead = m_ahead[entry];
+        if (!ahead) ahead = std::make_unique<Ahead>();
+        ahead->sound = OnWorker<AudioClip>([name = AssetName(entry), bytes = *std::move(bytes)]() mutable {
+            return AudioClip::Decode(std::move(name), bytes);
+        });
+    }
+}
 
 std::optional<std::string> AssetCatalog::EntryFor(AssetKind kind, std::string_view name) const {
     auto kindIt = m_index.find(kind);
@@ -310,7 +397,17 @@ AssetCatalog::Decoder AssetCatalog::DecoderFor(AssetKind kind) {
 }
 
 AssetCatalog::Decoded AssetCatalog::Decode(AssetKind kind, const std::string& entry) {
-    auto bytes = Read(entry);
+    // Decoded ahead: what is left is the rest of an ordinary load, here on the main thread.
+    auto ahead = m_ahead.extract(entry);
+    if (ahead && kind == AssetKind::Sprite)
+        if (auto texture = Joined(ahead.mapped()->picture)) return MakeSprite(entry, *std::move(texture));
+    if (ahead && kind == AssetKind::Audio)
+        if (auto clip = Joined(ahead.mapped()->sound)) {
+            if (!*clip) return Failure{clip->error()};
+            return Shared(**std::move(clip));
+        }
+    auto bytes =
+        ahead && ahead.mapped()->text ? Result<Bytes>(*std::move(ahead.mapped()->text)) : Read(entry);
     if (!bytes) return Failure{bytes.error()};
     const Decoder decoder = DecoderFor(kind);
     if (!decoder) return Failure{"not a loadable kind"};
@@ -335,7 +432,10 @@ AssetCatalog::Decoded AssetCatalog::DecodeMaterial(const std::string& entry, con
 }
 
 AssetCatalog::Decoded AssetCatalog::DecodeSprite(const std::string& entry, const Bytes& bytes) {
-    auto texture = ImageCodec::Decode(AssetName(entry), bytes, LowerExtension(entry) == ".svg");
+    return MakeSprite(entry, ImageCodec::Decode(AssetName(entry), bytes, LowerExtension(entry) == ".svg"));
+}
+
+AssetCatalog::Decoded AssetCatalog::MakeSprite(const std::string& entry, Result<Texture> texture) {
     if (!texture) return Failure{texture.error()};
     SpriteSettings settings;
     const std::string meta = WithoutExtension(entry) + ".json";

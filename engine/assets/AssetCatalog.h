@@ -24,6 +24,7 @@ class ObjectTemplate;
 class Sprite;
 class SpriteAnimation;
 class TextAsset;
+class Texture;
 
 // What an entry holds, decided by its top folder.
 enum class AssetKind { Text, Template, Material, Sprite, Animation, Audio, Scene, Controller, Font, None };
@@ -74,6 +75,12 @@ public:
     template <typename T> std::shared_ptr<T> LoadAsset(std::string_view name) {
         return std::static_pointer_cast<T>(Load(AssetKindOf<T>::kind, name));
     }
+    // Starts decoding, on the decode workers (DecodeWorkers), the pictures and sounds the named
+    // assets are or need (a template's and an animation's pictures), in the order named, so that
+    // loading them later waits only for what is left. Their loads log and keep them as ever; what
+    // cannot be read now is passed over and read when loaded. Where no worker runs (the browser),
+    // nothing happens. A later call drops what an earlier one decoded and nothing loaded.
+    void DecodeAhead(const std::vector<std::string>& names);
     // The entry an asset of that kind and name comes from, if any.
     std::optional<std::string> EntryFor(AssetKind kind, std::string_view name) const;
     // The first kind (in folder order) that has an asset of that name.
@@ -111,6 +118,7 @@ private:
     Decoded DecodeTemplate(const std::string& entry, const Bytes& bytes);
     Decoded DecodeMaterial(const std::string& entry, const Bytes& bytes);
     Decoded DecodeSprite(const std::string& entry, const Bytes& bytes);
+    Decoded MakeSprite(const std::string& entry, Result<Texture> texture);
     Decoded DecodeAnimation(const std::string& entry, const Bytes& bytes);
     Decoded DecodeAudio(const std::string& entry, const Bytes& bytes);
     Decoded DecodeController(const std::string& entry, const Bytes& bytes);
@@ -137,7 +145,10 @@ private:
     std::map<std::string, std::list<Recent>::iterator, std::less<>> m_recentByEntry;
     std::uint64_t m_recentBytes = 0;
     std::map<std::string, std::string> m_failed; // logged once
-    std::set<std::string> m_notHereYet;          // warned once
+    // Pictures and sounds being decoded ahead, by entry, until loaded.
+    struct Ahead;
+    std::map<std::string, std::unique_ptr<Ahead>> m_ahead;
+    std::set<std::string> m_notHereYet; // warned once
 };
 
 } // namespace engine

@@ -33,8 +33,18 @@ std::vector<std::vector<glm::vec2>> SpriteOutline::Trace(const Sprite& sprite) {
     // Grid rows count from the bottom, as local y does. A cell is visible as soon as one of its
     // pixels is, so an opaque picture costs a pixel per cell rather than every pixel.
     std::vector<std::uint8_t> visible(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
+    // The alpha byte is compared as it is: the least byte above the threshold, found once, rather
+    // than every pixel turned into a colour (Texture::Alpha gives byte / 255).
+    int least = 0;
+    while (least < 256 && !(static_cast<float>(least) / 255.0f > kAlphaThreshold))
+        ++least;
     auto opaque = [&](int px, int py) {
-        return texture->Alpha(sprite.rect.x + px, sprite.rect.y + h - 1 - py) > kAlphaThreshold;
+        const int x = sprite.rect.x + px, y = sprite.rect.y + h - 1 - py;
+        if (x < 0 || y < 0 || x >= texture->width || y >= texture->height) return false;
+        return texture->pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(texture->width) +
+                                static_cast<std::size_t>(x)) *
+                                   4 +
+                               3] >= least;
     };
     for (int gy = 0; gy < gh; ++gy)
         for (int gx = 0; gx < gw; ++gx) {

@@ -2,6 +2,7 @@
 // budget, so that coming back to them reads and decodes nothing again.
 #include "engine/assets/AssetCatalog.h"
 
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace engine;
@@ -20,7 +22,10 @@ namespace {
 
 // A catalogue over entries in memory that counts how often each entry is read.
 struct CountedCatalog {
-    explicit CountedCatalog(std::uint64_t keptBytes = ContentLimits::kMaxKeptDecodedBytes) {
+    explicit CountedCatalog(std::uint64_t keptBytes = ContentLimits::kMaxKeptDecodedBytes,
+                            std::map<std::string, std::string> more = {}) {
+        for (const auto& [entry, text] : more)
+            files[entry] = std::vector<std::uint8_t>(text.begin(), text.end());
         // One second of mono sound decodes to 44100 frames of two bytes.
         for (const char* clip : {"word1", "word2", "word3"})
             files["audio/" + std::string(clip) + ".wav"] = testsupport::WavBytes(testsupport::Tone(1.0f));
@@ -75,6 +80,40 @@ TEST(AssetCatalog, TurningBackToAPageDecodesNothingAgain) {
     }
     EXPECT_EQ(counted.Reads(), firstVisits);
     EXPECT_EQ(counted.catalog->keptDecodedBytes(), 3 * kClipBytes + 40 * 25 * 4);
+}
+
+// Decoded ahead on the workers, a page's pictures and sounds load as a direct load gives them:
+// each entry read once (a template's text too), and what cannot be decoded told at its load, once,
+// in the same words.
+TEST(AssetCatalog, WhatIsDecodedAheadLoadsAsADirectLoadGivesIt) {
+    const std::map<std::string, std::string> more = {
+        {"templates/scene.json", R"({"spriteRenderer": {"sprite": "sky"}})"},
+        {"sprites/broken.png", "not a picture"}};
+    CountedCatalog ahead(ContentLimits::kMaxKeptDecodedBytes, more);
+    CountedCatalog direct(ContentLimits::kMaxKeptDecodedBytes, more);
+    ahead.catalog->DecodeAhead({"scene", "word1", "broken", "no-such-asset"});
+    auto load = [](AssetCatalog& catalog) {
+        LogCapture log;
+        auto scene = catalog.LoadAsset<ObjectTemplate>("scene");
+        auto word = catalog.LoadAsset<AudioClip>("word1");
+        auto broken = catalog.LoadAsset<Sprite>("broken");
+        EXPECT_EQ(catalog.LoadAsset<Sprite>("broken"), nullptr);
+        EXPECT_EQ(broken, nullptr);
+        EXPECT_NE(scene, nullptr);
+        EXPECT_NE(word, nullptr);
+        return std::make_tuple(scene ? scene->sprites.at("sky") : nullptr, word, log.lines);
+    };
+    const auto [aheadSky, aheadWord, aheadLines] = load(*ahead.catalog);
+    const auto [directSky, directWord, directLines] = load(*direct.catalog);
+    ASSERT_TRUE(aheadSky && directSky && aheadWord && directWord);
+    EXPECT_EQ(aheadSky->texture->pixels, directSky->texture->pixels);
+    EXPECT_EQ(aheadSky->rect, directSky->rect);
+    EXPECT_EQ(aheadWord->samples(), directWord->samples());
+    EXPECT_EQ(aheadLines, directLines);
+    ASSERT_EQ(aheadLines.size(), 1u) << "the broken picture, told once";
+    EXPECT_EQ(ahead.reads, direct.reads);
+    for (const auto& [entry, count] : ahead.reads)
+        EXPECT_EQ(count, 1) << entry;
 }
 
 struct BudgetCase {

@@ -1,4 +1,5 @@
 #include "engine/assets/AssetBundle.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider2D.h"
@@ -212,4 +213,34 @@ TEST_F(PageAudioTest, AWordsClipIsDecodedWhenTheWordIsFirstPlayed) {
     // What a second decoded clip adds once let go.
     EXPECT_NE(ShelfManager::LoadedAssetBundle()->LoadAsset<engine::AudioClip>("w0"), nullptr);
     EXPECT_EQ(catalog.keptDecodedBytes(), 2 * one) << "page 0 decoded one word clip, the one played";
+}
+
+// The page's pictures and its narration are decoded side by side while the page is built: the
+// narration still starts on the page's first frame, and what is heard is its own samples.
+TEST_F(PageAudioTest, TheNarrationDecodedBesideThePageStartsOnTheFirstFrameWithItsSamples) {
+    const std::vector<float> tone = testsupport::Tone(0.5f, 44100, 330);
+    TestBundle bundle;
+    bundle.Audio("narration", tone)
+        .Sprite("sky", testsupport::TestImage(64, 40))
+        .Template("sky", {{"spriteRenderer", {{"sprite", "sky"}}}});
+    Open(bundle,
+         Book({{{"gameObjects", {{{"imageName", "sky"}, {"label", "sky"}, {"scaleX", 1}, {"scaleY", 1}}}},
+                {"texts", {{{"text", Words(2)}}}},
+                {"timestamps", Timestamps(2)},
+                {"audioFile", "narration"}}}),
+         {.dispatcher = true, .narrationPlayer = true, .autoNarrate = true});
+    auto* narration = canvas->GetComponent<engine::AudioSource>();
+    ASSERT_NE(narration, nullptr);
+    std::vector<float>& heard = driver->RecordSound();
+    driver->RunFrames(3);
+    EXPECT_TRUE(narration->isPlaying());
+
+    auto clip = engine::AudioClip::Decode("narration", testsupport::WavBytes(tone));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(narration->clip()->samples(), clip->samples());
+    std::vector<float> expected(heard.size(), 0.0f);
+    engine::AudioMixer::Add(expected, *clip, 0.0, 1.0f, false);
+    engine::AudioMixer::Clamp(expected);
+    ASSERT_EQ(heard.size(), 3u * 735u * engine::AudioClip::kChannels);
+    EXPECT_EQ(heard, expected) << "from its first sample, on the first frame";
 }
