@@ -7,7 +7,7 @@
 # prefix last built or reused; the "web" preset reads it.
 #
 # Never Emscripten's "ports": they download from the internet. Every library here comes from the
-# Debian archive this machine installs from, through a deb-src entry in a private apt folder.
+# Debian archive this machine installs from (scripts/debian-sources.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cache="${PICTUREBOOK_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/picturebook/web-deps}"
@@ -36,47 +36,16 @@ mkdir -p "$cache"
 exec 9>"$cache/.lock"
 flock 9
 
-# --- A private apt folder with deb-src entries for the archive this machine installs from --------
-apt_dir="$cache/apt"
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-system_sources=/etc/apt/sources.list.d/debian.sources
-[[ -f "$system_sources" ]] || { say "$system_sources not found"; exit 1; }
-# The security archive serves binary packages only, not sources, to these machines: its stanza is
-# left out, and the sources come from the main archive and its updates.
-awk 'BEGIN { RS = ""; ORS = "\n\n" } !/Suites:[^\n]*-security/ { sub(/Types: deb(\n|$)/, "Types: deb-src\n"); print }' \
-  "$system_sources" >"$apt_dir/sources.list.d/debian-src.sources.new"
-if ! cmp -s "$apt_dir/sources.list.d/debian-src.sources.new" "$apt_dir/sources.list.d/debian-src.sources"; then
-  mv "$apt_dir/sources.list.d/debian-src.sources.new" "$apt_dir/sources.list.d/debian-src.sources"
-  rm -f "$apt_dir/lists/"*_Sources* 2>/dev/null || true
-else
-  rm "$apt_dir/sources.list.d/debian-src.sources.new"
-fi
-apt_options=(-o "Dir::Etc::sourcelist=/dev/null" -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-             -o "Dir::Etc::preferencesparts=/dev/null" -o "APT::Sandbox::User=root" -q)
-# The source lists are fetched when missing or a day old; an old list still serves when offline.
-if [[ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*_Sources*' -mtime -1 -print -quit)" ]]; then
-  say "fetching the source package lists"
-  if ! apt-get "${apt_options[@]}" update >"$apt_dir/update.log" 2>&1; then
-    if [[ -z "$(find "$apt_dir/lists" -maxdepth 1 -name '*_Sources*' -print -quit)" ]]; then
-      cat "$apt_dir/update.log" >&2
-      exit 1
-    fi
-    say "could not refresh the source lists; using the ones fetched before"
-  fi
-fi
-
-# The version apt would fetch for each source package.
+# The sources, from the Debian archive this machine installs from (scripts/debian-sources.sh).
+source "$root/scripts/debian-sources.sh"
+debian_sources_ready || exit 1
 declare -A version
 for pkg in "${sources[@]}"; do
-  dsc=$(apt-get "${apt_options[@]}" source --print-uris --only-source "$pkg" 2>/dev/null | awk '/\.dsc /{print $2}')
-  [[ -n "$dsc" ]] || { say "no source package $pkg in the archive"; exit 1; }
-  v="${dsc#"${pkg}"_}"
-  version[$pkg]="${v%.dsc}"
+  version[$pkg]=$(debian_source_version "$pkg") || exit 1
 done
 
 key=$({
-  cat "${BASH_SOURCE[0]}"
+  cat "${BASH_SOURCE[0]}" "$root/scripts/debian-sources.sh"
   emcc --version | head -1
   for pkg in "${sources[@]}"; do echo "$pkg ${version[$pkg]}"; done
   dpkg-query -W -f='${Package} ${Version}\n' "${headers[@]}"
@@ -104,10 +73,7 @@ unset PKG_CONFIG_PATH PKG_CONFIG_SYSROOT_DIR
 # Unpacks every source package (its Debian patches applied) into src/; src_of[pkg] is its folder.
 declare -A src_of
 for pkg in "${sources[@]}"; do
-  (cd "$work/src" && apt-get "${apt_options[@]}" source --only-source "$pkg" >"$work/src/$pkg.log" 2>&1) \
-    || { cat "$work/src/$pkg.log" >&2; exit 1; }
-  upstream="${version[$pkg]#*:}"
-  src_of[$pkg]="$work/src/$pkg-${upstream%-*}"
+  src_of[$pkg]=$(debian_source_unpack "$pkg" "${version[$pkg]}" "$work/src") || exit 1
 done
 
 # Configures, builds and installs a CMake project into the prefix as static libraries.
