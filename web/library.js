@@ -91,9 +91,9 @@ mergeInto(LibraryManager.library, {
   },
 
   picturebook_audio_open__deps: ["$picturebookSoundOutput"],
-  // The audio context costs the page's thread a moment: it is made once the first page is shown
-  // (the page's first narration starts in the frame after), or when a sound is first handed over
-  // before that, never on the way to the first page.
+  // The audio context is made as the reader opens its sound, so that its output is ready before
+  // the first page narrates (made once that page was shown, its output came too late for the start
+  // of the narration when the machine was busy).
   picturebook_audio_open: function(frequency, channels) {
     const Context = typeof AudioContext === "function" ? AudioContext : (typeof webkitAudioContext === "function" ? webkitAudioContext : null);
     if (!Context || Module.sound) return 0;
@@ -114,7 +114,8 @@ mergeInto(LibraryManager.library, {
       sound.path = "starting";
       picturebookSoundOutput(sound, start, limit);
     };
-    return 1;
+    sound.make();
+    return sound.path === "none" ? 0 : 1;
   },
 
   // The output of `sound` once its context is made: an AudioWorklet, else a ScriptProcessorNode.
@@ -224,7 +225,6 @@ mergeInto(LibraryManager.library, {
   // from its start; an output that cannot be made drops everything.
   picturebook_audio_write: function(samples, frames) {
     const sound = Module.sound;
-    if (sound && sound.make) sound.make();
     if (!sound || frames <= 0) return;
     const stretch = HEAPF32.slice(samples >> 2, (samples >> 2) + frames * sound.channels);
     if (!sound.write) {
@@ -391,10 +391,6 @@ mergeInto(LibraryManager.library, {
   picturebook_first_frame_shown__deps: ["$autoResumeAudioContext", "$dynCall"],
   picturebook_first_frame_shown: function() {
     Module.firstFrameDrawn = true;
-    // After this frame has gone to the screen.
-    setTimeout(() => {
-      if (Module.sound && Module.sound.make) Module.sound.make();
-    }, 0);
     if (Module.firstFrameShown) Module.firstFrameShown();
   },
 
