@@ -63,7 +63,8 @@ endfunction()
 # built-in resources and the demo bundle into the file system and keeps the data folder on
 # IndexedDB (IDBFS).
 function(picturebook_web_program target)
-  target_link_options(${target} PRIVATE -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # The 2D renderer uses no WebGL extension: turning them all on costs the start tens of ms.
+  target_link_options(${target} PRIVATE -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
                       "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency")
   picturebook_web_links_library(${target})
 endfunction()

@@ -150,7 +150,7 @@ void LoadAssetFromJSON::LoadStoryData() {
     }
     pageNumber() = 0;
     m_strBookFileName = assetName;
-    ReadPageAssetNames(asset->text);
+    ReadPageAssetNames(std::shared_ptr<const std::string>(asset, &asset->text));
     // The loader's own line does not say which book; this one, before it, does.
     auto unreadable = [&](const std::string& why) {
         engine::Log::Error("\"{0}\" in the book bundle \"{1}\" cannot be opened as a book: {2}", assetName,

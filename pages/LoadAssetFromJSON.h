@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/BookOutline.h"
 #include "book/StoryBookJson.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -194,8 +195,12 @@ private:
     bool PageEntriesHere(int i_nPageNumber, engine::GameObject* i_rcGameObject);
     void UpdateFetches();
     engine::Coroutine WaitForPageEntries();
-    // Every string of each page's description: the names of what the page shows and plays.
-    void ReadPageAssetNames(const std::string& i_strBookText);
+    // Where each page's description lies in the book's text, for the names of what the page shows
+    // and plays; a page's names are read from its own part of the text when first needed, so that
+    // a long book opens as lazily as its pages are mapped.
+    void ReadPageAssetNames(std::shared_ptr<const std::string> i_pBookText);
+    // Every string of page `i_nPage`'s description (none past the last page).
+    const std::vector<std::string>& PageAssetNames(std::size_t i_nPage);
     // Starts decoding the page's pictures and its narration beside the page's building, which then
     // waits only for what is left of them.
     void DecodePageAhead();
@@ -204,9 +209,12 @@ private:
         int page = 0;
         engine::Ref<engine::GameObject> invoker;
     };
-    std::vector<std::vector<std::string>> m_rastrPageAssetNames;
+    std::shared_ptr<const std::string> m_pBookText;
+    std::vector<BookOutline::Span> m_raPageSpans;
+    std::vector<std::optional<std::vector<std::string>>> m_rastrPageAssetNames;
     std::optional<PendingTurn> m_pendingTurn;
-    bool m_bFetchedAhead = false;
+    // Pages whose entries have been asked for in the background, one more each frame.
+    std::size_t m_nPagesFetchedAhead = 0;
     bool m_bWaitingForEntries = false;
 
     // The asset name of the open book's description ("kiki_en.json"), for the lines about it.

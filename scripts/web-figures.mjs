@@ -15,10 +15,12 @@
 //                                 display frame); the recording's own lead of onset over word time
 //                                 is in it, the same for every build
 //   page turn, tablet             with the CPU slowed four times: from the release of a tap on an
-//                                 arrow to the end of the first drawn frame after it (the new
-//                                 page), and that frame's script time, turning between pages 0
-//                                 and 1; beside it the desktop reader's CPU per turn of the same
-//                                 pages (bench_DemoTurnBench, when the benchmarks are built)
+//                                 arrow (the arrow turns on release) to the new page on screen,
+//                                 the presentation of the first frame after it as the browser's
+//                                 event timing reports it (under 16 ms counts as 16), and the
+//                                 script time of the first frame drawn after the release, turning
+//                                 between pages 0 and 1; beside it the desktop reader's CPU per
+//                                 turn of the same pages (bench_DemoTurnBench, when built)
 // With --turn only the page turn is measured. The numbers are printed as a Markdown table; nothing
 // is checked.
 import { execFile } from "node:child_process";
@@ -60,8 +62,15 @@ const median = (values) => {
 // calls, or draw calls outside one) with their times, animation-frame callbacks, and the onsets of
 // sound as the audio context puts them out (an AudioWorklet tap on whatever feeds its destination).
 function instrument() {
-  const record = (window.figureRecord = { callbacks: 0, draws: 0, drawnAt: [], drawnFrames: [], onsets: [], audio: "none", releasedAt: [] });
+  const record = (window.figureRecord = { callbacks: 0, draws: 0, drawnAt: [], drawnFrames: [], onsets: [], audio: "none", releasedAt: [], releaseShown: [] });
   window.addEventListener("touchend", () => record.releasedAt.push(performance.now()), { capture: true });
+  // The browser's own time from a release to the next frame it presented after handling it (the
+  // reader builds and draws the new page in its first frame after the release). Only releases of
+  // at least 16 ms are reported.
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries())
+      if (entry.name === "touchend") record.releaseShown.push({ start: entry.startTime, duration: entry.duration });
+  }).observe({ type: "event", durationThreshold: 16, buffered: true });
   const requestFrame = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => requestFrame((time) => {
     record.callbacks++;
@@ -172,7 +181,9 @@ function wordOffsets(record, since) {
 }
 
 // Turns between pages 0 and 1 with the CPU slowed as on a tablet: for each, the release of the tap
-// to the end of the first frame drawn after it, and that frame's script time.
+// (the arrow turns the page on release) to the new page on screen, as the browser's event timing
+// has it (the presentation of the first frame after the release was handled), and the script time
+// of the first frame drawn after the release.
 async function pageTurns(site, book, arrows) {
   const page = await site.newPage();
   await page.evaluateOnNewDocument(instrument);
@@ -183,11 +194,14 @@ async function pageTurns(site, book, arrows) {
   for (let turn = 0; turn < 2 * RUNS + 1; turn++) {
     await site.tap(page, turn % 2 ? arrows.left : arrows.right);
     await sleep(1500);
-    const seen = await page.evaluate(() => ({ released: window.figureRecord.releasedAt.at(-1), frames: window.figureRecord.drawnFrames }));
+    const seen = await page.evaluate(() => ({ released: window.figureRecord.releasedAt.at(-1), frames: window.figureRecord.drawnFrames,
+                                              shown: window.figureRecord.releaseShown }));
     const frame = seen.frames.find((f) => f.start >= seen.released);
+    // A release reported: the one of this tap (its event began before its handler ran).
+    const shown = seen.shown.filter((entry) => entry.start <= seen.released && entry.start > seen.released - 1000).at(-1);
     // The first turn is left out: it reads page 1 for the first time.
     if (frame && turn > 0) {
-      turns.push(frame.end - seen.released);
+      turns.push(shown ? shown.duration : 16);
       work.push(frame.end - frame.start);
     }
   }

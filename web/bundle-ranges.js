@@ -23,6 +23,81 @@ const BundleRanges = (() => {
   const URGENT_REQUESTS = 6;
   const BACKGROUND_REQUESTS = 2;
 
+  // The reader's catalogue of a bundle's entries, as far as a page's names go: an entry answers to
+  // its path, its path below its folder and its file name, each with and without the extension, the
+  // first in path order keeping a key several could answer to; a folder holds only the kinds of
+  // file it is for. The reader follows what templates and animations name in turn, and a sprite
+  // brings its settings beside it. The site test holds this against the reader's own asks.
+  const KINDS = [["templates", [".json"]], ["materials", [".json"]], ["sprites", [".png", ".svg"]],
+                 ["animations", [".json"]], ["audio", [".wav", ".ogg"]], ["controllers", [".json"]],
+                 ["fonts", [".ttf", ".otf"]]];
+  const NAMING = new Set(["templates", "animations"]);
+  const withoutExtension = (path) => {
+    const dot = path.lastIndexOf(".");
+    return dot > path.lastIndexOf("/") + 1 ? path.slice(0, dot) : path;
+  };
+  const stringsIn = (value, out = []) => {
+    if (typeof value === "string") out.push(value);
+    else if (value && typeof value === "object") for (const item of Object.values(value)) stringsIn(item, out);
+    return out;
+  };
+
+  class Catalogue {
+    constructor(names) {
+      this.names = new Set(names);
+      this.keys = new Map(KINDS.map(([folder]) => [folder, new Map()]));
+      for (const name of [...this.names].sort()) {
+        const slash = name.indexOf("/");
+        const kind = KINDS.find(([folder]) => folder === name.slice(0, slash));
+        if (!kind || name.endsWith("/") || !kind[1].includes(name.slice(withoutExtension(name).length).toLowerCase())) continue;
+        const below = name.slice(slash + 1);
+        const file = below.slice(below.lastIndexOf("/") + 1);
+        const keys = this.keys.get(kind[0]);
+        for (const key of [name, below, withoutExtension(below), file, withoutExtension(file)])
+          if (!keys.has(key)) keys.set(key, name);
+      }
+    }
+
+    // The entries `strings` name and what they name in turn; `read(entries)` resolves to the
+    // texts of those entries (null for one that cannot be read).
+    async needed(strings, read) {
+      const found = new Set();
+      for (let todo = strings; todo.length;) {
+        const naming = [];
+        for (const name of todo) {
+          for (const [folder] of KINDS) {
+            const entry = this.keys.get(folder).get(name);
+            if (!entry || found.has(entry)) continue;
+            found.add(entry);
+            const settings = withoutExtension(entry) + ".json";
+            if (folder === "sprites" && settings !== entry && this.names.has(settings)) found.add(settings);
+            if (NAMING.has(folder)) naming.push(entry);
+          }
+        }
+        todo = [];
+        for (const text of await read(naming)) {
+          try {
+            if (text !== null) stringsIn(JSON.parse(text), todo);
+          } catch (error) {
+            // The reader says what is wrong with it.
+          }
+        }
+      }
+      return found;
+    }
+
+    // The entries page `index` of book description `text` needs.
+    async pageEntries(text, index, read) {
+      let page;
+      try {
+        page = JSON.parse(text).pages[index];
+      } catch (error) {
+        return new Set();
+      }
+      return this.needed(stringsIn(page), read);
+    }
+  }
+
   // Sorted, disjoint [start, end) stretches.
   class Stretches {
     constructor() {
@@ -71,6 +146,8 @@ const BundleRanges = (() => {
       this.sweeping = null;
       this.onAhead = null; // called once everything is here
       this.onWaiting = null; // called with waiting() when it may have changed
+      this.firstPage = null; // the entries of the book's first page, fetched before the reader asked
+      this.readerAsked = new Set(); // what the reader asked for before its first page (web/library.js)
     }
 
     // The tail and the directory; then the file's buffer exists.
@@ -281,23 +358,45 @@ const BundleRanges = (() => {
       return {start: 0, bytes, total: bytes.length};
     }
 
-    // The entries a text entry names, as the reader finds assets by name: every string of its JSON
-    // that is an entry's path, its path below its folder or its file name, with or without the
-    // extension (and a sprite's settings beside it). The shelf's list names its own pictures.
-    async namedIn(name) {
+    // Entry `name`'s text, once it is here; null when it is not or cannot be read.
+    async text(name) {
       const entry = this.entries.get(name);
-      if (!entry || entry.state !== "here" || typeof DecompressionStream !== "function") return [];
+      if (!entry || entry.state !== "here" || typeof DecompressionStream !== "function") return null;
       const view = new DataView(this.bytes.buffer);
       const at = entry.start + 30 + view.getUint16(entry.start + 26, true) + view.getUint16(entry.start + 28, true);
       const stored = view.getUint16(entry.start + 8, true) === 0;
       const size = view.getUint32(entry.start + 18, true);
-      let text;
       try {
         const data = new Blob([this.bytes.subarray(at, at + Math.min(size, entry.end - at))]).stream();
-        text = await new Response(stored ? data : data.pipeThrough(new DecompressionStream("deflate-raw"))).text();
+        return await new Response(stored ? data : data.pipeThrough(new DecompressionStream("deflate-raw"))).text();
       } catch (error) {
-        return []; // the reader says what is wrong with it
+        return null; // the reader says what is wrong with it
       }
+    }
+
+    // Page 0 of book `book` (as the address names it), fetched now with everything it names, so
+    // that the reader finds it here when it opens the book; `firstPage` keeps what that was.
+    async fetchFirstPage(book) {
+      const catalogue = new Catalogue(this.entries.keys());
+      // The reader looks a book up by its lower-cased name among the text entries.
+      const file = book.replace(/[A-Z]/g, (letter) => letter.toLowerCase()) + ".json";
+      const description = [...this.entries.keys()].sort()
+        .find((name) => name.startsWith("text/") && name.slice(name.lastIndexOf("/") + 1) === file);
+      const text = description ? await this.text(description) : null;
+      if (text === null) return;
+      this.firstPage = await catalogue.pageEntries(text, 0, async (names) => {
+        await this.fetchNow(names);
+        return Promise.all(names.map((name) => this.text(name)));
+      });
+      await this.fetchNow([...this.firstPage]);
+    }
+
+    // The entries a text entry names, as the reader finds assets by name: every string of its JSON
+    // that is an entry's path, its path below its folder or its file name, with or without the
+    // extension (and a sprite's settings beside it). The shelf's list names its own pictures.
+    async namedIn(name) {
+      const text = await this.text(name);
+      if (text === null) return [];
       const strings = new Set();
       const walk = (value) => {
         if (typeof value === "string") strings.add(value);
@@ -333,5 +432,7 @@ const BundleRanges = (() => {
     }
   }
 
-  return {Bundle};
+  return {Bundle, Catalogue};
 })();
+// The site test reads the catalogue's rule from here too.
+if (typeof module === "object") module.exports = BundleRanges;

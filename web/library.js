@@ -90,20 +90,40 @@ mergeInto(LibraryManager.library, {
     return (context.outputLatency || 0) + (context.baseLatency || 0);
   },
 
-  picturebook_audio_open__deps: ["$picturebookSoundQueue"],
+  picturebook_audio_open__deps: ["$picturebookSoundOutput"],
+  // The audio context is made as the reader opens its sound, so that its output is ready before
+  // the first page narrates (made once that page was shown, its output came too late for the start
+  // of the narration when the machine was busy).
   picturebook_audio_open: function(frequency, channels) {
     const Context = typeof AudioContext === "function" ? AudioContext : (typeof webkitAudioContext === "function" ? webkitAudioContext : null);
     if (!Context || Module.sound) return 0;
-    let context;
-    try {
-      context = new Context({sampleRate: frequency, latencyHint: "interactive"});
-    } catch (e) {
-      return 0;
-    }
     // A frame and a half before playing begins; three frames at most (at 60 frames a second).
     const start = Math.round(frequency * 0.025);
     const limit = Math.round(frequency * 0.05);
-    const sound = Module.sound = {context, path: "starting", channels, frequency, queuedSeconds: start / frequency, write: null};
+    const sound = Module.sound = {context: null, path: "waiting", channels, frequency, queuedSeconds: start / frequency, write: null,
+                                  bufferedSeconds: 0, limit, early: [], earlyFrames: 0, droppedFrames: 0, writtenFrames: 0};
+    sound.make = () => {
+      sound.make = null;
+      try {
+        sound.context = new Context({sampleRate: frequency, latencyHint: "interactive"});
+      } catch (e) {
+        console.warn("picturebook: no sound: " + e);
+        sound.path = "none";
+        return;
+      }
+      sound.path = "starting";
+      picturebookSoundOutput(sound, start, limit);
+    };
+    sound.make();
+    return sound.path === "none" ? 0 : 1;
+  },
+
+  // The output of `sound` once its context is made: an AudioWorklet, else a ScriptProcessorNode.
+  $picturebookSoundOutput__deps: ["$picturebookSoundQueue"],
+  $picturebookSoundOutput: function(sound, start, limit) {
+    const context = sound.context;
+    const channels = sound.channels;
+    const frequency = sound.frequency;
     // Browsers start sound only after a touch, a click or a key.
     const resume = () => {
       if (context.state !== "running" && context.state !== "closed") context.resume().catch(() => {});
@@ -133,6 +153,13 @@ mergeInto(LibraryManager.library, {
         context.resume().catch(() => {});
       }
     };
+    // What came while the output was being made, no more than its queue holds, goes first.
+    sound.flushEarly = () => {
+      if (sound.early.length) sound.wrote();
+      for (const samples of sound.early.splice(0)) sound.write(samples);
+      sound.writtenFrames += sound.earlyFrames;
+      sound.earlyFrames = 0;
+    };
     const depth = (frames) => {
       if (frames !== null) sound.queuedSeconds = frames / frequency;
     };
@@ -151,6 +178,7 @@ mergeInto(LibraryManager.library, {
       sound.write = (samples) => queue.add(samples);
       sound.depth = () => depth(queue.takeDepth());
       sound.path = "ScriptProcessorNode";
+      sound.flushEarly();
     };
     if (context.audioWorklet && typeof AudioWorkletNode === "function") {
       const source = picturebookSoundQueue() + `
@@ -182,6 +210,7 @@ mergeInto(LibraryManager.library, {
         sound.bufferedSeconds = 0;
         sound.write = (samples) => node.port.postMessage(samples, [samples.buffer]);
         sound.path = "AudioWorklet";
+        sound.flushEarly();
       }).catch((error) => {
         console.warn("picturebook: no AudioWorklet (" + error + "), sound on the page's thread");
         scriptProcessor();
@@ -189,15 +218,32 @@ mergeInto(LibraryManager.library, {
     } else {
       scriptProcessor();
     }
-    return 1;
   },
 
-  // Until the output is ready the sound is dropped: late sound is worse than none.
+  // While the output is being made, sound waits for it up to what its queue holds, the oldest
+  // dropped beyond that (late sound is worse than none), so that a page's first narration is heard
+  // from its start; an output that cannot be made drops everything.
   picturebook_audio_write: function(samples, frames) {
     const sound = Module.sound;
-    if (!sound || !sound.write || frames <= 0) return;
+    if (!sound || frames <= 0) return;
+    const stretch = HEAPF32.slice(samples >> 2, (samples >> 2) + frames * sound.channels);
+    if (!sound.write) {
+      if (sound.path !== "starting") {
+        sound.droppedFrames += frames;
+        return;
+      }
+      sound.early.push(stretch);
+      sound.earlyFrames += frames;
+      while (sound.earlyFrames > sound.limit) {
+        const oldest = sound.early.shift().length / sound.channels;
+        sound.earlyFrames -= oldest;
+        sound.droppedFrames += oldest;
+      }
+      return;
+    }
     sound.wrote();
-    sound.write(HEAPF32.slice(samples >> 2, (samples >> 2) + frames * sound.channels));
+    sound.writtenFrames += frames;
+    sound.write(stretch);
   },
 
   // Seconds from a stretch being handed over to its end being heard, less the display frame its
@@ -205,7 +251,8 @@ mergeInto(LibraryManager.library, {
   picturebook_audio_delay__deps: ["$picturebookOutputDelay"],
   picturebook_audio_delay: function() {
     const sound = Module.sound;
-    if (!sound || !sound.write) return 0;
+    // An output still being made is taken to be as late as a ready one at first.
+    if (!sound || !sound.context || (!sound.write && sound.path !== "starting")) return 0;
     if (sound.depth) sound.depth();
     return Math.max(0, sound.queuedSeconds + sound.bufferedSeconds + picturebookOutputDelay(sound.context) - 1 / 60);
   },
@@ -316,11 +363,14 @@ mergeInto(LibraryManager.library, {
 
   // Whether an entry of a bundle the page reads by ranges is here (web/bundle-ranges.js); an empty
   // entry asks whether the file comes by parts (0) or is whole (1). Under node there is no page.
+  // What the reader asks for now on its way to the first page is kept in bundle.readerAsked, for
+  // the site test to hold against what the page fetched for it.
   picturebook_bundle_entry: function(path, entry, background) {
     const bundle = Module.bundles && Module.bundles.get(UTF8ToString(path));
     if (!bundle) return 1;
     const name = UTF8ToString(entry);
     if (name === "") return bundle.whole ? 1 : 0;
+    if (!background && !Module.firstFrameDrawn) bundle.readerAsked.add(name);
     return bundle.ask(name, background !== 0);
   },
 
@@ -340,6 +390,7 @@ mergeInto(LibraryManager.library, {
   // these from its inline JavaScript; the page's program always links this function.
   picturebook_first_frame_shown__deps: ["$autoResumeAudioContext", "$dynCall"],
   picturebook_first_frame_shown: function() {
+    Module.firstFrameDrawn = true;
     if (Module.firstFrameShown) Module.firstFrameShown();
   },
 

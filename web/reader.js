@@ -27,12 +27,15 @@
     syncing: false, // the data folder is being copied to IndexedDB, or will be soon
     syncs: 0,
     // How sound is put out ("AudioWorklet", or "ScriptProcessorNode" where there is none), whether
-    // it runs, and the seconds of sound queued before the output; null without sound.
+    // it runs, the seconds of sound queued before the output, and the sound handed to it and
+    // dropped (in sample frames); null without sound.
     get sound() {
       const sound = window.Module && Module.sound;
       if (!sound) return null;
       const context = sound.context;
+      if (!context) return {path: sound.path, state: "not made yet"};
       return {path: sound.path, state: context.state, queuedSeconds: sound.queuedSeconds,
+              writtenFrames: sound.writtenFrames, droppedFrames: sound.droppedFrames,
               outputLatency: context.outputLatency, baseLatency: context.baseLatency};
     },
     readDataFile(name) {
@@ -166,6 +169,7 @@
   // Each bundle's directory, its text entries (the shelf's list and the book descriptions, which
   // the shelf and a book's opening read at once), its fonts (any text may fall back on one) and
   // what its shelf list names; the rest comes when the reader asks.
+  const book = new URLSearchParams(location.search).get("book");
   const bundles = listed.then(async (site) => {
     const cache = site.version && "caches" in window ? await caches.open("picturebook-" + site.version).catch(() => null) : null;
     const opened = new Map();
@@ -174,6 +178,9 @@
       await bundle.open();
       await Promise.all([bundle.fetchNow("text/"), bundle.fetchNow("fonts/")]);
       await bundle.fetchNow(await bundle.namedIn("text/shelf.json"));
+      // The book's first page comes while the program compiles and starts; the reader waits for
+      // whatever of it is still coming, as for any page.
+      if (book) bundle.fetchFirstPage(book).catch(() => {});
       opened.set(SITE + "/" + file.path, bundle);
     }));
     return opened;
@@ -242,7 +249,6 @@
     }, () => {});
   }
 
-  const book = new URLSearchParams(location.search).get("book");
   const args = ["--assets", SITE + "/StreamingAssets", "--resources", SITE + "/Resources", "--data", DATA];
   if (book) args.push("--book", book);
 

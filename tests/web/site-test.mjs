@@ -137,7 +137,7 @@ async function runChecks(server, scratch) {
       const spans = server.log().filter((answer) => answer.at <= shownAt && answer.path === `/${BUNDLE}`).map((answer) => answer.span);
       if (!spans.length) throw new Error("nothing of the bundle came before the first page");
       const allowed = [...bundle.entries.values()].filter((entry) => /^(text|fonts)\//.test(entry.name));
-      const firstPage = bundle.pageEntries(`text/${BOOK}.json`, 0);
+      const firstPage = await bundle.pageEntries(`text/${BOOK}.json`, 0);
       allowed.push(...[...firstPage].map((name) => bundle.entries.get(name)));
       const tail = ([start, end]) => end === bundle.bytes.length && start <= bundle.directory[0];
       const stray = spans.filter((span) => !tail(span) && !allowed.some((entry) => entry.start <= span[0] && span[1] <= entry.end));
@@ -145,6 +145,30 @@ async function runChecks(server, scratch) {
         throw new Error(`bytes ${stray.map(([s, e]) => `${s}-${e - 1}`).join(", ")} came before the first page, of none of its entries`);
       const bytes = spans.reduce((sum, [s, e]) => sum + e - s, 0);
       return `${spans.length} requests, ${(bytes / 1024).toFixed(0)} KiB of the bundle's ${(bundle.bytes.length / 1024).toFixed(0)} KiB (${firstPage.size} entries of page 0)`;
+    });
+
+    await check("the page fetched the first page's entries before the reader asked, and just those the reader asked for", async () => {
+      const { fetched, asked } = await page.evaluate(() => {
+        const opened = [...window.Module.bundles.values()][0];
+        return { fetched: [...(opened.firstPage ?? [])], asked: [...opened.readerAsked] };
+      });
+      // The text entries and fonts come before the reader starts, for every book.
+      const pageOwn = asked.filter((name) => !/^(text|fonts)\//.test(name));
+      const notFetched = pageOwn.filter((name) => !fetched.includes(name));
+      const notAsked = fetched.filter((name) => !pageOwn.includes(name));
+      if (!fetched.length) throw new Error("the page fetched nothing for the first page");
+      if (notFetched.length || notAsked.length)
+        throw new Error(`the reader asked for ${notFetched.join(", ") || "nothing"} beyond what the page fetched for page 0, ` +
+          `and not for ${notAsked.join(", ") || "nothing"} of it: the page's name rule (web/bundle-ranges.js) is not the reader's`);
+      return `${fetched.length} entries`;
+    });
+
+    await check("the first page's narration is handed to the sound output from its start", async () => {
+      await waitAfterFirstFrame(page, reader, 2000);
+      const sound = await page.evaluate(() => window.picturebook.sound);
+      if (!sound || !(sound.writtenFrames > 0)) throw new Error(`no sound reached the output: ${JSON.stringify(sound)}`);
+      if (sound.droppedFrames !== 0) throw new Error(`${sound.droppedFrames} sample frames of it were dropped while the output was made`);
+      return `${sound.writtenFrames} sample frames handed over, none dropped`;
     });
 
     await check("a first visit fetches every byte once, though the host forbids keeping anything", async () => {

@@ -1,21 +1,13 @@
 // A bundle file as the page reads it by ranges: each entry's stretch of the file (its local header
-// to the next entry's), its text, and which entries a page of a book needs, found as the reader
-// finds them (every string of the page's description that names an asset, and what templates and
-// animations name in turn).
+// to the next entry's), its text, and which entries a page of a book needs, found as the page finds
+// them for the reader (every string of the page's description that names an asset, and what
+// templates and animations name in turn).
 import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import zlib from "node:zlib";
 
-// Folders in the order the reader looks a name up in them; text/ is read whole at the start.
-const NAMED_FOLDERS = ["templates", "materials", "sprites", "animations", "audio", "controllers"];
-const NAMING_FOLDERS = new Set(["templates", "animations"]);
-
-const withoutExtension = (name) => (name.lastIndexOf(".") > 0 ? name.slice(0, name.lastIndexOf(".")) : name);
-
-function stringsIn(value, out = []) {
-  if (typeof value === "string") out.push(value);
-  else if (value && typeof value === "object") for (const item of Object.values(value)) stringsIn(item, out);
-  return out;
-}
+// The reader's catalogue rule, as the page applies it (web/bundle-ranges.js).
+const { Catalogue } = createRequire(import.meta.url)("../../../web/bundle-ranges.js");
 
 export class BundleEntries {
   static async read(file) {
@@ -45,16 +37,7 @@ export class BundleEntries {
     this.bytes = bytes;
     this.entries = new Map(entries.map((entry) => [entry.name, entry]));
     this.directory = directory; // [start, end): the directory and the end record
-    this.keys = new Map(NAMED_FOLDERS.map((folder) => [folder, new Map()]));
-    for (const name of [...this.entries.keys()].sort()) {
-      const folder = name.slice(0, name.indexOf("/"));
-      const keys = this.keys.get(folder);
-      if (!keys) continue;
-      const below = name.slice(folder.length + 1);
-      const file = below.slice(below.lastIndexOf("/") + 1);
-      for (const key of [name, below, withoutExtension(below), file, withoutExtension(file)])
-        if (!keys.has(key)) keys.set(key, name);
-    }
+    this.catalogue = new Catalogue(this.entries.keys());
   }
 
   text(name) {
@@ -65,20 +48,7 @@ export class BundleEntries {
   }
 
   // The entries page `index` of book description `book` ("text/kiki_en.json") needs.
-  pageEntries(book, index) {
-    const needed = new Set();
-    const todo = stringsIn(JSON.parse(this.text(book)).pages[index]);
-    while (todo.length) {
-      const name = todo.pop();
-      for (const folder of NAMED_FOLDERS) {
-        const entry = this.keys.get(folder).get(name);
-        if (!entry || needed.has(entry)) continue;
-        needed.add(entry);
-        const settings = `${withoutExtension(entry)}.json`;
-        if (folder === "sprites" && this.entries.has(settings)) needed.add(settings);
-        if (NAMING_FOLDERS.has(folder)) todo.push(...stringsIn(JSON.parse(this.text(entry))));
-      }
-    }
-    return needed;
+  async pageEntries(book, index) {
+    return this.catalogue.pageEntries(this.text(book), index, async (names) => names.map((name) => this.text(name)));
   }
 }
