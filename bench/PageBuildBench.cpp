@@ -232,6 +232,12 @@ void TapTurnPages(benchmark::State& state, const PageShape& shape) {
     const glm::vec2 arrows[] = {book.ScreenOf(*book.loader().PageTurnArrowRight),
                                 book.ScreenOf(*book.loader().PageTurnArrowLeft)};
     const engine::Renderer renderer;
+    // Both pages seen once first: a page's description is mapped at its first visit, which a
+    // book does once, not at every turn.
+    for (const glm::vec2 arrow : arrows) {
+        book.driver.Tap(arrow);
+        book.driver.RunFrames(1);
+    }
     std::size_t turn = 0;
     double cpu = 0;
     for (auto _ : state) {

@@ -147,12 +147,15 @@ std::vector<BookProblem> BookChecks::WordsPastClip(const std::string& book, int 
                                                    double clipSeconds) {
     std::vector<BookProblem> problems;
     if (!record.timestamps) return problems;
-    const std::vector<std::string> words = WordsOf(record);
+    // Cut into words only for a mistake to name: the check runs on every visit to a page.
+    std::optional<std::vector<std::string>> cut;
     // Within the millisecond the clip's last sample falls in.
     const double clipMs = std::floor(clipSeconds * 1000.0) + 1.0;
     for (std::size_t i = 0; i < record.timestamps->size(); ++i) {
         const auto& entry = (*record.timestamps)[i];
         if (!entry || entry->end <= clipMs) continue;
+        if (!cut) cut = WordsOf(record);
+        const std::vector<std::string>& words = *cut;
         const std::string word = i < words.size() ? " " + Quoted(words[i]) : "";
         problems.push_back({LogLevel::Error, book, page, Indexed("timestamps", static_cast<long long>(i)),
                             "end",
@@ -168,12 +171,14 @@ std::vector<BookProblem> BookChecks::ActorTemplate(const std::string& book, int 
                                                    const engine::ObjectTemplate& objectTemplate,
                                                    const engine::AssetCatalog& catalog) {
     std::vector<BookProblem> problems;
-    const std::string record = Indexed("gameObjects", actor);
-    const auto entry = catalog.EntryFor(engine::AssetKind::Template, imageName);
-    const std::string named =
-        "object template " + Quoted(imageName) + (entry ? " (" + *entry + ")" : std::string());
+    // Named only when there is something to say: the check runs on every visit to a page, and
+    // nearly every template has nothing.
     auto add = [&](LogLevel level, const std::string& message) {
-        problems.push_back({level, book, page, record, "imageName", named + " " + message});
+        const auto entry = catalog.EntryFor(engine::AssetKind::Template, imageName);
+        const std::string named =
+            "object template " + Quoted(imageName) + (entry ? " (" + *entry + ")" : std::string());
+        problems.push_back(
+            {level, book, page, Indexed("gameObjects", actor), "imageName", named + " " + message});
     };
     // Why an asset it names is not there: the bundle has none of that name, or cannot read it.
     auto missing = [&](engine::AssetKind kind, const std::string& what, const std::string& name) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <stack>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -232,6 +233,10 @@ private:
     // The fonts of the words of the page being built, and the book whose fontFamily was checked.
     engine::FontChain m_textFonts;
     std::weak_ptr<const StoryBookJson> m_rcTextFontBook;
+    // What each word already looked at lacks in the fonts it was looked at with: a page visited
+    // again gives the same lines without asking the fonts again. At most the book's own words.
+    mutable engine::FontChain m_glyphsCheckedWith;
+    mutable std::unordered_map<std::string, std::vector<char32_t>> m_missingGlyphs;
     // What the bundle's shelf list says of the open book's language (its font, its direction).
     std::optional<ReaderLanguageRecord> m_bookLanguageOnShelf;
     // What PageSceneManager found, and for which page; it reads as empty once that manager is gone.

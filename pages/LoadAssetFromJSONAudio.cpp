@@ -8,6 +8,8 @@
 
 namespace {
 
+const std::string kNoStar;
+
 // True when the bundle has an audio entry of that name, readable or not (a broken one has its own line).
 bool InBookBundle(const std::string& name) {
     const auto& bundle = ShelfManager::LoadedAssetBundle();
@@ -93,18 +95,19 @@ void LoadAssetFromJSON::ReportTimingMistakes(
     for (std::size_t i = 0; i < timestamps.size(); ++i) {
         const TimeStampClass* entry = timestamps[i].get();
         if (!entry) continue;
-        const std::string where = "timestamps[" + std::to_string(i) + "]";
+        // Named only for a mistake: the check runs on every visit to a page.
+        const auto where = [i] { return "timestamps[" + std::to_string(i) + "]"; };
         if (entry->end < entry->start)
             ReportBookProblem(
-                where, "end",
+                where(), "end",
                 engine::Format("the word ends ({0} ms) before it starts ({1} ms)", entry->end, entry->start));
         if (previous && entry->start < previous->start)
-            ReportBookProblem(where, "start",
+            ReportBookProblem(where(), "start",
                               engine::Format("the word starts ({0} ms) before the word before it ({1} ms)",
                                              entry->start, previous->start));
-        const std::string star = entry->starWord.value_or("");
+        const std::string& star = entry->starWord ? *entry->starWord : kNoStar;
         if (!star.empty() && star != "Yes" && star != "No")
-            ReportBookProblem(where, "starWord",
+            ReportBookProblem(where(), "starWord",
                               "\"" + star + "\" does not mark a star word: only \"Yes\" does");
         previous = entry;
     }

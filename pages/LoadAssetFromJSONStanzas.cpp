@@ -89,10 +89,9 @@ void LoadAssetFromJSON::LoadStanzaData() {
         if (stanzaManager) stanzaManager->stanzas.emplace_back(stanza);
         stanza->stanzaValue = records[i];
         TokenizeStanza(stanza);
+        const std::string where = "texts[" + std::to_string(i) + "]";
         for (const auto& word : stanza->quibTexts)
-            if (word)
-                ReportMissingGlyphs("texts[" + std::to_string(i) + "]",
-                                    word->gameObject().GetComponent<engine::Text>()->text);
+            if (word) ReportMissingGlyphs(where, word->gameObject().GetComponent<engine::Text>()->text);
         if (records.size() > 1) startingY() -= height + minLineSpace;
     }
 }
@@ -160,7 +159,16 @@ engine::FontChain LoadAssetFromJSON::WordFonts() {
 }
 
 void LoadAssetFromJSON::ReportMissingGlyphs(const std::string& record, const std::string& word) const {
-    const std::vector<char32_t> missing = engine::FontLibrary::Shared().MissingGlyphs(m_textFonts, word);
+    if (m_glyphsCheckedWith != m_textFonts) {
+        m_missingGlyphs.clear();
+        m_glyphsCheckedWith = m_textFonts;
+    }
+    auto checked = m_missingGlyphs.find(word);
+    if (checked == m_missingGlyphs.end())
+        checked =
+            m_missingGlyphs.emplace(word, engine::FontLibrary::Shared().MissingGlyphs(m_textFonts, word))
+                .first;
+    const std::vector<char32_t>& missing = checked->second;
     if (missing.empty()) return;
     std::string codePoints;
     for (char32_t codePoint : missing)

@@ -50,6 +50,8 @@ void PerformanceComponent::AddPerformance(const std::shared_ptr<Performance>& i_
     for (const auto& invoker : i_rcInvokers)
         if (invoker) i_rcPerformance->AddInvoker(invoker.get());
     PerformanceList* list = Find(i_ePromptType);
+    // Room for two prompts at once: every word answers Click and PairedClick.
+    if (Performances.empty()) Performances.reserve(2);
     if (!list) list = &Performances.emplace_back(Entry{i_ePromptType, {}}).performances;
     if (std::find(list->begin(), list->end(), i_rcPerformance) == list->end())
         list->push_back(i_rcPerformance);

@@ -108,6 +108,14 @@ public:
 
     // Searches this object first, then its ancestors.
     template <typename T> T* GetComponentInParent() const {
+        // One on this object or an ancestor is counted at the top of the branch: a word under a
+        // canvas without bodies need not have each ancestor's components looked at.
+        if constexpr (requires { T::kTreeRole; }) {
+            const GameObject* top = this;
+            while (top->m_parent)
+                top = top->m_parent;
+            if (!top->MayHoldInTree<T>()) return nullptr;
+        }
         for (const GameObject* o = this; o; o = o->m_parent)
             if (auto* found = o->GetComponent<T>()) return found;
         return nullptr;
@@ -140,8 +148,9 @@ private:
     template <typename T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         if (!MayHoldInTree<T>()) return;
-        for (auto* c : GetComponents<T>())
-            found.push_back(c);
+        // Straight into the one list: a list per object would be a heap block per word per walk.
+        for (const auto& c : m_components)
+            if (auto* typed = c->template As<T>(); typed && c->alive()) found.push_back(typed);
         for (const auto& c : m_children)
             if (c->alive()) c->CollectInChildren(found, includeInactive);
     }

@@ -153,12 +153,29 @@ void Physics2D::Unregister(Collider2D& collider) {
 void Physics2D::Compact() {
     // Holes and dead colliders both read as empty.
     const std::size_t count = m_colliders.size();
-    std::erase_if(m_colliders, [](const Registration& r) { return !r.collider; });
+    constexpr std::size_t kGone = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> movedTo(count, kGone);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!m_colliders[i].collider) continue;
+        movedTo[i] = kept;
+        if (kept != i) m_colliders[kept] = std::move(m_colliders[i]);
+        ++kept;
+    }
     m_holes = 0;
-    if (m_colliders.size() == count) return;
-    m_slots.clear();
-    for (std::size_t i = 0; i < m_colliders.size(); ++i)
-        m_slots[m_colliders[i].collider.get()] = i;
+    if (kept == count) return;
+    m_colliders.resize(kept);
+    // Each slot moves with its collider rather than being made again: a page's teardown compacts
+    // a dozen times, and a slot made anew is a heap block.
+    for (auto slot = m_slots.begin(); slot != m_slots.end();) {
+        const std::size_t to = slot->second < count ? movedTo[slot->second] : kGone;
+        if (to == kGone) {
+            slot = m_slots.erase(slot);
+        } else {
+            slot->second = to;
+            ++slot;
+        }
+    }
 }
 
 Physics2D::Placed& Physics2D::Place(Collider2D& collider) const {

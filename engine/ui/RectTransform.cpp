@@ -21,7 +21,11 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    const glm::vec2 size = parentRect().size() * (m_anchorMax - m_anchorMin) + m_sizeDelta;
+    // Anchors at one point (a word's) take nothing of the parent's size: the walk up to the
+    // canvas would be for nothing.
+    const glm::vec2 spread = m_anchorMax - m_anchorMin;
+    const glm::vec2 size =
+        (spread == glm::vec2(0.0f) ? glm::vec2(0.0f) : parentRect().size() * spread) + m_sizeDelta;
     return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }
 
@@ -67,7 +71,8 @@ void RectTransform::SetSizeDelta(glm::vec2 size) {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const int i = static_cast<int>(axis);
-    const float spread = parentRect().size()[i] * (m_anchorMax[i] - m_anchorMin[i]);
+    const float apart = m_anchorMax[i] - m_anchorMin[i];
+    const float spread = apart == 0.0f ? 0.0f : parentRect().size()[i] * apart;
     m_sizeDelta[i] = size - spread;
     Refresh();
 }
@@ -90,8 +95,10 @@ void RectTransform::Refresh() {
 }
 
 void RectTransform::RefreshChildren() {
-    for (GameObject* child : gameObject().children())
-        if (auto* rt = Of(*child)) rt->Refresh();
+    // By index, without a copy of the list: placing a child changes no object's children.
+    const GameObject& object = gameObject();
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+        if (auto* rt = Of(object.child(i))) rt->Refresh();
 }
 
 } // namespace engine

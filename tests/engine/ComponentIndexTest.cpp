@@ -102,6 +102,17 @@ void ExpectCountsOfEveryObject(const GameObject& object) {
         ExpectCountsOfEveryObject(object.child(i));
 }
 
+// The body an object's colliders belong to, found through the counts, is the one a walk up the
+// ancestors finds.
+void ExpectBodyOfEveryObject(const GameObject& object) {
+    const Rigidbody2D* walked = nullptr;
+    for (const GameObject* o = &object; o && !walked; o = o->parent())
+        walked = o->GetComponent<Rigidbody2D>();
+    EXPECT_EQ(object.GetComponentInParent<Rigidbody2D>(), walked) << object.name();
+    for (std::size_t i = 0; i < object.childCount(); ++i)
+        ExpectBodyOfEveryObject(object.child(i));
+}
+
 struct TreeChange {
     const char* name;
     std::function<void(Engine&)> change;
@@ -133,6 +144,9 @@ TEST(ComponentIndex, SubtreeCountsFollowEveryChangeToTheTree) {
          [&](Engine&) { find("word")->CreateChild("letter").AddComponent<TappableText>(); }},
         {"a component is destroyed now",
          [&](Engine&) { DestroyImmediate(find("actor")->GetComponent<SpriteRenderer>()); }},
+        {"a body is added above a word", [&](Engine&) { find("stanza")->AddComponent<Rigidbody2D>(); }},
+        {"the body an actor had is destroyed now",
+         [&](Engine&) { DestroyImmediate(find("actor")->GetComponent<Rigidbody2D>()); }},
         {"an object is destroyed now", [&](Engine&) { DestroyImmediate(find("word")); }},
         {"an object is switched off (counts keep it)", [&](Engine&) { find("camera")->SetActive(false); }},
         {"an object is destroyed at the frame's end",
@@ -144,8 +158,10 @@ TEST(ComponentIndex, SubtreeCountsFollowEveryChangeToTheTree) {
     for (const auto& change : changes) {
         SCOPED_TRACE(change.name);
         change.change(engine);
-        for (GameObject* root : engine.activeScene()->roots())
+        for (GameObject* root : engine.activeScene()->roots()) {
             ExpectCountsOfEveryObject(*root);
+            ExpectBodyOfEveryObject(*root);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "runtime/GGameManager.h"
 #include "shelf/ShelfManager.h"
+#include "support/BookStage.h"
 #include "support/ReaderState.h"
 #include "support/RecordingAnalyticsService.h"
 #include "support/TestBundle.h"
@@ -521,3 +522,47 @@ TEST_F(LoadAssetFromJSONTest, AnEditionsLanguageIsTheOneItNamesElseTheShelfsChoi
         EXPECT_EQ(AnalyticsHelper::bookEdition().language, c.language);
     }
 }
+
+namespace {
+
+class PageRevisitTest : public testsupport::BookStage {};
+
+// The checks of a page's records run on every visit; what they find is kept, so a page shown again
+// must still tell each of its mistakes, in the same words and order as at its first visit.
+TEST_F(PageRevisitTest, APageShownAgainTellsItsMistakesAgainLineForLine) {
+    const nlohmann::json mistaken = {{"audioFile", "narration"},
+                                     {"gameObjects", {{{"imageName", "cat"}, {"label", "cat"}}}},
+                                     // The sun sign: no glyph of the built-in font.
+                                     {"texts", {{{"text", "\xF0\x9F\x8C\x9E is up"}}}},
+                                     {"timestamps",
+                                      {{{"start", 0}, {"end", 300}, {"starWord", "yes"}},
+                                       {{"start", 400}, {"end", 200}},
+                                       {{"start", 100}, {"end", 2500}}}}};
+    TestBundle bundle;
+    bundle.Template("cat", {{"spriteRenderer", {{"sprite", "no-such-picture"}}}});
+    bundle.Audio("narration", std::vector<float>(22050, 0.0f), 22050); // one second
+    Open(std::move(bundle), Book(nlohmann::json::array({{{"texts", {{{"text", "Hi"}}}}}, mistaken})));
+    auto visit = [&](int page) {
+        log.Clear();
+        loader->LoadPage(page);
+        std::vector<std::string> lines;
+        // The book's lines about the page; the bundle tells its own once, when it first reads an asset.
+        for (const engine::LogLine& line : log.lines)
+            if (line.text.starts_with("book.json, page "))
+                lines.push_back(std::to_string(static_cast<int>(line.level)) + " " + line.text);
+        return lines;
+    };
+    const std::vector<std::string> first = visit(1);
+    for (const char* said : {"has U+1F31E, which no font of the book draws", "does not mark a star word",
+                             "before it starts", "before the word before it",
+                             "after the end of the narration clip", "which the bundle does not hold"})
+        EXPECT_EQ(
+            std::count_if(first.begin(), first.end(),
+                          [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+            1)
+            << said;
+    visit(0);
+    EXPECT_EQ(visit(1), first);
+}
+
+} // namespace
