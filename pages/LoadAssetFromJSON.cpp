@@ -53,35 +53,37 @@ void ReportKeysPassedOver(const std::string& assetName, const std::vector<BookKe
         BookDiagnostics::Report(BookProblem::At(finding.level, assetName, finding.path, finding.message));
 }
 
+// The bundle's shelf list, parsed (null when it is no JSON: the shelf reports that); none when the
+// bundle has none.
+std::optional<nlohmann::json> BundleShelfList(engine::AssetBundle& bundle) {
+    if (!bundle.IsTextAsset(kShelfList)) return std::nullopt;
+    const auto list = bundle.LoadAsset<engine::TextAsset>(kShelfList);
+    nlohmann::json shelf = list ? nlohmann::json::parse(list->text, nullptr, false) : nlohmann::json();
+    return shelf.is_discarded() ? nlohmann::json() : shelf;
+}
+
 // The language of an edition: the reader language its description names, else the one the shelf
 // keeps in the preferences (a book opened without the shelf, or a description that names none).
 // A language past the built-in two is named by the bundle's shelf list, which gave it.
 std::string EditionLanguage(const StoryBookJson& book, const engine::Preferences& preferences,
-                            engine::AssetBundle& bundle) {
+                            const std::optional<nlohmann::json>& shelfList) {
     for (ReaderLanguage language : {ReaderLanguage::English, ReaderLanguage::Swahili})
         if (book.language == ReaderLanguageName(language)) return *book.language;
     const auto stored = static_cast<ReaderLanguage>(preferences.GetInt("reader_language", 0));
-    if (stored == ReaderLanguage::English || stored == ReaderLanguage::Swahili ||
-        !bundle.IsTextAsset(kShelfList))
+    if (stored == ReaderLanguage::English || stored == ReaderLanguage::Swahili || !shelfList)
         return ReaderLanguageName(stored);
-    const auto list = bundle.LoadAsset<engine::TextAsset>(kShelfList);
-    using nlohmann::json;
-    const json shelf = list ? json::parse(list->text, nullptr, false) : json();
     // Its mistakes are the shelf's to report.
-    return ReaderLanguageList::FromShelfList(shelf.is_discarded() ? json() : shelf).list.NameOf(stored);
+    return ReaderLanguageList::FromShelfList(*shelfList).list.NameOf(stored);
 }
 
 // The bundle's shelf list's own record of a book's language, by its code or name; none when the
 // list gives no languages of its own (the built-in two add no font or direction) or not that one.
-std::optional<ReaderLanguageRecord> ShelfLanguage(engine::AssetBundle& bundle,
+std::optional<ReaderLanguageRecord> ShelfLanguage(const std::optional<nlohmann::json>& shelfList,
                                                   const std::optional<std::string>& language) {
-    if (!language || !bundle.IsTextAsset(kShelfList)) return std::nullopt;
-    const auto list = bundle.LoadAsset<engine::TextAsset>(kShelfList);
-    using nlohmann::json;
-    const json shelf = list ? json::parse(list->text, nullptr, false) : json();
-    if (!shelf.is_object() || !shelf.contains("languages")) return std::nullopt;
+    if (!language || !shelfList || !shelfList->is_object() || !shelfList->contains("languages"))
+        return std::nullopt;
     // Its mistakes are the shelf's to report.
-    const ReaderLanguageList languages = ReaderLanguageList::FromShelfList(shelf).list;
+    const ReaderLanguageList languages = ReaderLanguageList::FromShelfList(*shelfList).list;
     const auto found = languages.Find(*language);
     const ReaderLanguageRecord* record = found ? languages.At(*found) : nullptr;
     return record ? std::optional<ReaderLanguageRecord>(*record) : std::nullopt;
@@ -186,12 +188,13 @@ void LoadAssetFromJSON::LoadStoryData() {
         // Read on first use; registered again for each book scene, so that a bundle opened since
         // is the one whose fonts are drawn.
         engine::FontLibrary::Shared().RegisterBundleFonts(bundle);
-        m_bookLanguageOnShelf = ShelfLanguage(*bundle, storyBookJson()->language);
+        const std::optional<nlohmann::json> shelfList = BundleShelfList(*bundle);
+        m_bookLanguageOnShelf = ShelfLanguage(shelfList, storyBookJson()->language);
         BookTextLimits::ApplyToBook(*storyBookJson(), assetName);
         AnalyticsHelper::AddBook(storyBookJson()->id);
         // The editions of a book may share its id: their events are told apart by name and language.
         AnalyticsHelper::AddBookEdition(engine::AsciiLower(*selected),
-                                        EditionLanguage(*storyBookJson(), engine().preferences(), *bundle));
+                                        EditionLanguage(*storyBookJson(), engine().preferences(), shelfList));
         LoadPage(0);
     } catch (const std::exception& e) {
         engine::Log::Error("Unable to load page. Error message: {0}", e.what());

@@ -374,50 +374,42 @@ const BundleRanges = (() => {
       }
     }
 
+    // The reader's catalogue of this bundle's entries, once the directory is read.
+    catalogue() {
+      if (!this.catalogueOfEntries) this.catalogueOfEntries = new Catalogue(this.entries.keys());
+      return this.catalogueOfEntries;
+    }
+
+    // Texts of `names`, fetched now: how the catalogue follows what templates and animations name.
+    async fetchedTexts(names) {
+      await this.fetchNow(names);
+      return Promise.all(names.map((name) => this.text(name)));
+    }
+
     // Page 0 of book `book` (as the address names it), fetched now with everything it names, so
     // that the reader finds it here when it opens the book; `firstPage` keeps what that was.
     async fetchFirstPage(book) {
-      const catalogue = new Catalogue(this.entries.keys());
       // The reader looks a book up by its lower-cased name among the text entries.
       const file = book.replace(/[A-Z]/g, (letter) => letter.toLowerCase()) + ".json";
       const description = [...this.entries.keys()].sort()
         .find((name) => name.startsWith("text/") && name.slice(name.lastIndexOf("/") + 1) === file);
       const text = description ? await this.text(description) : null;
       if (text === null) return;
-      this.firstPage = await catalogue.pageEntries(text, 0, async (names) => {
-        await this.fetchNow(names);
-        return Promise.all(names.map((name) => this.text(name)));
-      });
+      this.firstPage = await this.catalogue().pageEntries(text, 0, (names) => this.fetchedTexts(names));
       await this.fetchNow([...this.firstPage]);
     }
 
-    // The entries a text entry names, as the reader finds assets by name: every string of its JSON
-    // that is an entry's path, its path below its folder or its file name, with or without the
-    // extension (and a sprite's settings beside it). The shelf's list names its own pictures.
+    // The entries a text entry names, as the reader finds assets by name (the shelf's list names
+    // its own pictures).
     async namedIn(name) {
       const text = await this.text(name);
-      if (text === null) return [];
-      const strings = new Set();
-      const walk = (value) => {
-        if (typeof value === "string") strings.add(value);
-        else if (value && typeof value === "object") Object.values(value).forEach(walk);
-      };
+      let strings;
       try {
-        walk(JSON.parse(text));
+        strings = text === null ? [] : stringsIn(JSON.parse(text));
       } catch (error) {
         return [];
       }
-      const bare = (path) => path.replace(/\.[^./]*$/, "");
-      const found = [];
-      for (const other of this.entries.keys()) {
-        const below = other.slice(other.indexOf("/") + 1);
-        const file = below.slice(below.lastIndexOf("/") + 1);
-        if (other.startsWith("text/") || ![other, below, bare(below), file, bare(file)].some((key) => strings.has(key))) continue;
-        found.push(other);
-        const settings = bare(other) + ".json";
-        if (other.startsWith("sprites/") && settings !== other && this.entries.has(settings)) found.push(settings);
-      }
-      return found;
+      return [...await this.catalogue().needed(strings, (names) => this.fetchedTexts(names))];
     }
 
     // Entries whose names begin with `prefix` (or the names listed), asked for now; resolves once

@@ -97,25 +97,20 @@ mergeInto(LibraryManager.library, {
   picturebook_audio_open: function(frequency, channels) {
     const Context = typeof AudioContext === "function" ? AudioContext : (typeof webkitAudioContext === "function" ? webkitAudioContext : null);
     if (!Context || Module.sound) return 0;
+    let context;
+    try {
+      context = new Context({sampleRate: frequency, latencyHint: "interactive"});
+    } catch (e) {
+      console.warn("picturebook: no sound: " + e);
+      return 0;
+    }
     // A frame and a half before playing begins; three frames at most (at 60 frames a second).
     const start = Math.round(frequency * 0.025);
     const limit = Math.round(frequency * 0.05);
-    const sound = Module.sound = {context: null, path: "waiting", channels, frequency, queuedSeconds: start / frequency, write: null,
+    const sound = Module.sound = {context, path: "starting", channels, frequency, queuedSeconds: start / frequency, write: null,
                                   bufferedSeconds: 0, limit, early: [], earlyFrames: 0, droppedFrames: 0, writtenFrames: 0};
-    sound.make = () => {
-      sound.make = null;
-      try {
-        sound.context = new Context({sampleRate: frequency, latencyHint: "interactive"});
-      } catch (e) {
-        console.warn("picturebook: no sound: " + e);
-        sound.path = "none";
-        return;
-      }
-      sound.path = "starting";
-      picturebookSoundOutput(sound, start, limit);
-    };
-    sound.make();
-    return sound.path === "none" ? 0 : 1;
+    picturebookSoundOutput(sound, start, limit);
+    return 1;
   },
 
   // The output of `sound` once its context is made: an AudioWorklet, else a ScriptProcessorNode.
@@ -228,10 +223,6 @@ mergeInto(LibraryManager.library, {
     if (!sound || frames <= 0) return;
     const stretch = HEAPF32.slice(samples >> 2, (samples >> 2) + frames * sound.channels);
     if (!sound.write) {
-      if (sound.path !== "starting") {
-        sound.droppedFrames += frames;
-        return;
-      }
       sound.early.push(stretch);
       sound.earlyFrames += frames;
       while (sound.earlyFrames > sound.limit) {
@@ -252,7 +243,7 @@ mergeInto(LibraryManager.library, {
   picturebook_audio_delay: function() {
     const sound = Module.sound;
     // An output still being made is taken to be as late as a ready one at first.
-    if (!sound || !sound.context || (!sound.write && sound.path !== "starting")) return 0;
+    if (!sound) return 0;
     if (sound.depth) sound.depth();
     return Math.max(0, sound.queuedSeconds + sound.bufferedSeconds + picturebookOutputDelay(sound.context) - 1 / 60);
   },

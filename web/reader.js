@@ -33,7 +33,6 @@
       const sound = window.Module && Module.sound;
       if (!sound) return null;
       const context = sound.context;
-      if (!context) return {path: sound.path, state: "not made yet"};
       return {path: sound.path, state: context.state, queuedSeconds: sound.queuedSeconds,
               writtenFrames: sound.writtenFrames, droppedFrames: sound.droppedFrames,
               outputLatency: context.outputLatency, baseLatency: context.baseLatency};

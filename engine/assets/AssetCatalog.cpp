@@ -327,12 +327,10 @@ std::shared_ptr<void> AssetCatalog::Load(AssetKind kind, std::string_view name) 
     // Pictures and sounds are the weight of a bundle: they live as long as something uses them,
     // and the last used of them within a budget after that. A font's one user, the font library,
     // holds it. The rest is small and kept.
-    if (kind == AssetKind::Font)
-        ;
-    else if (kind != AssetKind::Sprite && kind != AssetKind::Audio)
-        m_kept[*entry] = *asset;
-    else
+    if (kind == AssetKind::Sprite || kind == AssetKind::Audio)
         KeepRecent(kind, *entry, *asset);
+    else if (kind != AssetKind::Font)
+        m_kept[*entry] = *asset;
     return *asset;
 }
 
